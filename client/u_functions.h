@@ -1,0 +1,103 @@
+#pragma once
+// The tool object and everything that speaks to the console tool: running it, the output
+// it sends back, the command lines, the listings, the message texts and tray notices.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class QObject;
+class TIniFile;
+class TTrayIcon;
+
+// Process-wide: what the running tool wrote, and who hears of each chunk.
+extern QByteArray ToolOutput;
+extern QObject *OutputWindow;
+extern int OutputMessage;
+
+// The output callback handed to exec_cli: appends the chunk to ToolOutput and sends
+// OutputMessage to OutputWindow.
+extern "C" int CollectOutput(const char *bytes, int32_t length);
+
+// The message under the heading "Garvo Client reports an error:" for an exit status;
+// empty for 0.
+QString ExitStatusMessage(int status, const QByteArray &target);
+
+// Lines of a tool output: CR, LF or CR LF end a line; a zero byte ends the text; a last
+// line without an end counts; a final line end adds no empty line.
+QList<QByteArray> OutputLines(const QByteArray &text);
+// An optionally signed decimal whole number, blanks allowed before it; anything else 0.
+long long ReadNumber(const QByteArray &text);
+
+// One image of the console disk's table of contents.
+struct TTesk_Toc {
+    QString ImageName;
+    QString StartupId;
+    QString MediaType;
+    QString SizeGb;
+    QString Mode1, Mode2, Mode3, Mode4, Mode5, Mode6, Mode7, Mode8;
+    QString &Mode(int d);  // d from 1 to 8
+};
+
+struct TDiskTotals {
+    double Total = 0;
+    double Used = 0;
+    double Free = 0;
+};
+
+class TTesk {
+public:
+    // window 0 and message 0 announce output to nobody.
+    static std::unique_ptr<TTesk> Create(const QByteArray &target, bool lan, QObject *window,
+                                         int message, const QString &toolFolder);
+
+    bool Lan = false;
+    QByteArray ToolFolder;
+    QByteArray Target;
+
+    bool Run(const QByteArray &arguments);
+
+    // Command operations.
+    void InjectDisc(uint8_t discKind, const QByteArray &source, const QByteArray &imageName,
+                    const QByteArray &startupId, uint32_t flags, bool queue);
+    void Extract(const QByteArray &imageName, const QByteArray &file, bool queue);
+    void DumpDisc(const QByteArray &source, const QByteArray &file);
+    bool DeleteImage(const QByteArray &imageName);
+    bool InitializeDisk(const QByteArray &device);
+    void PowerOff();
+
+    // Listings. ReadToc fills the table from its start, growing it to hold every image.
+    int ReadToc(QList<TTesk_Toc> &table, int32_t &count, TDiskTotals &totals);
+    bool QueryDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly);
+    bool DiscInfo(const QByteArray &source, QByteArray &startupId, QByteArray &title);
+
+private:
+    TTesk() = default;
+};
+
+// Message texts by number from the language file, and tray balloon notices.
+class TVisibleOutput {
+public:
+    static TVisibleOutput *Create(TTrayIcon *trayIcon, const QString &languageFile);
+    // Releases the language reader and the object itself.
+    void CloseLanguage();
+
+    QString MessageText(int number) const;
+    // kind 1 information, 2 warning, 3 error; any other keeps the previous icon.
+    void Notify(int kind, const QString &title, const QString &text, int timeout);
+    void RefreshTrayIcon();
+
+    TTrayIcon *TrayIcon = nullptr;
+    std::unique_ptr<TIniFile> LanguageIni;
+    QString LanguageFile;
+
+private:
+    TVisibleOutput() = default;
+    ~TVisibleOutput();
+};
+
+// The main window's notice object, through which queued jobs are announced; set by
+// the main window once it has created it.
+extern TVisibleOutput *JobNotices;

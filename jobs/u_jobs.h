@@ -1,0 +1,57 @@
+#pragma once
+// The job record, the pending-job list and the run settings. They live in the status
+// window, which derives from TJobHost; the tool object reaches them through
+// TJobHost::Current() and never through the window itself.
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+class QObject;
+
+constexpr int MaxJobs = 99;
+
+struct TTesk_Job {
+    QByteArray ExecuteString;  // the whole argument string, command word first
+    QByteArray Target;
+    bool Lan = false;
+    QString JobName;           // the line that names the job to the user
+    QByteArray StartupId;      // the disc the source drive must hold; empty: no check
+    QByteArray ImageName;
+    QByteArray Source;         // installs only: the drive or the quoted image path
+};
+
+class TJobHost {
+public:
+    // window: the object that WM_STARTJOB is posted to (the status window).
+    explicit TJobHost(QObject *window);
+    virtual ~TJobHost();
+    TJobHost(const TJobHost &) = delete;
+    TJobHost &operator=(const TJobHost &) = delete;
+
+    // The host created last, or null.
+    static TJobHost *Current();
+    QObject *HostWindow() const { return window_; }
+
+    // Run settings.
+    QByteArray Target;
+    bool Lan = false;
+    bool PowerOffConsole = false;
+    bool ShutdownPc = false;
+    QByteArray ToolFolder;
+    QString StatusText;
+    QByteArray ImmediateJob;
+
+    // The pending list: slots 1 to MaxJobs; slot 0 is never used.
+    std::array<TTesk_Job, MaxJobs + 1> Jobs;
+    int JobCount = 0;
+
+    // Another job fits in the list.
+    bool CanAddJob() const { return JobCount < MaxJobs; }
+    // Removes job k (1..JobCount): the jobs behind it move down one slot, every field
+    // with them. Out of range: nothing happens.
+    void RemoveJob(int k);
+
+private:
+    QObject *window_;
+    TJobHost *previous_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Message boxes and the one-line input dialog. Every window asks through here so that a
+// test can install a recorder that captures what was asked and answers scripted replies.
+// Texts are the system's own: a carriage return becomes a line break only on display.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace Dialogs {
+
+enum class Kind { Error, Warning, Information, Question };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No, Cancel };
+
+Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok);
+inline void Error(const QString &text) { Show(Kind::Error, text); }
+inline void Warning(const QString &text) { Show(Kind::Warning, text); }
+inline void Information(const QString &text) { Show(Kind::Information, text); }
+inline bool AskYesNo(const QString &text)
+{
+    return Show(Kind::Question, text, Buttons::YesNo) == Answer::Yes;
+}
+
+// The one-line input dialog. True on OK, with value replaced by the text entered.
+bool InputQuery(const QString &title, const QString &prompt, QString &value);
+
+// What a recorder saw of one box or input dialog.
+struct Record {
+    Kind kind = Kind::Information;
+    QString text;       // box text, or the input dialog's prompt
+    Buttons buttons = Buttons::Ok;
+    QString title;      // input dialog only
+    QString initial;    // input dialog only: the initial text
+};
+
+// While one exists, no real dialog opens: everything asked is recorded and answered
+// from the scripted replies (first in, first out); with none left, a box answers Ok or
+// Yes, and an input dialog Cancel.
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    void AnswerNext(Answer answer);
+    void InputNext(bool ok, const QString &text = QString());
+
+    const QList<Record> &Records() const { return records_; }
+    void Clear() { records_.clear(); }
+
+private:
+    friend Answer Show(Kind, const QString &, Buttons);
+    friend bool InputQuery(const QString &, const QString &, QString &);
+    QList<Record> records_;
+    QList<Answer> answers_;
+    QList<QPair<bool, QString>> inputs_;
+};
+
+} // namespace Dialogs

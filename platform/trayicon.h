@@ -1,0 +1,79 @@
+#pragma once
+// The icon in the notification area with its balloon notices, its popup menu and the
+// showing and hiding of the main window. The last balloon stays readable by tests,
+// also where no system tray exists (offscreen).
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMenu;
+class QAction;
+class QSystemTrayIcon;
+class QWidget;
+
+class TTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    enum class BalloonIcon { None, Information, Warning, Error };
+
+    struct Balloon {
+        BalloonIcon icon = BalloonIcon::None;
+        QString title;
+        QString text;
+        int timeout = 0;
+        int serial = 0;     // counts the balloons shown, 1 for the first
+    };
+
+    explicit TTrayIcon(QWidget *mainWindow, QObject *parent = nullptr);
+    ~TTrayIcon() override;
+
+    void SetIcon(const QIcon &icon);
+    void SetHint(const QString &hint);
+    // The popup menu opens on a right and also on a left click.
+    void SetPopupMenu(QMenu *menu);
+    QMenu *PopupMenu() const { return menu_; }
+    // The menu item of that object name, or null.
+    QAction *MenuItem(const QString &objectName) const;
+
+    // The balloon in the making: icon, text, title and timeout are set one by one,
+    // then ShowBalloon shows it (text cut to 255, title to 63 characters).
+    void SetBalloonIcon(BalloonIcon icon) { next_.icon = icon; }
+    BalloonIcon NextBalloonIcon() const { return next_.icon; }
+    void SetBalloonText(const QString &text) { next_.text = text; }
+    void SetBalloonTitle(const QString &title) { next_.title = title; }
+    void SetBalloonTimeout(int milliseconds) { next_.timeout = milliseconds; }
+    void ShowBalloon();
+    // What was shown last; serial 0 while nothing was.
+    const Balloon &LastBalloon() const { return last_; }
+    bool BalloonShowing() const { return balloonShowing_; }
+
+    void Show();
+    void Hide();
+    bool IsVisible() const { return visible_; }
+
+    // Minimizing the main window hides it and its task-bar button.
+    void SetMinimizeToTray(bool on);
+    void ShowMainWindow();
+    void HideMainWindow();
+
+    // What a click of the user does, for tests and for the platform's own signals.
+    void Click();          // left or right: opens the popup menu
+    void DoubleClick();    // emits DblClick
+
+signals:
+    void DblClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> mainWindow_;
+    QSystemTrayIcon *tray_ = nullptr;   // null where the platform has no tray
+    QMenu *menu_ = nullptr;
+    Balloon next_;
+    Balloon last_;
+    bool balloonShowing_ = false;
+    bool visible_ = false;
+    bool minimizeToTray_ = false;
+};

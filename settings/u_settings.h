@@ -1,0 +1,47 @@
+#pragma once
+// The settings file "garvo_gui.ini" in the program's folder and the tool's own
+// configuration file "garvo.conf".
+#include <QString>
+
+class TIniFile;
+
+namespace Settings {
+
+// Every key stands in this section.
+inline constexpr const char *Section = "COMMON";
+
+QString SettingsFile();          // the program's folder, then "garvo_gui.ini"
+TIniFile Open();
+
+// Keys and their defaults.
+QString Ip(const TIniFile &ini);             // "IP", default "192.168.0.10"
+QString IsoPathOr(const TIniFile &ini, const QString &def);  // "ISOPATH"
+QString Lang(const TIniFile &ini);           // "LANG", default "ENGLISH"
+int Release(const TIniFile &ini);            // "RELEASE", default 0
+QString ToolConfigPath(const TIniFile &ini); // "TESKCONF", default <profile>/garvo.conf
+bool Limit28Bit(const TIniFile &ini);        // "28bit", default true
+bool Aspi(const TIniFile &ini);              // "ASPI", default true
+bool Toxic(const TIniFile &ini);             // "TOXIC", default true
+bool Compress(const TIniFile &ini);          // "COMPRESS", default false
+
+// The language file a language name stands for: program folder, name, ".TESK".
+QString LanguagePath(const QString &lang);
+
+// The profile folder and the disc database the tool configuration names.
+QString ProfileFolder();
+QString DiscDatabasePath();
+
+struct TToolConfig {
+    bool Aspi = true;
+    QString LastIp;
+    bool Limit28Bit = true;
+    bool ToxicNaming = true;
+    bool Compression = false;
+};
+
+// The six lines of "garvo.conf", each ended by CR LF.
+QByteArray ToolConfigText(const TToolConfig &config);
+// Replaces the whole file; false (and the file as it was) when it cannot be written.
+bool WriteToolConfig(const QString &path, const TToolConfig &config);
+
+} // namespace Settings

@@ -1,0 +1,54 @@
+#pragma once
+// What the tests share: the built bundle, a temporary program folder with the real
+// stand-in tool in it, and its simulated console folder.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "paths.h"
+
+namespace TestEnv {
+
+// build/bundle: the program's folder as the build assembles it.
+inline QString BundleDir() { return qEnvironmentVariable("GARVO_BUNDLE"); }
+inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
+
+// A program folder of its own for one test: the bundle's tool and language files copied
+// in, the program's folder pointed at it, and GARVO_SIM at its sim/ subfolder.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withTool = true)
+    {
+        QVERIFY2(dir_.isValid(), "no temporary folder");
+        const QDir bundle(BundleDir());
+        if (withTool) {
+            QFile::copy(bundle.filePath(QStringLiteral("garvo")), Path(QStringLiteral("garvo")));
+            QFile(Path(QStringLiteral("garvo")))
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
+            QFile::copy(bundle.filePath(name), Path(name));
+        QDir(dir_.path()).mkpath(QStringLiteral("sim"));
+        qputenv("GARVO_SIM", Path(QStringLiteral("sim")).toLocal8Bit());
+        Paths::SetProgramFolderOverride(dir_.path() + QLatin1Char('/'));
+    }
+    ~ProgramFolder()
+    {
+        Paths::SetProgramFolderOverride(QString());
+        qunsetenv("GARVO_SIM");
+    }
+    ProgramFolder(const ProgramFolder &) = delete;
+    ProgramFolder &operator=(const ProgramFolder &) = delete;
+
+    QString Folder() const { return dir_.path() + QLatin1Char('/'); }
+    QString Path(const QString &name) const { return QDir(dir_.path()).filePath(name); }
+    QString Sim() const { return Path(QStringLiteral("sim")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace TestEnv
