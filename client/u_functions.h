@@ -31,6 +31,24 @@ QList<QByteArray> OutputLines(const QByteArray &text);
 // An optionally signed decimal whole number, blanks allowed before it; anything else 0.
 long long ReadNumber(const QByteArray &text);
 
+// Puts a piece of an argument string between double quotes so that the tool receives
+// exactly that text as one argument: a quote and the backslashes before it, and trailing
+// backslashes, are escaped by the rules the argument splitting undoes. Text without such
+// characters comes out as "text".
+QByteArray QuoteArgument(const QByteArray &text);
+
+// The message numbers and their keys in section COMMON of the language file.
+enum TMessageNumber {
+    ERRORTOC = 0, TOCEMTPY, GARVOACTIV, EXCTRACTPC, READINGTOC, READINGDEVICE, NOLOCALDEVICE,
+    SELECTLOCALDEVICE, DELETEIMAGE, ERRORDELETE, SWITCHTOLAN, NOVALIDPS2, READINFO,
+    QFORMATDEVICE, FORMATING, SAMEDEVICE, EXTRACTPS2, S_EXCTRACTPC, S_TRANSFERPS2, JOBADDED
+};
+
+// Fills the "%s" placeholders of a language text with the values in order, safely: a
+// placeholder without a value is left out, a value without a placeholder is ignored, and
+// no other character of the text has a meaning.
+QString FillPlaceholders(const QString &text, const QStringList &values);
+
 // One image of the console disk's table of contents.
 struct TTesk_Toc {
     QString ImageName;
@@ -46,6 +64,19 @@ struct TDiskTotals {
     double Used = 0;
     double Free = 0;
 };
+
+class QLocale;
+
+// The parsers behind the listing operations, on a tool output as it stands.
+// "%8.3n": three decimals, group separators, right-aligned in at least 8 characters.
+QString FormatSizeGb(double gigabytes, const QLocale &locale);
+// Fills table from its first record, appending records so that no image is dropped.
+// Returns 0, or -1 when the header is missing (count 0).
+int ParseToc(const QByteArray &output, QList<TTesk_Toc> &table, int32_t &count,
+             TDiskTotals &totals, const QLocale &locale);
+void ParseDevices(const QByteArray &output, QStringList *disks, QStringList *opticals,
+                  bool consoleDisksOnly);
+bool ParseDiscInfo(const QByteArray &output, QByteArray &startupId, QByteArray &title);
 
 class TTesk {
 public:
@@ -85,6 +116,8 @@ public:
     void CloseLanguage();
 
     QString MessageText(int number) const;
+    // Any key of section COMMON, read as it stands ("#LF#" not replaced); empty if missing.
+    QString CommonText(const QString &key) const;
     // kind 1 information, 2 warning, 3 error; any other keeps the previous icon.
     void Notify(int kind, const QString &title, const QString &text, int timeout);
     void RefreshTrayIcon();
