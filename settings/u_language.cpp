@@ -1,0 +1,131 @@
+#include "u_language.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QVariant>
+#include <QWidget>
+
+#include "inifile.h"
+
+namespace {
+
+TLanguageHolder *current = nullptr;
+
+bool IsBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20 || c.category() == QChar::Other_Control;
+}
+
+QString TrimBlanksAndControls(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && IsBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Depth first, in the order the children were made; a child that is a window of its
+// own (a dialog or menu parented here) is not part of this window.
+QWidget *FindControl(QWidget *widget, const QString &name)
+{
+    for (QObject *child : widget->children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (!control || control->isWindow())
+            continue;
+        if (control->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return control;
+        if (QWidget *found = FindControl(control, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool HasStaticProperty(const QWidget *control, const char *name)
+{
+    return control->metaObject()->indexOfProperty(name) >= 0;
+}
+
+void SetCaption(QWidget *control, const QString &value)
+{
+    if (control->property("editField").toBool()) {
+        control->setProperty("text", value);
+    } else if (HasStaticProperty(control, "caption")) {
+        control->setProperty("caption", value);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        edit->setText(value);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        button->setText(value);
+    } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setText(value);
+    } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        group->setTitle(value);
+    } else if (control->isWindow()) {
+        control->setWindowTitle(value);
+    }
+}
+
+} // namespace
+
+TLanguageHolder::TLanguageHolder() : previous_(current)
+{
+    current = this;
+}
+
+TLanguageHolder::~TLanguageHolder()
+{
+    if (current == this) {
+        current = previous_;
+        return;
+    }
+    // Destroyed out of order: unlink it so no holder points at a dead one.
+    for (TLanguageHolder *holder = current; holder; holder = holder->previous_) {
+        if (holder->previous_ == this) {
+            holder->previous_ = previous_;
+            return;
+        }
+    }
+}
+
+TLanguageHolder *TLanguageHolder::Current()
+{
+    return current;
+}
+
+QString CurrentLanguageFile()
+{
+    return current ? current->LanguageFile : QString();
+}
+
+int CurrentRelease()
+{
+    return current ? current->Release : 0;
+}
+
+void ApplySection(QWidget *window, const TIniFile &language, const QString &section)
+{
+    if (!window)
+        return;
+    const auto lines = language.ReadSectionLines(section);
+    for (const auto &[rawKey, rawValue] : lines) {
+        const QString key = TrimBlanksAndControls(rawKey);
+        if (key.isEmpty())
+            continue;
+        QWidget *control = window->objectName().compare(key, Qt::CaseInsensitive) == 0
+                               ? window
+                               : FindControl(window, key);
+        if (control)
+            SetCaption(control, TrimBlanksAndControls(rawValue));
+    }
+}
+
+QString LanguageText(const TIniFile &language, const QString &section, const QString &key,
+                     const QString &def)
+{
+    return language.ReadString(section, key, def);
+}

@@ -7,6 +7,7 @@ class TIniFile;
 
 // Where every window's ChangeLang finds the current language file and the loader
 // release; the main window derives from it and registers itself when created.
+// The latest holder alive is Current; destroying it makes the one before it Current.
 class TLanguageHolder {
 public:
     TLanguageHolder();
@@ -25,12 +26,28 @@ private:
 
 // The current language file's path, empty when no holder exists.
 QString CurrentLanguageFile();
+// The current loader release, 0 when no holder exists.
 int CurrentRelease();
 
 // Sets the caption (an edit field: its text) of every control of the window that a
-// key of the section names, compared without regard to case.
+// key of the section names, compared without regard to case. Lines are taken in file
+// order; the key is what stands before the first "=", the value all after it, both
+// without surrounding blanks and control characters. An empty value sets an empty
+// caption; a key naming nothing, or naming something that is not a QWidget, is ignored.
+//
+// The control is the window itself or a widget below it that belongs to the same window
+// (widgets of another top-level window parented to this one are that window's). How its
+// caption is set, first rule that fits:
+//   1. a property "editField" (static or dynamic) that is true: the property "text"
+//      (the file and folder edit fields);
+//   2. a Q_PROPERTY "caption": that property (our drawn widgets: progress fill, check
+//      and radio groups);
+//   3. QLineEdit: setText; QAbstractButton and QLabel: setText; QGroupBox: setTitle;
+//   4. any other widget that is a window: its window title; otherwise nothing.
+// New control kinds follow rule 1 or 2 rather than adding a case here.
 void ApplySection(QWidget *window, const TIniFile &language, const QString &section);
 
-// A fixed key's value, or the built-in default when the key is missing.
+// A fixed key's value, or the built-in default when the key is missing; a key that is
+// present with an empty value gives the empty text.
 QString LanguageText(const TIniFile &language, const QString &section, const QString &key,
                      const QString &def);

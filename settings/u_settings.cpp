@@ -1,0 +1,143 @@
+#include "u_settings.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+
+#include "inifile.h"
+#include "paths.h"
+
+namespace Settings {
+
+namespace {
+
+const QString section = QString::fromLatin1(Section);
+
+// The tool reads one "key" = "value" pair per line: a line break inside a value would
+// end the line early and let the rest pass for a line of its own.
+QString OneLine(QString value)
+{
+    value.remove(QLatin1Char('\r'));
+    value.remove(QLatin1Char('\n'));
+    return value;
+}
+
+QByteArray Line(const char *key, const QString &value)
+{
+    return QByteArray("\"") + key + "\" = \"" + OneLine(value).toLocal8Bit() + "\"\r\n";
+}
+
+QString YesNo(bool yes)
+{
+    return yes ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+} // namespace
+
+QString SettingsFile()
+{
+    return Paths::ProgramFolder() + QStringLiteral("garvo_gui.ini");
+}
+
+TIniFile Open()
+{
+    return TIniFile(SettingsFile());
+}
+
+QString Ip(const TIniFile &ini)
+{
+    return ini.ReadString(section, QStringLiteral("IP"), QStringLiteral("192.168.0.10"));
+}
+
+QString IsoPathOr(const TIniFile &ini, const QString &def)
+{
+    return ini.ReadString(section, QStringLiteral("ISOPATH"), def);
+}
+
+QString Lang(const TIniFile &ini)
+{
+    return ini.ReadString(section, QStringLiteral("LANG"), QStringLiteral("ENGLISH"));
+}
+
+int Release(const TIniFile &ini)
+{
+    return ini.ReadInteger(section, QStringLiteral("RELEASE"), 0);
+}
+
+QString ToolConfigPath(const TIniFile &ini)
+{
+    return ini.ReadString(section, QStringLiteral("TESKCONF"),
+                          ProfileFolder() + Paths::Separator() + QStringLiteral("garvo.conf"));
+}
+
+bool Limit28Bit(const TIniFile &ini)
+{
+    return ini.ReadBool(section, QStringLiteral("28bit"), true);
+}
+
+bool Aspi(const TIniFile &ini)
+{
+    return ini.ReadBool(section, QStringLiteral("ASPI"), true);
+}
+
+bool Toxic(const TIniFile &ini)
+{
+    return ini.ReadBool(section, QStringLiteral("TOXIC"), true);
+}
+
+bool Compress(const TIniFile &ini)
+{
+    return ini.ReadBool(section, QStringLiteral("COMPRESS"), false);
+}
+
+QString LanguagePath(const QString &lang)
+{
+    // The program's folder ends in its separator already.
+    return Paths::ProgramFolder() + lang + QStringLiteral(".TESK");
+}
+
+QString ProfileFolder()
+{
+    return Paths::ProfileFolder();
+}
+
+QString DiscDatabasePath()
+{
+    return ProfileFolder() + Paths::Separator() + QStringLiteral("garvo.list");
+}
+
+QByteArray ToolConfigText(const TToolConfig &config)
+{
+    return ToolConfigText(config, DiscDatabasePath());
+}
+
+QByteArray ToolConfigText(const TToolConfig &config, const QString &discDatabase)
+{
+    QString database = discDatabase;
+    database.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    QByteArray text;
+    text += Line("disc_database_file", database);
+    text += Line("enable_aspi", YesNo(config.Aspi));
+    text += Line("last_ip", config.LastIp);
+    text += Line("limit_to_28bit", YesNo(config.Limit28Bit));
+    text += Line("partition_naming",
+                 config.ToxicNaming ? QStringLiteral("toxicos") : QStringLiteral("standard"));
+    text += Line("use_compression", YesNo(config.Compression));
+    return text;
+}
+
+bool WriteToolConfig(const QString &path, const TToolConfig &config)
+{
+    // QSaveFile refuses a folder in the file's place and an existing file without the
+    // right to write, and replaces the file only once all of it is written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = ToolConfigText(config);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace Settings

@@ -28,8 +28,8 @@ bool Compress(const TIniFile &ini);          // "COMPRESS", default false
 QString LanguagePath(const QString &lang);
 
 // The profile folder and the disc database the tool configuration names.
-QString ProfileFolder();
-QString DiscDatabasePath();
+QString ProfileFolder();         // no trailing separator
+QString DiscDatabasePath();      // the profile folder, then "garvo.list"
 
 struct TToolConfig {
     bool Aspi = true;
@@ -39,9 +39,14 @@ struct TToolConfig {
     bool Compression = false;
 };
 
-// The six lines of "garvo.conf", each ended by CR LF.
+// The six lines of "garvo.conf", each ended by CR LF, naming DiscDatabasePath().
+// Only the database path has its backslashes doubled; a CR or LF in a value is dropped
+// so that no value can add a line of its own.
 QByteArray ToolConfigText(const TToolConfig &config);
-// Replaces the whole file; false (and the file as it was) when it cannot be written.
+// The same naming another disc database path.
+QByteArray ToolConfigText(const TToolConfig &config, const QString &discDatabase);
+// Replaces the whole file atomically; false (and the file as it was) when it cannot be
+// written: no such folder, a folder in its place, or a file without the right to write.
 bool WriteToolConfig(const QString &path, const TToolConfig &config);
 
 } // namespace Settings
