@@ -1,0 +1,201 @@
+#include "f_jobqueue.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPalette>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dialogs.h"
+#include "f_Status.h"
+#include "inifile.h"
+#include "messages.h"
+#include "u_language.h"
+
+namespace {
+
+constexpr int JobNumberRole = Qt::UserRole;
+
+// Delphi's $FFD5AA is blue FF, green D5, red AA.
+const QColor ListBackground(0xAA, 0xD5, 0xFF);
+
+} // namespace
+
+TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
+    : QDialog(parent),
+      lv_job(new QTreeWidget(this)),
+      Panel1(new QWidget(this)),
+      pb_jobgo(new QToolButton(Panel1)),
+      cb_shutdown_ps2(new QCheckBox(Panel1)),
+      cb_shutdown_pc_ps2(new QCheckBox(Panel1)),
+      PopupMenu1(new QMenu(this)),
+      PO_Delete(new QAction(PopupMenu1)),
+      PO_ChangeJob(new QAction(PopupMenu1)),
+      status_(status)
+{
+    setObjectName(QStringLiteral("fJobQueue"));
+    setWindowTitle(QStringLiteral("Morvane's GUI [Job Queue]"));
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setBold(true);
+    setFont(font);
+    resize(475, 373);
+
+    lv_job->setObjectName(QStringLiteral("lv_job"));
+    QFont listFont(QStringLiteral("MS Sans Serif"), 8);
+    listFont.setBold(true);
+    lv_job->setFont(listFont);
+    lv_job->setColumnCount(2);
+    lv_job->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Jobname")});
+    lv_job->header()->setStretchLastSection(false);
+    lv_job->header()->resizeSection(0, 40);
+    lv_job->header()->resizeSection(1, 400);
+    lv_job->setRootIsDecorated(false);
+    lv_job->setItemsExpandable(false);
+    lv_job->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv_job->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv_job->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv_job->setFrameShape(QFrame::StyledPanel);
+    QPalette palette = lv_job->palette();
+    palette.setColor(QPalette::Base, ListBackground);
+    // The selection stays visible when the list has no focus.
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    lv_job->setPalette(palette);
+    lv_job->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv_job, &QWidget::customContextMenuRequested, this,
+            &TfJobQueue::lv_jobContextMenu);
+
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PO_Delete->setObjectName(QStringLiteral("PO_Delete"));
+    PO_Delete->setText(QStringLiteral("Delete Job"));
+    PO_ChangeJob->setObjectName(QStringLiteral("PO_ChangeJob"));
+    PO_ChangeJob->setText(QStringLiteral("Change Execute String"));
+    PopupMenu1->addAction(PO_Delete);
+    PopupMenu1->addAction(PO_ChangeJob);
+    connect(PO_Delete, &QAction::triggered, this, &TfJobQueue::PO_DeleteClick);
+    connect(PO_ChangeJob, &QAction::triggered, this, &TfJobQueue::PO_ChangeJobClick);
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(56);
+    cb_shutdown_ps2->setObjectName(QStringLiteral("cb_shutdown_ps2"));
+    cb_shutdown_ps2->setText(QStringLiteral("Shutdown PS2 on end"));
+    cb_shutdown_pc_ps2->setObjectName(QStringLiteral("cb_shutdown_pc_ps2"));
+    cb_shutdown_pc_ps2->setText(QStringLiteral("Shutdown Computer on end"));
+    pb_jobgo->setObjectName(QStringLiteral("pb_jobgo"));
+    pb_jobgo->setText(QStringLiteral("Start Queue"));
+    pb_jobgo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    pb_jobgo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    pb_jobgo->setAutoRaise(true);
+    pb_jobgo->setFixedSize(100, 49);
+    connect(pb_jobgo, &QToolButton::clicked, this, &TfJobQueue::pb_jobgoClick);
+
+    auto *boxes = new QVBoxLayout;
+    boxes->addWidget(cb_shutdown_ps2);
+    boxes->addWidget(cb_shutdown_pc_ps2);
+    auto *panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(8, 3, 3, 3);
+    panelLayout->addLayout(boxes);
+    panelLayout->addStretch();
+    panelLayout->addWidget(pb_jobgo);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(lv_job);
+    layout->addWidget(Panel1);
+
+    FormCreate();
+    BuildJobWindow();
+}
+
+void TfJobQueue::FormCreate()
+{
+    ChangeLang();
+}
+
+void TfJobQueue::ChangeLang()
+{
+    const TIniFile language(CurrentLanguageFile());
+    ApplySection(this, language, QStringLiteral("BUTTONS"));
+    ApplySection(this, language, QStringLiteral("CHECKBOX"));
+    const QString section = QStringLiteral("JOBQ");
+    QTreeWidgetItem *header = lv_job->headerItem();
+    header->setText(0, LanguageText(language, section, QStringLiteral("0"),
+                                    QStringLiteral("No.")));
+    header->setText(1, LanguageText(language, section, QStringLiteral("1"),
+                                    QStringLiteral("Jobname")));
+    PO_Delete->setText(LanguageText(language, section, QStringLiteral("Delete"),
+                                    QStringLiteral("Delete Job")));
+    PO_ChangeJob->setText(LanguageText(language, section, QStringLiteral("ChangeJob"),
+                                       QStringLiteral("Change Execute String")));
+}
+
+void TfJobQueue::BuildJobWindow()
+{
+    lv_job->clear();
+    if (status_) {
+        const int count = std::clamp(status_->JobCount, 0, MaxJobs);
+        for (int k = 1; k <= count; ++k) {
+            const QString &name = status_->Jobs[k].JobName;
+            if (name.isEmpty())
+                continue;
+            auto *row = new QTreeWidgetItem(lv_job, {QString::number(k), name});
+            row->setData(0, JobNumberRole, k);
+        }
+    }
+    pb_jobgo->setEnabled(lv_job->topLevelItemCount() > 0);
+}
+
+int TfJobQueue::SelectedJob() const
+{
+    const QList<QTreeWidgetItem *> selected = lv_job->selectedItems();
+    if (selected.isEmpty() || !status_)
+        return 0;
+    const int k = selected.first()->data(0, JobNumberRole).toInt();
+    return k >= 1 && k <= status_->JobCount ? k : 0;
+}
+
+void TfJobQueue::lv_jobContextMenu(const QPoint &position)
+{
+    if (QTreeWidgetItem *row = lv_job->itemAt(position))
+        lv_job->setCurrentItem(row);
+    PopupMenu1->popup(lv_job->viewport()->mapToGlobal(position));
+}
+
+void TfJobQueue::PO_DeleteClick()
+{
+    const int k = SelectedJob();
+    if (k == 0)
+        return;
+    status_->RemoveJob(k);
+    BuildJobWindow();
+}
+
+void TfJobQueue::PO_ChangeJobClick()
+{
+    const int k = SelectedJob();
+    if (k == 0)
+        return;
+    TTesk_Job &job = status_->Jobs[k];
+    QString value = QString::fromLocal8Bit(job.ExecuteString);
+    if (Dialogs::InputQuery(QStringLiteral("Execute String:"),
+                            QStringLiteral("Change Execute String"), value))
+        job.ExecuteString = value.toLocal8Bit();
+}
+
+void TfJobQueue::pb_jobgoClick()
+{
+    if (status_) {
+        status_->PowerOffConsole = cb_shutdown_ps2->isChecked();
+        status_->ShutdownPc = cb_shutdown_pc_ps2->isChecked();
+        Msg::SendMessage(status_, Msg::WM_STARTQUEUE);
+    }
+    close();
+}

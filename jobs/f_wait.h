@@ -1,1 +1,35 @@
 #pragma once
+// The small window that names the disc a queued job waits for and lets the user skip
+// the job.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QPushButton;
+class QShowEvent;
+class TProgressFill;
+class TfStatus;
+
+class TfWait : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfWait(TfStatus *status);
+
+    TProgressFill *const p_status;
+    TProgressFill *const p_waitingfor;
+    QPushButton *const pb_waitabort;
+
+    // The caption templates of the two lines, as the language file gives them.
+    QString WaitingText;
+    QString WaitingForText;
+
+    void ChangeLang();
+    void FormShow();
+    void pb_waitabortClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPointer<TfStatus> status_;
+};
