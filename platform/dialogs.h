@@ -32,11 +32,13 @@ struct Record {
     Buttons buttons = Buttons::Ok;
     QString title;      // input dialog only
     QString initial;    // input dialog only: the initial text
+    bool input = false; // true for the input dialog (recorded with kind Question)
 };
 
 // While one exists, no real dialog opens: everything asked is recorded and answered
 // from the scripted replies (first in, first out); with none left, a box answers Ok or
-// Yes, and an input dialog Cancel.
+// Yes, and an input dialog Cancel. Only the newest recorder is active; an older one
+// takes over again when the newer one is destroyed.
 class Recorder {
 public:
     Recorder();
@@ -56,6 +58,10 @@ private:
     QList<Record> records_;
     QList<Answer> answers_;
     QList<QPair<bool, QString>> inputs_;
+    Recorder *previous_ = nullptr;
 };
+
+// True while a recorder exists.
+bool Recording();
 
 } // namespace Dialogs
