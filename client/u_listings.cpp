@@ -1,0 +1,227 @@
+// The tool's listings: the console disk's table of contents, the local devices and a
+// disc's startup ID and title. Lines are read by fixed positions counted from 1 and by
+// marker words; a position beyond a line's end gives an empty text, never a read past it.
+#include "u_functions.h"
+
+#include "paths.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+const QByteArray kTocHeader = QByteArrayLiteral("type     size flags           startup      name");
+const QByteArray kConsoleDiskMark = QByteArrayLiteral("formatted Playstation 2 HDD");
+
+// Characters first to last of a line, counted from 1; what lies beyond the line is empty.
+QByteArray Columns(const QByteArray &line, qsizetype first, qsizetype last)
+{
+    return line.mid(first - 1, last - first + 1);
+}
+
+// Leading and trailing blanks and control characters removed.
+QByteArray TrimControls(const QByteArray &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && uchar(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && uchar(text[end - 1]) <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The text in front of the first marker; empty when the marker is missing.
+QByteArray Before(const QByteArray &text, const QByteArray &marker)
+{
+    const qsizetype at = text.indexOf(marker);
+    return at < 0 ? QByteArray() : text.left(at);
+}
+
+// The text after the first marker; empty when the marker is missing.
+QByteArray After(const QByteArray &text, char marker)
+{
+    const qsizetype at = text.indexOf(marker);
+    return at < 0 ? QByteArray() : text.mid(at + 1);
+}
+
+QString Text(const QByteArray &bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}
+
+void ReadImageLine(const QByteArray &line, TTesk_Toc &record, const QLocale &locale)
+{
+    record.MediaType = Text(Columns(line, 1, 3));
+
+    // The size must be followed directly by "KB"; anything else reads as 0.
+    const QByteArray sizeText = Before(TrimControls(line.mid(4)), QByteArrayLiteral("KB"));
+    const double kilobytes = double(ReadNumber(sizeText));
+    record.SizeGb = FormatSizeGb(kilobytes / 1024 / 1024, locale);
+
+    // A digit missing from the flags leaves its field as the caller's table holds it.
+    const QByteArray flags = Columns(line, 15, 30);
+    for (int d = 1; d <= 8; ++d) {
+        if (flags.contains(char('0' + d)))
+            record.Mode(d) = QStringLiteral("X");
+    }
+
+    record.StartupId = Text(TrimControls(Columns(line, 31, 41)));
+    record.ImageName = Text(line.mid(43));
+}
+
+void ReadTotals(const QByteArray &line, TDiskTotals &totals)
+{
+    // The total in MB starts at character 6 and is followed directly by "MB".
+    const qsizetype mb = line.indexOf("MB");
+    const long long totalMb = mb < 5 ? 0 : ReadNumber(line.mid(5, mb - 5));
+
+    // After "available" and one more character comes the free space, then exactly two
+    // characters (its "MB").
+    long long freeMb = 0;
+    const qsizetype available = line.indexOf("available");
+    if (available >= 0) {
+        const QByteArray tail = line.mid(available + 10);
+        freeMb = ReadNumber(tail.left(tail.size() - 2));
+    }
+
+    totals.Total = double(totalMb) / 1024;
+    totals.Free = double(freeMb) / 1024;
+    totals.Used = totals.Total - totals.Free;
+}
+
+// A path holding a blank, tab or quote would be split by the tool's argument splitting;
+// any other path goes to the tool exactly as it is.
+QByteArray PathArgument(const QByteArray &path)
+{
+    for (const char c : path) {
+        if (c == ' ' || c == '\t' || c == '"')
+            return QuoteArgument(path);
+    }
+    return path;
+}
+
+} // namespace
+
+QString &TTesk_Toc::Mode(int d)
+{
+    switch (d) {
+    case 1: return Mode1;
+    case 2: return Mode2;
+    case 3: return Mode3;
+    case 4: return Mode4;
+    case 5: return Mode5;
+    case 6: return Mode6;
+    case 7: return Mode7;
+    case 8: return Mode8;
+    default: break;
+    }
+    // No mode of that number: reads as empty, and what is written there is dropped.
+    static QString none;
+    none.clear();
+    return none;
+}
+
+QString FormatSizeGb(double gigabytes, const QLocale &locale)
+{
+    QLocale grouped(locale);
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(gigabytes, 'f', 3).rightJustified(8, QLatin1Char(' '));
+}
+
+int ParseToc(const QByteArray &output, QList<TTesk_Toc> &table, int32_t &count,
+             TDiskTotals &totals, const QLocale &locale)
+{
+    const QList<QByteArray> lines = OutputLines(output);
+    if (lines.isEmpty() || lines.first() != kTocHeader) {
+        count = 0;
+        return -1;
+    }
+
+    // Every line between the header and the last one describes an image.
+    const qsizetype images = lines.size() - 2;
+    for (qsizetype i = 0; i < images; ++i) {
+        if (i >= table.size())
+            table.append(TTesk_Toc());
+        ReadImageLine(lines[i + 1], table[i], locale);
+    }
+    count = int32_t(images);
+
+    ReadTotals(lines.last(), totals);
+    return 0;
+}
+
+void ParseDevices(const QByteArray &output, QStringList *disks, QStringList *opticals,
+                  bool consoleDisksOnly)
+{
+    for (const QByteArray &line : OutputLines(output)) {
+        if (disks && line.startsWith("\thdd")) {
+            const QByteArray entry = line.mid(1);
+            if (entry.contains(kConsoleDiskMark)) {
+                disks->append(Text(Before(entry, ",")) + QStringLiteral(" [PS2]"));
+            } else if (!consoleDisksOnly) {
+                // Up to and including the character after "MB", as far as the line reaches.
+                const qsizetype mb = entry.indexOf("MB");
+                const QByteArray name = mb < 0 ? QByteArray() : entry.left(mb + 3);
+                disks->append(Text(name) + QStringLiteral(" [PC]"));
+            }
+        } else if (opticals && line.startsWith("\tcd")) {
+            const QByteArray entry = line.mid(1);
+            opticals->append(Text(entry.contains("MB") ? entry : entry.left(4)));
+        }
+    }
+}
+
+bool ParseDiscInfo(const QByteArray &output, QByteArray &startupId, QByteArray &title)
+{
+    const QList<QByteArray> lines = OutputLines(output);
+    if (lines.size() != 1)
+        return false;
+
+    // "ID" ... "TITLE": the opening quote first, then the ID up to its closing quote,
+    // then past the title's opening quote to its closing one.
+    const QByteArray afterOpening = lines.first().mid(1);
+    const QByteArray afterId = After(afterOpening, '"');
+    const QByteArray afterTitleQuote = After(afterId, '"');
+
+    startupId = Before(afterOpening, "\"");
+    title = Before(afterTitleQuote, "\"");
+    return true;
+}
+
+int TTesk::ReadToc(QList<TTesk_Toc> &table, int32_t &count, TDiskTotals &totals)
+{
+    if (!Run(QByteArrayLiteral("tesk_toc ") + Target))
+        return -1;
+    return ParseToc(ToolOutput, table, count, totals, QLocale::system());
+}
+
+bool TTesk::QueryDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly)
+{
+    if (!disks && !opticals)
+        return false;
+    if (!Run(QByteArrayLiteral("query")))
+        return false;
+    ParseDevices(ToolOutput, disks, opticals, consoleDisksOnly);
+    return true;
+}
+
+bool TTesk::DiscInfo(const QByteArray &source, QByteArray &startupId, QByteArray &title)
+{
+    QByteArray path = source;
+    if (QFileInfo(QString::fromLocal8Bit(source)).isFile()) {
+        const QByteArray shortPath = Paths::ShortPathName(source);
+        if (!shortPath.isEmpty())
+            path = shortPath;
+    }
+    if (!Run(QByteArrayLiteral("cdvd_info ") + PathArgument(path)))
+        return false;
+
+    QByteArray id;
+    QByteArray name;
+    if (!ParseDiscInfo(ToolOutput, id, name))
+        return false;
+    startupId = id;
+    title = name;
+    return true;
+}
