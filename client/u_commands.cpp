@@ -2,6 +2,10 @@
 // jobs added to the pending list.
 #include "u_functions.h"
 
+#include "dialogs.h"
+#include "messages.h"
+#include "u_jobs.h"
+
 QByteArray QuoteArgument(const QByteArray &text)
 {
     // The splitting on the other side reads 2n backslashes before a quote as n and the
@@ -43,4 +47,129 @@ QString FillPlaceholders(const QString &text, const QStringList &values)
         filled += text[i];
     }
     return filled;
+}
+
+namespace {
+
+QByteArray FlagText(uint32_t flags)
+{
+    QByteArray text;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (flags & (1u << bit)) {
+            text += '+';
+            text += char('1' + bit);
+        }
+    }
+    return text;
+}
+
+QString QueueFullText()
+{
+    QString text;
+    if (JobNotices)
+        text = JobNotices->CommonText(QStringLiteral("QUEUEFULL"));
+    // A language file without the key must not leave the user with an empty box.
+    if (text.isEmpty())
+        text = QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs);
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    return text;
+}
+
+void StartAtOnce(const QByteArray &arguments)
+{
+    TJobHost *host = TJobHost::Current();
+    if (!host)
+        return;
+    host->ImmediateJob = arguments;
+    Msg::PostMessage(host->HostWindow(), Msg::WM_STARTJOB);
+}
+
+// The next free slot after the count has been raised, or null when the job is refused.
+TTesk_Job *NextSlot()
+{
+    TJobHost *host = TJobHost::Current();
+    if (!host)
+        return nullptr;
+    // Refused before anything is written: slot MaxJobs + 1 does not exist.
+    if (!host->CanAddJob()) {
+        Dialogs::Warning(QueueFullText());
+        return nullptr;
+    }
+    ++host->JobCount;
+    return &host->Jobs[size_t(host->JobCount)];
+}
+
+void AnnounceJob()
+{
+    if (!JobNotices)
+        return;
+    const QString count = QString::number(TJobHost::Current()->JobCount);
+    JobNotices->Notify(1, QStringLiteral("Job Status"),
+                       FillPlaceholders(JobNotices->MessageText(JOBADDED), {count}), 5000);
+}
+
+} // namespace
+
+void TTesk::InjectDisc(uint8_t discKind, const QByteArray &source, const QByteArray &imageName,
+                       const QByteArray &startupId, uint32_t flags, bool queue)
+{
+    const QByteArray arguments = QByteArray(discKind == 1 ? "inject_dvd" : "inject_cd") + ' ' +
+                                 Target + ' ' + QuoteArgument(imageName) + ' ' + source + ' ' +
+                                 startupId + ' ' + FlagText(flags);
+    if (!queue) {
+        StartAtOnce(arguments);
+        return;
+    }
+    TTesk_Job *job = NextSlot();
+    if (!job)
+        return;
+    job->ExecuteString = arguments;
+    job->Target = Target;
+    job->Lan = Lan;
+    job->ImageName = imageName;
+    // Only a drive has a disc to check; a quoted image path never starts with "cd".
+    job->StartupId = source.startsWith("cd") ? startupId : QByteArray();
+    job->Source = source;
+    AnnounceJob();
+}
+
+void TTesk::Extract(const QByteArray &imageName, const QByteArray &file, bool queue)
+{
+    const QByteArray arguments =
+        "extract " + Target + ' ' + QuoteArgument(imageName) + ' ' + QuoteArgument(file);
+    if (!queue) {
+        StartAtOnce(arguments);
+        return;
+    }
+    TTesk_Job *job = NextSlot();
+    if (!job)
+        return;
+    job->ExecuteString = arguments;
+    job->Target = Target;
+    job->Lan = Lan;
+    job->ImageName = imageName;
+    job->StartupId.clear();
+    AnnounceJob();
+}
+
+void TTesk::DumpDisc(const QByteArray &source, const QByteArray &file)
+{
+    StartAtOnce("dump " + source + ' ' + QuoteArgument(file));
+}
+
+bool TTesk::DeleteImage(const QByteArray &imageName)
+{
+    return Run("delete " + Target + ' ' + QuoteArgument(imageName));
+}
+
+bool TTesk::InitializeDisk(const QByteArray &device)
+{
+    return Run("initialize " + device);
+}
+
+void TTesk::PowerOff()
+{
+    // A local disk has no console to switch off.
+    if (Lan)
+        Run("poweroff " + Target);
 }
