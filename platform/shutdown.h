@@ -9,7 +9,8 @@ namespace Shutdown {
 // False when the system refused.
 bool PowerOffPc();
 
-// Replaces the real request for as long as the recorder lives.
+// Replaces the real request for as long as the recorder lives. Only the newest recorder
+// counts; an older one takes over again when the newer one is destroyed.
 class Recorder {
 public:
     Recorder();
@@ -21,6 +22,7 @@ public:
 private:
     friend bool PowerOffPc();
     int calls_ = 0;
+    Recorder *previous_ = nullptr;
 };
 
 } // namespace Shutdown

@@ -3,6 +3,7 @@
 // showing and hiding of the main window. The last balloon stays readable by tests,
 // also where no system tray exists (offscreen).
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,7 +30,11 @@ public:
     ~TTrayIcon() override;
 
     void SetIcon(const QIcon &icon);
+    QIcon Icon() const { return icon_; }
     void SetHint(const QString &hint);
+    QString Hint() const { return hint_; }
+    // True where the platform shows the icon (a system tray exists).
+    bool HasSystemTray() const { return tray_ != nullptr; }
     // The popup menu opens on a right and also on a left click.
     void SetPopupMenu(QMenu *menu);
     QMenu *PopupMenu() const { return menu_; }
@@ -60,6 +65,8 @@ public:
     // What a click of the user does, for tests and for the platform's own signals.
     void Click();          // left or right: opens the popup menu
     void DoubleClick();    // emits DblClick
+    // How often the popup menu was asked to open.
+    int PopupRequests() const { return popupRequests_; }
 
 signals:
     void DblClick();
@@ -70,10 +77,14 @@ protected:
 private:
     QPointer<QWidget> mainWindow_;
     QSystemTrayIcon *tray_ = nullptr;   // null where the platform has no tray
-    QMenu *menu_ = nullptr;
+    QPointer<QMenu> menu_;
+    QIcon icon_;
+    QString hint_;
     Balloon next_;
     Balloon last_;
     bool balloonShowing_ = false;
     bool visible_ = false;
     bool minimizeToTray_ = false;
+    int serial_ = 0;
+    int popupRequests_ = 0;
 };
