@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -44,6 +45,16 @@ QWidget *FindControl(QWidget *widget, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// False when the name was there already, compared without regard to case.
+bool AddName(QSet<QString> &names, const QString &name)
+{
+    const QString folded = name.toCaseFolded();
+    if (names.contains(folded))
+        return false;
+    names.insert(folded);
+    return true;
 }
 
 bool HasStaticProperty(const QWidget *control, const char *name)
@@ -112,9 +123,11 @@ void ApplySection(QWidget *window, const TIniFile &language, const QString &sect
     if (!window)
         return;
     const auto lines = language.ReadSectionLines(section);
+    QSet<QString> seen;
     for (const auto &[rawKey, rawValue] : lines) {
         const QString key = TrimBlanksAndControls(rawKey);
-        if (key.isEmpty())
+        // Of two equal keys in one section the first counts, as for every other read.
+        if (key.isEmpty() || !AddName(seen, key))
             continue;
         QWidget *control = window->objectName().compare(key, Qt::CaseInsensitive) == 0
                                ? window

@@ -1,0 +1,304 @@
+// Every shipped language file has every key the program reads, with matching placeholders.
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTest>
+
+#include "inifile.h"
+#include "testenv.h"
+
+namespace {
+
+// Placeholder counts of a key: any count for a key that is not a message text, or a
+// key that may name its value or not.
+constexpr int Any = -1;
+
+struct TKey {
+    const char *section;
+    const char *key;
+    const char *english;  // the built-in text, or nullptr where the text is ours
+    int placeholders;     // "%s" in the English text
+};
+
+// The keys the program reads: the controls of every window that applies a caption
+// section, the fixed keys, and the message texts.
+const TKey keys[] = {
+    // main window
+    {"BUTTONS", "pb_pc2ps", "Work on PC", 0},
+    {"BUTTONS", "pb_ps2pc", "Work on PS2", 0},
+    {"BUTTONS", "pb_job", "Open Job Queue", 0},
+    {"BUTTONS", "pb_config", "Preferences", 0},
+    {"BUTTONS", "pb_close", "Close", 0},
+    // PC window
+    {"BUTTONS", "pb_dvd", "CD/DVD to PS2", 0},
+    {"BUTTONS", "pb_iso", "ISO to PS2", 0},
+    {"BUTTONS", "pb_cdiso", "CD/DVD to ISO", 0},
+    {"BUTTONS", "pb_switch_local", "Local", 0},
+    {"BUTTONS", "pb_switch_lan", "LAN", 0},
+    {"BUTTONS", "pb_cdaddjob", "Add to Job Queue", 0},
+    {"BUTTONS", "pb_cdgo", "Start Job", 0},
+    {"BUTTONS", "pb_isoaddjob", "Add to Job Queue", 0},
+    {"BUTTONS", "pb_isogo", "Start Job", 0},
+    {"BUTTONS", "pb_start_cdiso", "Start Job", 0},
+    {"LABEL", "l_ps2ip", "PS2 IP Adrdess:", 0},
+    {"LABEL", "l_ps2local", "local PS2 Device:", 0},
+    {"LABEL", "l_select_local_cd_a", "Select local CD-Device", 0},
+    {"LABEL", "l_startup", "Startup:", 0},
+    {"LABEL", "l_appname", "Application Name:", 0},
+    {"LABEL", "l_sel_local_iso", "Select local Image File:", 0},
+    {"LABEL", "l_startup_a", "Startup:", 0},
+    {"LABEL", "l_appname_a", "Application Name:", 0},
+    {"LABEL", "l_select_local_cd", "Select local CD-Device", 0},
+    {"LABEL", "l_set_local_iso", "Set local Image File:", 0},
+    {"CHECKBOX", "cb_shutdown_dvd", "Shutdown PS2 on end", 0},
+    {"CHECKBOX", "cb_shutdown_iso", "Shutdown PS2 on end", 0},
+    {"CHECKBOX", "cb_shutdown_pc_dvd", "Shutdown Computer on end", 0},
+    {"CHECKBOX", "cb_shutdown_pc_iso", "Shutdown Computer on end", 0},
+    {"CBGROUPS", "cb_modes_cd", "Compatibility flags", 0},
+    {"CBGROUPS", "cb_modes_iso", "Compatibility flags", 0},
+    {"RBGROUPS", "rb_dvd_transfer", "Transfer Options", 0},
+    {"RBGROUPS", "rb_iso_transfer", "Transfer Options", 0},
+    // PS2 window (names shared with the PC window are listed there)
+    {"BUTTONS", "pb_switch_iso", "PS2 to ISO", 0},
+    {"BUTTONS", "pb_switch_delete", "Delete on PS2", 0},
+    {"BUTTONS", "pb_switch_ps2", "PS2 to PS2", 0},
+    {"BUTTONS", "pb_shutdown", "Shutdown PS2", 0},
+    {"BUTTONS", "pb_printlist", "Print Imagelist", 0},
+    {"BUTTONS", "pb_switch_tlocal", "Local", 0},
+    {"BUTTONS", "pb_switch_tlan", "LAN", 0},
+    {"BUTTONS", "pb_readtoc", "&Read TOC", 0},
+    {"BUTTONS", "pb_ps2ps2job", "Add to Job Queue", 0},
+    {"BUTTONS", "pb_ps2ps2go", "Start Job", 0},
+    {"BUTTONS", "pb_delete", "Delete Images", 0},
+    {"BUTTONS", "pb_format", "Format", 0},
+    {"LABEL", "l_tps2ip", "PS2 IP Adrdess:", 0},
+    {"LABEL", "l_tps2local", "local PS2 Device:", 0},
+    {"LABEL", "l_sel_folder", "Select target Folder:", 0},
+    {"LABEL", "l_del_image", "The following Image will be deleted:", 0},
+    {"CHECKBOX", "cb_shutdown_ps2", "Shutdown PS2 on end", 0},
+    {"CHECKBOX", "cb_shutdown_pc_ps2", "Shutdown Computer on end", 0},
+    // preferences window
+    {"BUTTONS", "pb_save", "Save Settings", 0},
+    {"LABEL", "l_default_ps2ip", "Default PS2 IP Address:", 0},
+    {"LABEL", "l_default_isofolder", "Default Target Folder for ISO's", 0},
+    {"LABEL", "l_garvo_config", "Garvo Configuration File", 0},
+    {"LABEL", "l_default_lang", "Default Language", 0},
+    {"CHECKBOX", "cb_aspi", "Enable ASPI", 0},
+    {"CHECKBOX", "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)", 0},
+    {"CHECKBOX", "cb_toxicpartition", "Use ToxicOS Partition Naming", 0},
+    {"CHECKBOX", "cb_comress", "Use compression", 0},
+    {"RBGROUPS", "rb_tesk_release", "Tesk / HDA Version", 0},
+    // job queue window (its check boxes are the PS2 window's names)
+    {"BUTTONS", "pb_jobgo", "Start Queue", 0},
+    // wait window
+    {"BUTTONS", "pb_waitabort", "Click here to abort this Job", 0},
+    // compatibility flags of both releases
+    {"MODES", "MODE1A", "Mode 1", 0},
+    {"MODES", "MODE2A", "Mode 2", 0},
+    {"MODES", "MODE3A", "Mode 3", 0},
+    {"MODES", "MODE4A", "Mode 4", 0},
+    {"MODES", "MODE5A", "Mode 5", 0},
+    {"MODES", "MODE6A", "Mode 6", 0},
+    {"MODES", "MODE7A", "Mode 7", 0},
+    {"MODES", "MODE8A", "Mode 8", 0},
+    {"MODES", "MODE1B", "Mode 1", 0},
+    {"MODES", "MODE2B", "Mode 2", 0},
+    {"MODES", "MODE3B", "Mode 3", 0},
+    {"MODES", "MODE4B", "Mode 4", 0},
+    {"MODES", "MODE5B", "Mode 5", 0},
+    {"MODES", "MODE6B", "Mode 6", 0},
+    {"MODES", "MODE7B", "Mode 7", 0},
+    {"MODES", "MODE8B", "Mode 8", 0},
+    {"RBOPTIONS", "INJECTDVD", "DVD-ROM", 0},
+    {"RBOPTIONS", "INJECTCD", "CD-ROM", 0},
+    {"RBOPTIONS", "TESKVA", "Standard", 0},
+    {"RBOPTIONS", "TESKVB", "Quillon 0.6d Release", 0},
+    {"TOCLIST", "0", "Application", 0},
+    {"TOCLIST", "1", "Startup", 0},
+    {"TOCLIST", "2", "Type", 0},
+    {"TOCLIST", "3", "Size (GB)", 0},
+    {"TOCLIST", "4", "M1", 0},
+    {"TOCLIST", "5", "M2", 0},
+    {"TOCLIST", "6", "M3", 0},
+    {"TOCLIST", "7", "M4", 0},
+    {"TOCLIST", "8", "M5", 0},
+    {"TOCLIST", "9", "M6", 0},
+    {"TOCLIST", "10", "M7", 0},
+    {"TOCLIST", "11", "M8", 0},
+    {"JOBQ", "0", "No.", 0},
+    {"JOBQ", "1", "Jobname", 0},
+    {"JOBQ", "Delete", "Delete Job", 0},
+    {"JOBQ", "ChangeJob", "Change Execute String", 0},
+    // message texts by number, 0 to 19
+    {"COMMON", "ERRORTOC", nullptr, 0},
+    {"COMMON", "TOCEMTPY", nullptr, 0},
+    {"COMMON", "GARVOACTIV", nullptr, 0},
+    {"COMMON", "EXCTRACTPC", nullptr, 0},
+    {"COMMON", "READINGTOC", nullptr, 0},
+    {"COMMON", "READINGDEVICE", nullptr, 0},
+    {"COMMON", "NOLOCALDEVICE", nullptr, 0},
+    {"COMMON", "SELECTLOCALDEVICE", nullptr, 0},
+    {"COMMON", "DELETEIMAGE", nullptr, 0},
+    {"COMMON", "ERRORDELETE", nullptr, 0},
+    {"COMMON", "SWITCHTOLAN", nullptr, 0},
+    {"COMMON", "NOVALIDPS2", nullptr, 0},
+    {"COMMON", "READINFO", nullptr, 0},
+    {"COMMON", "QFORMATDEVICE", nullptr, 0},
+    {"COMMON", "FORMATING", nullptr, 0},
+    {"COMMON", "SAMEDEVICE", nullptr, 0},
+    {"COMMON", "EXTRACTPS2", nullptr, 0},
+    {"COMMON", "S_EXCTRACTPC", nullptr, 1},
+    {"COMMON", "S_TRANSFERPS2", nullptr, 1},
+    {"COMMON", "JOBADDED", nullptr, 1},
+    // refusing a job when the queue is full
+    {"COMMON", "QUEUEFULL", nullptr, 0},
+    // wait window lines (the first may name the drive) and the compression warning
+    {"COMMON", "S_WAITING", nullptr, Any},
+    {"COMMON", "S_WAITINGFOR", nullptr, 2},
+    {"COMMON", "MSG_COMPRESSWARNING", nullptr, 0},
+};
+
+QString Name(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// A section's values by key, compared without regard to case; the first of two equal
+// keys counts, as the program reads them.
+QHash<QString, QString> SectionValues(const TIniFile &file, const QString &section)
+{
+    QHash<QString, QString> values;
+    for (const auto &[key, value] : file.ReadSectionLines(section)) {
+        const QString folded = key.toCaseFolded();
+        if (!values.contains(folded))
+            values.insert(folded, value);
+    }
+    return values;
+}
+
+QString Value(const TIniFile &file, const TKey &key, bool *present = nullptr)
+{
+    const auto values = SectionValues(file, Name(key.section));
+    const QString folded = Name(key.key).toCaseFolded();
+    if (present)
+        *present = values.contains(folded);
+    return values.value(folded);
+}
+
+QString BundleFile(const QString &name)
+{
+    return QDir(TestEnv::BundleDir()).filePath(name);
+}
+
+} // namespace
+
+class TestLanguageFiles : public QObject {
+    Q_OBJECT
+
+private:
+    void ShippedFiles()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir bundle(TestEnv::BundleDir());
+        for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
+            QTest::newRow(qPrintable(name)) << bundle.filePath(name);
+    }
+
+private slots:
+    void bothLanguagesAreShipped()
+    {
+        QVERIFY2(!TestEnv::BundleDir().isEmpty(), "GARVO_BUNDLE is not set");
+        QVERIFY(QFile::exists(BundleFile(QStringLiteral("ENGLISH.TESK"))));
+        QVERIFY(QFile::exists(BundleFile(QStringLiteral("DEUTSCH.TESK"))));
+    }
+
+    void englishHasTheBuiltInTexts()
+    {
+        const TIniFile english(BundleFile(QStringLiteral("ENGLISH.TESK")));
+        QStringList wrong;
+        for (const TKey &key : keys) {
+            const QString value = Value(english, key);
+            if (key.english && value != QString::fromUtf8(key.english))
+                wrong << QStringLiteral("%1/%2 reads \"%3\"").arg(Name(key.section),
+                                                                  Name(key.key), value);
+            const int count = int(value.count(QStringLiteral("%s")));
+            if (key.placeholders == Any ? count > 1 : count != key.placeholders)
+                wrong << QStringLiteral("%1/%2 has %3 placeholders")
+                             .arg(Name(key.section), Name(key.key))
+                             .arg(count);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    void hasEveryKey_data() { ShippedFiles(); }
+    void hasEveryKey()
+    {
+        QFETCH(QString, path);
+        const TIniFile file(path);
+        QStringList missing;
+        for (const TKey &key : keys) {
+            bool present = false;
+            const QString value = Value(file, key, &present);
+            if (!present || value.isEmpty())
+                missing << Name(key.section) + QLatin1Char('/') + Name(key.key);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    void placeholdersMatchEnglish_data() { ShippedFiles(); }
+    void placeholdersMatchEnglish()
+    {
+        QFETCH(QString, path);
+        const TIniFile file(path);
+        const TIniFile english(BundleFile(QStringLiteral("ENGLISH.TESK")));
+        QStringList wrong;
+        for (const TKey &key : keys) {
+            const qsizetype theirs = Value(file, key).count(QStringLiteral("%s"));
+            const qsizetype ours = Value(english, key).count(QStringLiteral("%s"));
+            if (theirs != ours)
+                wrong << Name(key.section) + QLatin1Char('/') + Name(key.key);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    }
+
+    // A key the program never reads is a misspelt name that would silently do nothing.
+    void hasNoUnknownKeys_data() { ShippedFiles(); }
+    void hasNoUnknownKeys()
+    {
+        QFETCH(QString, path);
+        const TIniFile file(path);
+        QSet<QString> sections;
+        for (const TKey &key : keys)
+            sections.insert(Name(key.section));
+        QStringList unknown;
+        for (const QString &section : sections) {
+            for (const auto &[name, value] : file.ReadSectionLines(section)) {
+                Q_UNUSED(value);
+                bool known = false;
+                for (const TKey &key : keys)
+                    known = known || (Name(key.section) == section &&
+                                      name.compare(Name(key.key), Qt::CaseInsensitive) == 0);
+                if (!known)
+                    unknown << section + QLatin1Char('/') + name;
+            }
+        }
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char(' '))));
+    }
+
+    void isValidUtf8_data() { ShippedFiles(); }
+    void isValidUtf8()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(file.readAll());
+        QVERIFY(!utf8.hasError());
+        QVERIFY(!text.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLanguageFiles)
+#include "test_language_files.moc"
