@@ -13,20 +13,8 @@
 #include <QTest>
 
 #include "inifile.h"
+#include "progressfill.h"
 #include "u_language.h"
-
-// A drawn widget of ours: its caption is a property.
-class TCaptioned : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
-public:
-    using QWidget::QWidget;
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString &caption) { caption_ = caption; }
-
-private:
-    QString caption_;
-};
 
 // A file or folder field: marked as an edit field, it takes its text.
 class TPathField : public QWidget {
@@ -55,7 +43,7 @@ struct TTestWindow {
     QLineEdit *df_ps2ip;
     QCheckBox *cb_aspi;
     QGroupBox *rb_dvd_transfer;
-    TCaptioned *p_status;
+    TProgressFill *p_status; // a drawn widget of ours: its caption is a property
     TPathField *df_iso;
     QFrame *panel;
     QPushButton *pb_nested;
@@ -78,7 +66,7 @@ struct TTestWindow {
         cb_aspi->setText(QStringLiteral("Enable ASPI"));
         rb_dvd_transfer = Make<QGroupBox>(&window, "rb_dvd_transfer");
         rb_dvd_transfer->setTitle(QStringLiteral("Transfer Options"));
-        p_status = Make<TCaptioned>(&window, "p_status");
+        p_status = Make<TProgressFill>(&window, "p_status");
         p_status->SetCaption(QStringLiteral("Waiting"));
         df_iso = Make<TPathField>(&window, "df_iso");
         df_iso->SetText(QStringLiteral("/images"));
