@@ -1,0 +1,316 @@
+#include "f_Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFont>
+#include <QMenu>
+#include <QPalette>
+#include <QScreen>
+#include <QToolButton>
+
+#include "f_PC2PS.h"
+#include "f_PS2PC.h"
+#include "f_Status.h"
+#include "f_config.h"
+#include "f_jobqueue.h"
+#include "inifile.h"
+#include "messages.h"
+#include "trayicon.h"
+#include "u_about.h"
+#include "u_functions.h"
+#include "u_pictures.h"
+#include "u_settings.h"
+#include "u_windows.h"
+#include "widgets/formfill.h"
+
+namespace {
+
+constexpr int ClientWidth = 316;
+constexpr int ClientHeight = 146;
+constexpr int ButtonWidth = 105;
+constexpr int ButtonHeight = 73;
+constexpr int GlyphSize = 40;
+
+// Delphi's $FFDFDD is blue FF, green DF, red DD.
+const QColor Background(0xDD, 0xDF, 0xFF);
+const QColor FillFrom(78, 134, 212);
+constexpr int FillSteps = 72;
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
+    font.setStyleHint(QFont::SansSerif);  // where Tahoma is missing
+    return font;
+}
+
+// Every modal window opens through here. The tray menu stays usable while a modal
+// window runs, so a second request for the same window only brings it to the front:
+// running its message loop twice would leave the first caller waiting on a dead loop.
+void ShowModal(QDialog *window)
+{
+    if (!window)
+        return;
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window->exec();
+}
+
+} // namespace
+
+TfMain::TfMain(QWidget *parent)
+    : QWidget(parent),
+      LMDFormFill1(new TFormFill(this)),
+      pb_pc2ps(new QToolButton(this)),
+      pb_ps2pc(new QToolButton(this)),
+      pb_job(new QToolButton(this)),
+      pb_config(new QToolButton(this)),
+      pb_about(new QToolButton(this)),
+      pb_close(new QToolButton(this)),
+      o_TrayIcon(new TTrayIcon(this, this)),
+      TrayPopupMenu(new QMenu(this)),
+      PO_Restore(new QAction(TrayPopupMenu)),
+      PO_Status(new QAction(TrayPopupMenu)),
+      N1(new QAction(TrayPopupMenu)),
+      PO_JobQueue(new QAction(TrayPopupMenu)),
+      PO_Config(new QAction(TrayPopupMenu)),
+      N2(new QAction(TrayPopupMenu)),
+      PO_Close(new QAction(TrayPopupMenu))
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Morvane's Garvo GUI 2.1"));
+    setWindowIcon(Pictures::TrayIcon());
+    // Fixed single border: system menu and minimize, no maximize, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
+    LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
+                              FillSteps);
+
+    BuildButtons();
+    BuildTray();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TfMain::~TfMain()
+{
+    // A window destroyed without being closed still lets go of its notice object.
+    if (Notices) {
+        if (JobNotices == Notices)
+            JobNotices = nullptr;
+        Notices->CloseLanguage();
+        Notices = nullptr;
+    }
+}
+
+void TfMain::BuildButtons()
+{
+    struct Design {
+        QToolButton *button;
+        const char *name;
+        const char *caption;
+        const char *hint;
+        Pictures::Glyph glyph;
+        void (TfMain::*click)();
+    };
+    const Design designs[] = {
+        {pb_pc2ps, "pb_pc2ps", "Work on PC",
+         "Copy Images to PS2\nCreate ISO's from CD\nBurn ISO to CD", Pictures::Glyph::PcToPs2,
+         &TfMain::pb_pc2psClick},
+        {pb_ps2pc, "pb_ps2pc", "Work on PS2",
+         "Copy Images to PC\nDelete on PS2\nCopy from PS2 to PS2\nFormat PS2 Device",
+         Pictures::Glyph::Ps2ToPc, &TfMain::pb_ps2pcClick},
+        {pb_job, "pb_job", "Open Job Queue", "Open Job Queue", Pictures::Glyph::JobQueue,
+         &TfMain::pb_jobClick},
+        {pb_config, "pb_config", "Preferences", "Preferences", Pictures::Glyph::Config,
+         &TfMain::pb_configClick},
+        {pb_about, "pb_about", "", "About Morvane Garvo GUI", Pictures::Glyph::About,
+         &TfMain::pb_aboutClick},
+        {pb_close, "pb_close", "Close", "Exit", Pictures::Glyph::Close,
+         &TfMain::pb_closeClick},
+    };
+    int index = 0;
+    for (const Design &design : designs) {
+        QToolButton *button = design.button;
+        button->setObjectName(QLatin1String(design.name));
+        button->setText(QString::fromUtf8(design.caption));
+        button->setToolTip(QString::fromUtf8(design.hint));
+        button->setIcon(Pictures::Icon(design.glyph));
+        button->setIconSize(QSize(GlyphSize, GlyphSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setGeometry((index % 3) * ButtonWidth, (index / 3) * ButtonHeight, ButtonWidth,
+                            ButtonHeight);
+        connect(button, &QToolButton::clicked, this, design.click);
+        ++index;
+    }
+}
+
+void TfMain::BuildTray()
+{
+    TrayPopupMenu->setObjectName(QStringLiteral("TrayPopupMenu"));
+    struct Item {
+        QAction *action;
+        const char *name;
+        const char *caption;  // null: a separator
+        void (TfMain::*click)();
+    };
+    const Item items[] = {
+        {PO_Restore, "PO_Restore", "Restore", &TfMain::o_TrayIconDblClick},
+        {PO_Status, "PO_Status", "Show Status", &TfMain::PO_StatusClick},
+        {N1, "N1", nullptr, nullptr},
+        {PO_JobQueue, "PO_JobQueue", "Open Job Queue", &TfMain::pb_jobClick},
+        {PO_Config, "PO_Config", "Preferences", &TfMain::pb_configClick},
+        {N2, "N2", nullptr, nullptr},
+        {PO_Close, "PO_Close", "Close", &TfMain::pb_closeClick},
+    };
+    for (const Item &item : items) {
+        item.action->setObjectName(QLatin1String(item.name));
+        if (item.caption) {
+            item.action->setText(QString::fromUtf8(item.caption));
+            connect(item.action, &QAction::triggered, this, item.click);
+        } else {
+            item.action->setSeparator(true);
+        }
+        TrayPopupMenu->addAction(item.action);
+    }
+    TrayPopupMenu->setDefaultAction(PO_Restore);
+
+    o_TrayIcon->setObjectName(QStringLiteral("o_TrayIcon"));
+    o_TrayIcon->SetIcon(Pictures::TrayIcon());
+    o_TrayIcon->SetHint(QString::fromUtf8(ApplicationTitle));
+    o_TrayIcon->SetPopupMenu(TrayPopupMenu);
+    o_TrayIcon->SetMinimizeToTray(true);
+    connect(o_TrayIcon, &TTrayIcon::DblClick, this, &TfMain::o_TrayIconDblClick);
+    o_TrayIcon->Show();
+}
+
+void TfMain::FormCreate()
+{
+    {
+        const TIniFile settings = Settings::Open();
+        LanguageFile = Settings::LanguagePath(Settings::Lang(settings));
+        Release = Settings::Release(settings);
+    }
+    ChangeLang();
+    Msg::PostMessage(this, Msg::WM_AFTERCREATE);
+}
+
+void TfMain::AfterCreate()
+{
+    if (Notices) {
+        // Only one greeting per start; a stray second message changes nothing.
+        return;
+    }
+    Notices = TVisibleOutput::Create(o_TrayIcon, LanguageFile);
+    JobNotices = Notices;
+    Notices->Notify(1, QStringLiteral("Welcome"), QStringLiteral("Welcome to Morvane's Garvo GUI"),
+                    2);
+}
+
+void TfMain::ChangeLang()
+{
+    const TIniFile language(LanguageFile);
+    ApplySection(this, language, QStringLiteral("BUTTONS"));
+}
+
+void TfMain::FormClose()
+{
+    if (Notices) {
+        Notices->CloseLanguage();
+        Notices = nullptr;
+    }
+    JobNotices = nullptr;
+    emit Closed();
+}
+
+bool TfMain::event(QEvent *e)
+{
+    if (Msg::Is(e, Msg::WM_AFTERCREATE)) {
+        AfterCreate();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TfMain::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    e->accept();
+}
+
+void TfMain::o_TrayIconDblClick()
+{
+    if (PO_Close->isEnabled()) {
+        o_TrayIcon->ShowMainWindow();
+        return;
+    }
+    // A run is in progress: the main window stays hidden until it has ended.
+    if (fStatus)
+        fStatus->show();
+    PO_Status->setText(QStringLiteral("Hide Status"));
+}
+
+void TfMain::PO_StatusClick()
+{
+    if (!fStatus)
+        return;
+    if (fStatus->isVisible()) {
+        fStatus->hide();
+        PO_Status->setText(QStringLiteral("Show Status"));
+    } else {
+        fStatus->show();
+        PO_Status->setText(QStringLiteral("Hide Status"));
+    }
+}
+
+void TfMain::pb_pc2psClick()
+{
+    ShowModal(fPC2PS);
+}
+
+void TfMain::pb_ps2pcClick()
+{
+    ShowModal(fPS2PC);
+}
+
+void TfMain::pb_jobClick()
+{
+    if (!fJobQueue)
+        return;
+    // Not while it is open: the list the user is working on stays as it is.
+    if (!fJobQueue->isVisible())
+        fJobQueue->BuildJobWindow();
+    ShowModal(fJobQueue);
+}
+
+void TfMain::pb_configClick()
+{
+    ShowModal(fConfig);
+}
+
+void TfMain::pb_aboutClick()
+{
+    ShowModal(AboutBox);
+}
+
+void TfMain::pb_closeClick()
+{
+    close();
+}

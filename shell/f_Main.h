@@ -1,1 +1,74 @@
 #pragma once
+// The main window: six buttons that open the other windows, the tray icon with its
+// menu, and the current language file, loader release and notice object that the other
+// windows read.
+#include <QWidget>
+
+#include "u_language.h"
+
+class QAction;
+class QCloseEvent;
+class QEvent;
+class QMenu;
+class QToolButton;
+class TFormFill;
+class TTrayIcon;
+class TVisibleOutput;
+
+// Shown on the task bar; the main window's own caption names the release after it.
+inline constexpr const char *ApplicationTitle = "Morvane's Garvo GUI 2.0";
+
+class TfMain : public QWidget, public TLanguageHolder {
+    Q_OBJECT
+public:
+    explicit TfMain(QWidget *parent = nullptr);
+    ~TfMain() override;
+
+    TFormFill *const LMDFormFill1;
+    QToolButton *const pb_pc2ps;
+    QToolButton *const pb_ps2pc;
+    QToolButton *const pb_job;
+    QToolButton *const pb_config;
+    QToolButton *const pb_about;
+    QToolButton *const pb_close;
+
+    TTrayIcon *const o_TrayIcon;
+    QMenu *const TrayPopupMenu;
+    QAction *const PO_Restore;
+    QAction *const PO_Status;
+    QAction *const N1;
+    QAction *const PO_JobQueue;
+    QAction *const PO_Config;
+    QAction *const N2;
+    QAction *const PO_Close;
+
+    // Created by AfterCreate, released by FormClose. LanguageFile and Release come
+    // with TLanguageHolder.
+    TVisibleOutput *Notices = nullptr;
+
+    void FormCreate();
+    void AfterCreate();
+    void ChangeLang();
+    void FormClose();
+
+    void o_TrayIconDblClick();
+    void PO_StatusClick();
+    void pb_pc2psClick();
+    void pb_ps2pcClick();
+    void pb_jobClick();
+    void pb_configClick();
+    void pb_aboutClick();
+    void pb_closeClick();
+
+signals:
+    // The main window has closed: the program ends. main() quits on it; tests watch it.
+    void Closed();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildButtons();
+    void BuildTray();
+};

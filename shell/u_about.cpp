@@ -1,0 +1,303 @@
+#include "u_about.h"
+
+#include <QDesktopServices>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QHideEvent>
+#include <QTimer>
+
+#include "u_pictures.h"
+
+namespace {
+
+constexpr int ClientWidth = 306;
+constexpr int ClientHeight = 286;
+constexpr int ScrollInterval = 50;  // ms per pixel of credits movement
+constexpr int BlinkInterval = 500;
+
+// Delphi's $EEEEEE: the same grey in every byte order.
+const QColor Background(0xEE, 0xEE, 0xEE);
+const QColor TitleBlue(0x6C, 0xB4, 0xFF);
+const QColor MailBlue(0x00, 0x00, 0xFF);
+const QColor ForumRed(0xE0, 0x00, 0x00);
+
+const QStringList Credits = {
+    QStringLiteral("garvo_gui"),
+    QStringLiteral("A front end for the garvo console-disk tool"),
+    QString(),
+    QStringLiteral("Written by the garvo_gui authors"),
+    QString(),
+    QStringLiteral("Thanks to everyone who"),
+    QStringLiteral("tested the releases,"),
+    QStringLiteral("translated the language files"),
+    QStringLiteral("and reported what went wrong."),
+    QString(),
+    QStringLiteral("Made with C++ and Qt."),
+    QString(),
+    QStringLiteral("Have fun with your games!"),
+};
+
+TAboutBox::UrlOpener &Opener()
+{
+    static TAboutBox::UrlOpener opener;
+    return opener;
+}
+
+QFont Underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
+void SetTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+// --- TScrollText ---
+
+TScrollText::TScrollText(QWidget *parent) : QWidget(parent), timer_(new QTimer(this))
+{
+    timer_->setInterval(ScrollInterval);
+    connect(timer_, &QTimer::timeout, this, &TScrollText::Step);
+}
+
+void TScrollText::SetLines(const QStringList &lines)
+{
+    lines_ = lines;
+    update();
+}
+
+void TScrollText::Start()
+{
+    offset_ = 0;
+    timer_->start();
+    update();
+}
+
+void TScrollText::Stop()
+{
+    timer_->stop();
+}
+
+bool TScrollText::Scrolling() const
+{
+    return timer_->isActive();
+}
+
+void TScrollText::Step()
+{
+    // Once the last line has left at the top, the first enters again from below.
+    if (++offset_ > height() + TextHeight())
+        offset_ = 0;
+    update();
+}
+
+int TScrollText::TextHeight() const
+{
+    return static_cast<int>(lines_.size()) * fontMetrics().lineSpacing();
+}
+
+void TScrollText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int spacing = fontMetrics().lineSpacing();
+    int top = height() - offset_;
+    for (const QString &line : lines_) {
+        if (top + spacing > 0 && top < height())
+            painter.drawText(QRect(0, top, width(), spacing), Qt::AlignHCenter | Qt::AlignVCenter,
+                             line);
+        top += spacing;
+    }
+}
+
+// --- TLinkLabel ---
+
+TLinkLabel::TLinkLabel(QWidget *parent) : QLabel(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit Clicked();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter) {
+        emit Clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+// --- TAboutBox ---
+
+const QString TAboutBox::MailAddress = QStringLiteral("garvo-gui@example.org");
+const QUrl TAboutBox::MailUrl = QUrl(QStringLiteral("mailto:garvo-gui@example.org"));
+const QUrl TAboutBox::ForumUrl = QUrl(QStringLiteral("https://forum.example.org/garvo-gui"));
+
+void TAboutBox::SetUrlOpener(UrlOpener opener)
+{
+    Opener() = std::move(opener);
+}
+
+bool TAboutBox::OpenUrl(const QUrl &url)
+{
+    if (Opener())
+        return Opener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      Panel1(new QFrame(this)),
+      i_picture(new QLabel(Panel1)),
+      l_title(new QLabel(Panel1)),
+      LMDScrollText1(new TScrollText(Panel1)),
+      l_mail(new TLinkLabel(Panel1)),
+      l_forum(new TLinkLabel(Panel1)),
+      pb_ok(new QPushButton(this)),
+      blink_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("Info"));
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+    Panel1->setGeometry(8, 8, 290, 234);
+
+    i_picture->setObjectName(QStringLiteral("i_picture"));
+    i_picture->setGeometry(10, 10, 65, 65);
+    i_picture->setPixmap(Pictures::ProgramPicture(65));
+
+    l_title->setObjectName(QStringLiteral("l_title"));
+    l_title->setText(QStringLiteral("Garvo GUI 2.1"));
+    QFont titleFont(QStringLiteral("Tahoma"), 18, QFont::Bold);
+    titleFont.setStyleHint(QFont::SansSerif);
+    l_title->setFont(titleFont);
+    SetTextColour(l_title, TitleBlue);
+    l_title->setAlignment(Qt::AlignCenter);
+    l_title->setGeometry(80, 10, 200, 65);
+    auto *shadow = new QGraphicsDropShadowEffect(l_title);
+    shadow->setOffset(2, 2);
+    shadow->setBlurRadius(4);
+    shadow->setColor(QColor(0x30, 0x30, 0x50, 0xC0));
+    l_title->setGraphicsEffect(shadow);
+
+    LMDScrollText1->setObjectName(QStringLiteral("LMDScrollText1"));
+    LMDScrollText1->setGeometry(10, 82, 270, 96);
+    LMDScrollText1->SetLines(Credits);
+
+    l_mail->setObjectName(QStringLiteral("l_mail"));
+    l_mail->setText(MailAddress);
+    l_mail->setFont(Underlined(l_mail->font()));
+    SetTextColour(l_mail, MailBlue);
+    l_mail->setAlignment(Qt::AlignCenter);
+    l_mail->setGeometry(10, 184, 270, 18);
+    l_mail->setToolTip(MailUrl.toString());
+    connect(l_mail, &TLinkLabel::Clicked, this, &TAboutBox::l_mailClick);
+
+    l_forum->setObjectName(QStringLiteral("l_forum"));
+    l_forum->setText(QStringLiteral("Visit the garvo_gui forum"));
+    QFont forumFont = Underlined(l_forum->font());
+    forumFont.setBold(true);
+    l_forum->setFont(forumFont);
+    l_forum->setAlignment(Qt::AlignCenter);
+    l_forum->setGeometry(10, 206, 270, 18);
+    l_forum->setToolTip(ForumUrl.toString());
+    connect(l_forum, &TLinkLabel::Clicked, this, &TAboutBox::l_forumClick);
+    SetForumLit(true);
+
+    blink_->setInterval(BlinkInterval);
+    connect(blink_, &QTimer::timeout, this, [this] { SetForumLit(!forumLit_); });
+
+    pb_ok->setObjectName(QStringLiteral("pb_ok"));
+    pb_ok->setText(QStringLiteral("OK"));
+    pb_ok->setDefault(true);
+    pb_ok->setGeometry((ClientWidth - 75) / 2, ClientHeight - 35, 75, 25);
+    connect(pb_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TAboutBox::Blinking() const
+{
+    return blink_->isActive();
+}
+
+void TAboutBox::SetForumLit(bool lit)
+{
+    forumLit_ = lit;
+    // Dark, the link takes the panel's colour: it blinks without moving anything.
+    SetTextColour(l_forum, lit ? ForumRed : Panel1->palette().color(QPalette::Window));
+}
+
+void TAboutBox::FormShow()
+{
+    LMDScrollText1->Start();
+    SetForumLit(true);
+    blink_->start();
+}
+
+void TAboutBox::FormHide()
+{
+    LMDScrollText1->Stop();
+    blink_->stop();
+    SetForumLit(true);
+}
+
+void TAboutBox::l_mailClick()
+{
+    OpenUrl(MailUrl);
+}
+
+void TAboutBox::l_forumClick()
+{
+    OpenUrl(ForumUrl);
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAboutBox::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        FormHide();
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,67 @@
+#include "u_windows.h"
+
+#include "f_Main.h"
+#include "f_PC2PS.h"
+#include "f_PS2PC.h"
+#include "f_Status.h"
+#include "f_config.h"
+#include "f_jobqueue.h"
+#include "f_wait.h"
+#include "u_about.h"
+
+TfMain *fMain = nullptr;
+TfPC2PS *fPC2PS = nullptr;
+TfPS2PC *fPS2PC = nullptr;
+TAboutBox *AboutBox = nullptr;
+TfStatus *fStatus = nullptr;
+TfConfig *fConfig = nullptr;
+TfJobQueue *fJobQueue = nullptr;
+TfWait *fWait = nullptr;
+
+namespace {
+
+template <typename Window>
+void Destroy(Window *&window)
+{
+    delete window;
+    window = nullptr;
+}
+
+} // namespace
+
+void CreateWindows()
+{
+    // The dialogs belong to the main window, so they open centred over it and stay
+    // above it; the status and wait windows are windows of their own.
+    if (!fMain)
+        fMain = new TfMain;
+    if (!fPC2PS)
+        fPC2PS = new TfPC2PS(fMain);
+    if (!fPS2PC)
+        fPS2PC = new TfPS2PC(fMain);
+    if (!AboutBox)
+        AboutBox = new TAboutBox(fMain);
+    if (!fStatus)
+        fStatus = new TfStatus;
+    if (!fConfig)
+        fConfig = new TfConfig(fMain);
+    if (!fJobQueue)
+        fJobQueue = new TfJobQueue(fStatus, fMain);
+    if (!fWait)
+        fWait = new TfWait(fStatus);
+
+    fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
+    fStatus->SetWaitWindow(fWait);
+}
+
+void DestroyWindows()
+{
+    Destroy(fWait);
+    Destroy(fJobQueue);
+    Destroy(fConfig);
+    Destroy(fStatus);
+    Destroy(AboutBox);
+    Destroy(fPS2PC);
+    Destroy(fPC2PS);
+    Destroy(fMain);
+}

@@ -1,1 +1,27 @@
 #pragma once
+// The program's windows: each exists once, from start-up to the end of the program, and
+// the windows reach one another through this table.
+class TfMain;
+class TfPC2PS;
+class TfPS2PC;
+class TAboutBox;
+class TfStatus;
+class TfConfig;
+class TfJobQueue;
+class TfWait;
+
+extern TfMain *fMain;
+extern TfPC2PS *fPC2PS;
+extern TfPS2PC *fPS2PC;
+extern TAboutBox *AboutBox;
+extern TfStatus *fStatus;
+extern TfConfig *fConfig;
+extern TfJobQueue *fJobQueue;
+extern TfWait *fWait;
+
+// Creates every window once, the main window first (the others read its language file
+// when they apply their texts), and wires the status window to the main window, its
+// tray icon and the wait window. Windows that exist already are kept.
+void CreateWindows();
+// Destroys them in the reverse order and empties the table.
+void DestroyWindows();
