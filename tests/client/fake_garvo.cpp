@@ -1,0 +1,27 @@
+// A stand-in for the tool whose behaviour the tests choose through its arguments:
+//   exit N      ends with status N, printing nothing
+//   zero        writes "x", a zero byte, "y" and a line feed
+//   bytes N     writes N bytes of the pattern "0123456789" in one burst
+//   anything else: writes every argument, each ended by a zero byte, and ends with 0
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "exit") == 0)
+        return std::atoi(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "zero") == 0) {
+        std::fwrite("x\0y\n", 1, 4, stdout);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "bytes") == 0) {
+        const long count = std::atol(argv[2]);
+        for (long i = 0; i < count; ++i)
+            std::fputc('0' + int(i % 10), stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i)
+        std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, stdout);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// The tool object: creating it, running the tool, collecting its output and reporting
+// its exit status.
+#include <QDir>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialogs.h"
+#include "messages.h"
+#include "paths.h"
+#include "test_tesk_support.h"
+#include "testenv.h"
+#include "u_functions.h"
+#include "u_jobs.h"
+
+namespace {
+
+const QString kHeading = QStringLiteral("Garvo Client reports an error:\r\r");
+
+} // namespace
+
+class TestTesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ToolOutput.clear();
+        OutputWindow = nullptr;
+        OutputMessage = 0;
+    }
+
+    void runReportsExitStatus_data()
+    {
+        QTest::addColumn<QByteArray>("arguments");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("withTool");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("result");
+
+        const QByteArray ip = "192.168.0.10";
+        const QString unknown = QStringLiteral("Unknown Error");
+        QTest::newRow("0") << QByteArray("exit 0") << ip << true << QString() << true;
+        QTest::newRow("1") << QByteArray("exit 1") << ip << true << unknown << true;
+        QTest::newRow("2") << QByteArray("exit 2") << ip << true
+                           << QStringLiteral("Out of Memory") << true;
+        QTest::newRow("3") << QByteArray("exit 3") << ip << true << unknown << true;
+        QTest::newRow("100") << QByteArray("exit 100") << ip << true << unknown << true;
+        QTest::newRow("101 local") << QByteArray("exit 101") << QByteArray("hdd1:") << true
+                                   << QStringLiteral("hdd1:: not a PlayStation 2 HDD.") << true;
+        QTest::newRow("106") << QByteArray("exit 106") << ip << true
+                             << QStringLiteral("192.168.0.10: not enough free space.") << true;
+        QTest::newRow("127") << QByteArray("exit 127") << ip << true << unknown << true;
+        QTest::newRow("tool missing") << QByteArray("exit 0") << ip << false << unknown << false;
+    }
+
+    void runReportsExitStatus()
+    {
+        QFETCH(QByteArray, arguments);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, withTool);
+        QFETCH(QString, message);
+        QFETCH(bool, result);
+
+        TestEnv::ProgramFolder program(false);
+        if (withTool)
+            QVERIFY(FakeTool::InstallInto(program.Folder()));
+        Dialogs::Recorder recorder;
+        auto tesk = TTesk::Create(target, true, nullptr, 0, program.Folder());
+        QVERIFY(!tesk->ToolFolder.isEmpty());
+
+        QCOMPARE(tesk->Run(arguments), result);
+        if (message.isEmpty()) {
+            QCOMPARE(recorder.Records().size(), 0);
+            return;
+        }
+        QCOMPARE(recorder.Records().size(), 1);
+        const Dialogs::Record &box = recorder.Records().first();
+        QCOMPARE(box.kind, Dialogs::Kind::Error);
+        QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(box.text, kHeading + message);
+    }
+
+    void createRecordsItselfInTheHost()
+    {
+        TestEnv::ProgramFolder program(false);
+        QObject hostWindow;
+        TJobHost host(&hostWindow);
+        host.Target = "192.168.0.10";
+        host.Lan = true;
+        ToolOutput = "left over";
+        MessageCounter window;
+
+        auto tesk = TTesk::Create("hdd0:", false, &window, Msg::WM_TRANSFER, program.Folder());
+        const QByteArray folder = program.Folder().toLocal8Bit();
+        QCOMPARE(tesk->ToolFolder, folder);
+        QVERIFY(tesk->ToolFolder.endsWith('/'));
+        QCOMPARE(tesk->Target, QByteArray("hdd0:"));
+        QCOMPARE(tesk->Lan, false);
+        QCOMPARE(host.Target, QByteArray("hdd0:"));
+        QCOMPARE(host.Lan, false);
+        QCOMPARE(host.ToolFolder, folder);
+        QCOMPARE(ToolOutput, QByteArray());
+        QCOMPARE(OutputWindow, &window);
+        QCOMPARE(OutputMessage, Msg::WM_TRANSFER);
+    }
+
+    // A folder that does not exist has no short form; the tool must then not be looked
+    // for in whatever folder happens to be current.
+    void missingFolderStartsNothing()
+    {
+        QTemporaryDir current;
+        QVERIFY(FakeTool::InstallInto(current.path()));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        Dialogs::Recorder recorder;
+
+        auto tesk = TTesk::Create("192.168.0.10", true, nullptr, 0,
+                                  current.path() + QStringLiteral("/no such folder/"));
+        QCOMPARE(tesk->ToolFolder, QByteArray());
+        const bool ran = tesk->Run("zero");
+        QDir::setCurrent(previous);
+
+        QCOMPARE(ran, false);
+        QCOMPARE(ToolOutput, QByteArray());
+        QCOMPARE(recorder.Records().size(), 1);
+        QCOMPARE(recorder.Records().first().text, kHeading + QStringLiteral("Unknown Error"));
+    }
+
+    void outputGoesToTheNewestWindow()
+    {
+        TestEnv::ProgramFolder program(false);
+        QVERIFY(FakeTool::InstallInto(program.Folder()));
+        MessageCounter first, second;
+        auto a = TTesk::Create("192.168.0.10", true, &first, Msg::WM_PROGRESS, program.Folder());
+        auto b = TTesk::Create("192.168.0.10", true, &second, Msg::WM_TRANSFER, program.Folder());
+
+        QVERIFY(a->Run("bytes 10"));
+        QCOMPARE(first.counts.value(Msg::WM_PROGRESS) + first.counts.value(Msg::WM_TRANSFER), 0);
+        QCOMPARE(second.counts.value(Msg::WM_TRANSFER), 1);
+        QCOMPARE(second.counts.size(), 1);
+        QCOMPARE(ToolOutput, QByteArray("0123456789"));
+    }
+
+    // Each chunk is appended before its window hears of it, in order, none lost.
+    void chunksPileUpInOrder()
+    {
+        TestEnv::ProgramFolder program(false);
+        QVERIFY(FakeTool::InstallInto(program.Folder()));
+        MessageCounter window;
+        auto tesk = TTesk::Create("192.168.0.10", true, &window, Msg::WM_TRANSFER, program.Folder());
+
+        QVERIFY(tesk->Run("bytes 3000"));
+        QCOMPARE(ToolOutput.size(), 3000);
+        for (qsizetype i = 0; i < ToolOutput.size(); ++i)
+            QCOMPARE(ToolOutput[i], char('0' + i % 10));
+        QVERIFY(window.counts.value(Msg::WM_TRANSFER) >= 3);
+        QCOMPARE(window.outputSizes.size(), window.counts.value(Msg::WM_TRANSFER));
+        QCOMPARE(window.outputSizes.last(), 3000);
+        for (qsizetype i = 1; i < window.outputSizes.size(); ++i)
+            QVERIFY(window.outputSizes[i] > window.outputSizes[i - 1]);
+    }
+
+    void zeroByteIsKept()
+    {
+        MessageCounter window;
+        OutputWindow = &window;
+        OutputMessage = Msg::WM_TRANSFER;
+        ToolOutput = "a";
+        const char chunk[] = {'b', '\0', 'c'};
+        QCOMPARE(CollectOutput(chunk, 3), 0);
+        QCOMPARE(ToolOutput, QByteArray("ab\0c", 4));
+        QCOMPARE(window.counts.value(Msg::WM_TRANSFER), 1);
+
+        TestEnv::ProgramFolder program(false);
+        QVERIFY(FakeTool::InstallInto(program.Folder()));
+        auto tesk = TTesk::Create("192.168.0.10", true, &window, Msg::WM_TRANSFER, program.Folder());
+        QVERIFY(tesk->Run("zero"));
+        QCOMPARE(ToolOutput, QByteArray("x\0y\n", 4));
+    }
+};
+
+QTEST_MAIN(TestTesk)
+#include "test_tesk.moc"

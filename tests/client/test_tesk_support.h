@@ -1,0 +1,62 @@
+#pragma once
+// What the client tests share: the tool stand-in of fake_garvo.cpp put into a program
+// folder and what it prints read back, and a window that counts the messages it gets.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QEvent>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "messages.h"
+#include "u_functions.h"
+
+namespace FakeTool {
+
+inline QString FileName()
+{
+#if defined(_WIN32)
+    return QStringLiteral("garvo.exe");
+#else
+    return QStringLiteral("garvo");
+#endif
+}
+
+inline bool InstallInto(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(FileName());
+    QFile::remove(path);
+    return QFile::copy(QStringLiteral(FAKE_TOOL), path) &&
+           QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The arguments the stand-in received, from its output of zero-ended texts.
+inline QList<QByteArray> Arguments(const QByteArray &output)
+{
+    QList<QByteArray> arguments = output.split('\0');
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+} // namespace FakeTool
+
+// Counts the window messages it receives and notes how much output had piled up at each.
+class MessageCounter : public QObject {
+public:
+    QMap<int, int> counts;
+    QList<qsizetype> outputSizes;
+
+    bool event(QEvent *e) override
+    {
+        const int number = int(e->type());
+        if (number >= Msg::WM_USER && number <= Msg::WM_STARTQUEUE) {
+            ++counts[number];
+            outputSizes.append(ToolOutput.size());
+            return true;
+        }
+        return QObject::event(e);
+    }
+};

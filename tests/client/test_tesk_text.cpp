@@ -1,0 +1,135 @@
+// Reading the tool's output: lines, numbers, and the messages of its exit statuses.
+#include <QObject>
+#include <QSet>
+#include <QTest>
+
+#include "u_functions.h"
+
+using Lines = QList<QByteArray>;
+
+class TestTeskText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outputLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Lines>("lines");
+
+        QTest::newRow("empty") << QByteArray() << Lines{};
+        QTest::newRow("no line end") << QByteArray("abc") << Lines{"abc"};
+        QTest::newRow("final LF adds nothing") << QByteArray("abc\n") << Lines{"abc"};
+        QTest::newRow("final CR LF adds nothing") << QByteArray("abc\r\n") << Lines{"abc"};
+        QTest::newRow("final CR adds nothing") << QByteArray("abc\r") << Lines{"abc"};
+        QTest::newRow("CR, LF, CR LF") << QByteArray("a\rb\nc\r\nd") << Lines{"a", "b", "c", "d"};
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << Lines{"a", "", "b"};
+        QTest::newRow("only a line end") << QByteArray("\n") << Lines{""};
+        QTest::newRow("empty lines kept") << QByteArray("\n\nx\n") << Lines{"", "", "x"};
+        QTest::newRow("zero ends the text") << QByteArray("ab\0cd\nef", 8) << Lines{"ab"};
+        QTest::newRow("zero after CR") << QByteArray("ab\r\0\ncd", 7) << Lines{"ab"};
+        QTest::newRow("zero first") << QByteArray("\0ab", 3) << Lines{};
+        QTest::newRow("blanks kept") << QByteArray(" a \t\n b") << Lines{" a \t", " b"};
+    }
+
+    void outputLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(Lines, lines);
+        QCOMPARE(OutputLines(text), lines);
+    }
+
+    void readNumber_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<long long>("number");
+
+        QTest::newRow("plain") << QByteArray("4194304") << 4194304LL;
+        QTest::newRow("spaces before") << QByteArray("   42") << 42LL;
+        QTest::newRow("minus") << QByteArray("-17") << -17LL;
+        QTest::newRow("plus") << QByteArray("+17") << 17LL;
+        QTest::newRow("spaces then sign") << QByteArray("  -3") << -3LL;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7LL;
+        QTest::newRow("empty") << QByteArray() << 0LL;
+        QTest::newRow("only spaces") << QByteArray("   ") << 0LL;
+        QTest::newRow("only a sign") << QByteArray("-") << 0LL;
+        QTest::newRow("space after sign") << QByteArray("- 3") << 0LL;
+        QTest::newRow("space after") << QByteArray("12 ") << 0LL;
+        QTest::newRow("unit after") << QByteArray("12MB") << 0LL;
+        QTest::newRow("decimal point") << QByteArray("1.5") << 0LL;
+        QTest::newRow("hex") << QByteArray("0x10") << 0LL;
+        QTest::newRow("two signs") << QByteArray("--1") << 0LL;
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << 9223372036854775807LL;
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808")
+                                  << (-9223372036854775807LL - 1);
+        QTest::newRow("too large") << QByteArray("9223372036854775808") << 0LL;
+        QTest::newRow("far too large") << QByteArray("123456789012345678901234567890") << 0LL;
+    }
+
+    void readNumber()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(long long, number);
+        QCOMPARE(ReadNumber(text), number);
+    }
+
+    void exitStatusMessage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray ip = "192.168.0.10";
+        const QByteArray local = "hdd0:";
+        QTest::newRow("0") << 0 << ip << QString();
+        QTest::newRow("1") << 1 << ip << QStringLiteral("Unknown Error");
+        QTest::newRow("2") << 2 << ip << QStringLiteral("Out of Memory");
+        QTest::newRow("102 local") << 102 << local << QStringLiteral("hdd0:: not a Tesk partition.");
+        QTest::newRow("103 no target") << 103 << ip << QStringLiteral("partition not found");
+        QTest::newRow("107") << 107 << ip
+                             << QStringLiteral("192.168.0.10: APA partition is broken; aborting.");
+        QTest::newRow("109") << 109 << ip << QStringLiteral("Operation were interrupted");
+        QTest::newRow("110 local") << 110 << local
+                                   << QStringLiteral("hdd0:: partition with such name already exists.");
+        QTest::newRow("111") << 111 << ip << QStringLiteral("192.168.0.10: bad ISOFS.");
+        QTest::newRow("112") << 112 << ip
+                             << QStringLiteral("ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+        QTest::newRow("122") << 122 << ip
+                             << QStringLiteral("Unable to limit HDD size to 128GB - data behind 128GB mark.");
+        QTest::newRow("126") << 126 << ip
+                             << QStringLiteral("Game is incompatible, according to disc database.");
+        QTest::newRow("127") << 127 << ip << QStringLiteral("Unknown Error");
+        QTest::newRow("100") << 100 << ip << QStringLiteral("Unknown Error");
+        QTest::newRow("-1") << -1 << ip << QStringLiteral("Unknown Error");
+        QTest::newRow("-106") << -106 << ip << QStringLiteral("Unknown Error");
+        QTest::newRow("259") << 259 << ip << QStringLiteral("Unknown Error");
+        QTest::newRow("empty target") << 106 << QByteArray() << QStringLiteral(": not enough free space.");
+    }
+
+    void exitStatusMessage()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, message);
+        QCOMPARE(ExitStatusMessage(status, target), message);
+    }
+
+    // Every listed status has a message of its own; none falls through to the default.
+    void everyListedStatusHasItsOwnMessage()
+    {
+        QList<int> listed{2};
+        for (int status = 101; status <= 126; ++status)
+            listed.append(status);
+        const QString unknown = ExitStatusMessage(1, "t");
+        QSet<QString> seen;
+        for (int status : listed) {
+            const QString message = ExitStatusMessage(status, "t");
+            QVERIFY2(message != unknown && !seen.contains(message),
+                     qPrintable(QString::number(status)));
+            seen.insert(message);
+        }
+    }
+};
+
+QTEST_MAIN(TestTeskText)
+#include "test_tesk_text.moc"
