@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "inifile.h"
-#include "progressfill.h"
+#include "widgets/progressfill.h"
 #include "u_language.h"
 
 // A file or folder field: marked as an edit field, it takes its text.
