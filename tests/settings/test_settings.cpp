@@ -107,6 +107,17 @@ private slots:
         QCOMPARE(Settings::ToolConfigPath(ini), QStringLiteral("/etc/elsewhere/garvo.conf"));
     }
 
+    void presentButEmptyTextsStayEmpty()
+    {
+        // Saved with no language file to pick: the next start names ".TESK".
+        WriteSettings("LANG=\r\nIP=");
+        const TIniFile ini = Settings::Open();
+        QCOMPARE(Settings::Lang(ini), QString());
+        QCOMPARE(Settings::LanguagePath(Settings::Lang(ini)),
+                 program_->Folder() + QStringLiteral(".TESK"));
+        QCOMPARE(Settings::Ip(ini), QString());
+    }
+
     void release_data()
     {
         QTest::addColumn<QByteArray>("value");
