@@ -11,8 +11,10 @@ extern "C" {
 
 enum { RUNPIPE_CMDLINE_SIZE = 512 };
 
-/* Writes "\"application\" arguments" into buffer (RUNPIPE_CMDLINE_SIZE bytes).
- * Returns 0, or -1 when the line does not fit (nothing usable is left in buffer). */
+/* Writes "\"application\" arguments" into buffer (RUNPIPE_CMDLINE_SIZE bytes);
+ * NULL arguments count as none. Returns 0, or -1 with an empty buffer when the line
+ * does not fit, or the application is missing, empty or holds a double quote (which
+ * its surrounding quotes cannot carry). */
 int runpipe_compose(char *buffer, const char *application, const char *arguments);
 
 /* Splits a command line into arguments by the rules of the Microsoft C runtime:

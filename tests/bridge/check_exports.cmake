@@ -1,0 +1,19 @@
+# Fails unless exec_cli is the only function that LIBRARY exports.
+#   cmake -DNM=nm -DLIBRARY=librunpipe.so -P check_exports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(functions)
+foreach(line IN LISTS lines)
+  # "address type name": T/t text, W/w weak, i indirect functions.
+  if(line MATCHES "^[0-9a-fA-F]* +[TtWwi] +([^ ]+)$")
+    list(APPEND functions ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(NOT functions STREQUAL "exec_cli")
+  message(FATAL_ERROR "exported functions are '${functions}', expected only exec_cli")
+endif()
+message(STATUS "exports: ${functions}")
