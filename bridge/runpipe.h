@@ -14,6 +14,10 @@
 #  else
 #    define RUNPIPE_API __declspec(dllimport)
 #  endif
+/* exec_cli and its callback use __stdcall, the convention of the Windows API and of
+ * the callers built with it. x64 has only one convention, so there it changes nothing;
+ * on 32-bit x86 it would decorate the symbol (_exec_cli@16), and runpipe.def keeps the
+ * exported name undecorated: "exec_cli", ordinal 1. */
 #  define RUNPIPE_CALL __stdcall
 #else
 #  define RUNPIPE_API __attribute__((visibility("default")))
@@ -39,7 +43,8 @@ typedef int (RUNPIPE_CALL *runpipe_output_fn)(const char *bytes, int32_t length)
  * Returns the child's exit status (on POSIX 128 plus the signal number for a child
  * ended by a signal), or -1 when nothing was started: the pipe or the child could not
  * be created, or the composed command line `"application" arguments` is longer than
- * 511 characters. The callback is never called when -1 comes back that way. */
+ * 511 characters, or `application` is empty or holds a double quote (its surrounding
+ * quotes cannot carry one). The callback is never called when -1 comes back that way. */
 RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *arguments,
                                           const char *working_folder,
                                           runpipe_output_fn output);
