@@ -1,0 +1,350 @@
+#include "disc.h"
+
+#include <algorithm>
+#include <cdio/cdio.h>
+#include <cdio/iso9660.h>
+#include <cdio/logging.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "status.h"
+
+namespace garvo {
+namespace {
+
+constexpr size_t kSector = ISO_BLOCKSIZE;
+// SYSTEM.CNF is a few lines; anything huge is no such file.
+constexpr uint32_t kLargestSystemCnf = 64 * 1024;
+
+std::string LowerExtension(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+std::string TakeCString(char *text)
+{
+    std::string result = text ? text : "";
+    std::free(text);
+    while (!result.empty() && result.back() == ' ')
+        result.pop_back();
+    return result;
+}
+
+bool StartsWith(const std::string &text, const char *prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Ways to look a root file up: as ISO 9660 stores it ("NAME;1"), by its Rock Ridge name,
+// and through the translating lookup, which drops the version and folds case.
+struct Lookup {
+    std::string path;
+    bool translate;
+};
+std::vector<Lookup> RootLookups(const std::string &name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return {{"/" + name + ";1", false}, {"/" + name, false}, {"/" + lower, true}};
+}
+
+void PReadAll(int fd, uint64_t offset, void *buffer, size_t len)
+{
+    char *out = static_cast<char *>(buffer);
+    while (len > 0) {
+        const ssize_t n = ::pread(fd, out, len, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw ToolError(kBadIsoFs, std::string("read error: ") +
+                                           (n < 0 ? std::strerror(errno) : "the image ends early"));
+        out += n;
+        offset += static_cast<uint64_t>(n);
+        len -= static_cast<size_t>(n);
+    }
+}
+
+class IsoFileDisc final : public Disc {
+public:
+    IsoFileDisc(const std::string &path, int fd, uint64_t bytes) : fd_(fd), bytes_(bytes)
+    {
+        iso_ = iso9660_open(path.c_str());
+        if (!iso_ || !iso9660_ifs_read_pvd(iso_, &pvd_))
+            throw ToolError(kBadIsoFs, path + ": no readable ISO 9660 file system");
+    }
+    ~IsoFileDisc() override
+    {
+        if (iso_)
+            iso9660_close(iso_);
+        ::close(fd_);
+    }
+    IsoFileDisc(const IsoFileDisc &) = delete;
+    IsoFileDisc &operator=(const IsoFileDisc &) = delete;
+
+    uint64_t Bytes() const override { return bytes_; }
+    bool IsDvd() const override
+    {
+        return bytes_ / kSector > kLargestCdSectors ||
+               StartsWith(TakeCString(iso9660_get_volumeset_id(&pvd_)), kDvdVolumeSetMark);
+    }
+    std::string VolumeId() const override { return TakeCString(iso9660_get_volume_id(&pvd_)); }
+
+    std::optional<std::string> ReadRootFile(const std::string &name) const override
+    {
+        for (const Lookup &lookup : RootLookups(name)) {
+            iso9660_stat_t *stat = lookup.translate
+                                       ? iso9660_ifs_stat_translate(iso_, lookup.path.c_str())
+                                       : iso9660_ifs_stat(iso_, lookup.path.c_str());
+            if (!stat)
+                continue;
+            const lsn_t lsn = stat->lsn;
+            const uint32_t size = stat->size;
+            iso9660_stat_free(stat);
+            if (size > kLargestSystemCnf)
+                return std::nullopt;
+            std::string data(((size + kSector - 1) / kSector) * kSector, '\0');
+            if (size > 0 && iso9660_iso_seek_read(iso_, data.data(), lsn,
+                                                  static_cast<long>(data.size() / kSector)) !=
+                                static_cast<long>(data.size()))
+                throw ToolError(kBadIsoFs, name + " cannot be read");
+            data.resize(size);
+            return data;
+        }
+        return std::nullopt;
+    }
+
+    void Read(uint64_t offset, void *buffer, size_t len) const override
+    {
+        PReadAll(fd_, offset, buffer, len);
+    }
+
+    int Fd() const override { return fd_; }
+
+private:
+    int fd_;
+    uint64_t bytes_;
+    iso9660_t *iso_ = nullptr;
+    iso9660_pvd_t pvd_{};
+};
+
+class CdioDisc final : public Disc {
+public:
+    // Takes ownership of cdio. noDiscStatus is what a missing data track means here.
+    CdioDisc(CdIo_t *cdio, const std::string &what, int noDiscStatus, bool device)
+        : cdio_(cdio), device_(device)
+    {
+        if (!cdio_)
+            throw ToolError(noDiscStatus, what + ": cannot be read");
+        const track_t first = cdio_get_first_track_num(cdio_);
+        if (first == CDIO_INVALID_TRACK)
+            throw ToolError(noDiscStatus, what + (device ? ": no disc in the drive" : ": no tracks"));
+        if (cdio_get_track_format(cdio_, first) == TRACK_FORMAT_AUDIO)
+            throw ToolError(kNotPs2Disc, what + ": an audio disc");
+        start_ = cdio_get_track_lsn(cdio_, first);
+        sectors_ = cdio_get_track_sec_count(cdio_, first);
+        if (start_ == CDIO_INVALID_LSN || sectors_ == 0 || !iso9660_fs_read_pvd(cdio_, &pvd_))
+            throw ToolError(kBadIsoFs, what + ": no readable ISO 9660 file system");
+    }
+    ~CdioDisc() override { cdio_destroy(cdio_); }
+    CdioDisc(const CdioDisc &) = delete;
+    CdioDisc &operator=(const CdioDisc &) = delete;
+
+    uint64_t Bytes() const override { return static_cast<uint64_t>(sectors_) * kSector; }
+    bool IsDvd() const override
+    {
+        if (device_)
+            return cdio_is_discmode_dvd(cdio_get_discmode(cdio_));
+        return sectors_ > kLargestCdSectors ||
+               StartsWith(TakeCString(iso9660_get_volumeset_id(&pvd_)), kDvdVolumeSetMark);
+    }
+    std::string VolumeId() const override { return TakeCString(iso9660_get_volume_id(&pvd_)); }
+
+    std::optional<std::string> ReadRootFile(const std::string &name) const override
+    {
+        for (const Lookup &lookup : RootLookups(name)) {
+            iso9660_stat_t *stat = lookup.translate
+                                       ? iso9660_fs_stat_translate(cdio_, lookup.path.c_str())
+                                       : iso9660_fs_stat(cdio_, lookup.path.c_str());
+            if (!stat)
+                continue;
+            const lsn_t lsn = stat->lsn;
+            const uint32_t size = stat->size;
+            iso9660_stat_free(stat);
+            if (size > kLargestSystemCnf)
+                return std::nullopt;
+            std::string data(((size + kSector - 1) / kSector) * kSector, '\0');
+            if (size > 0)
+                ReadSectors(lsn, static_cast<uint32_t>(data.size() / kSector), data.data());
+            data.resize(size);
+            return data;
+        }
+        return std::nullopt;
+    }
+
+    void Read(uint64_t offset, void *buffer, size_t len) const override
+    {
+        if (offset % kSector != 0 || len % kSector != 0)
+            throw ToolError(kUnknown, "unaligned read of a disc");
+        ReadSectors(static_cast<lsn_t>(start_ + static_cast<lsn_t>(offset / kSector)),
+                    static_cast<uint32_t>(len / kSector), static_cast<char *>(buffer));
+    }
+
+private:
+    void ReadSectors(lsn_t lsn, uint32_t count, char *out) const
+    {
+        // Drives refuse very long transfers; images do not mind short ones.
+        constexpr uint32_t kBatch = 32;
+        while (count > 0) {
+            const uint32_t n = std::min(count, kBatch);
+            if (cdio_read_data_sectors(cdio_, out, lsn, kSector, n) != DRIVER_OP_SUCCESS)
+                throw ToolError(kBadIsoFs, "read error at sector " + std::to_string(lsn));
+            out += n * kSector;
+            lsn += static_cast<lsn_t>(n);
+            count -= n;
+        }
+    }
+
+    CdIo_t *cdio_;
+    bool device_;
+    lsn_t start_ = 0;
+    unsigned int sectors_ = 0;
+    iso9660_pvd_t pvd_{};
+};
+
+bool StartupCharOk(unsigned char c) { return c > 0x20 && c < 0x7f && c != '"'; }
+
+std::string Trim(const std::string &text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    return text.substr(b, e - b);
+}
+
+bool EqualsNoCase(const std::string &a, const char *b)
+{
+    if (a.size() != std::strlen(b))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+FileSource::FileSource(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+{
+    if (fd_ < 0)
+        throw ToolError(kFileNotFound, path + ": " + std::strerror(errno));
+}
+
+FileSource::~FileSource() { ::close(fd_); }
+
+void FileSource::Read(uint64_t offset, void *buffer, size_t len) const
+{
+    PReadAll(fd_, offset, buffer, len);
+}
+
+std::unique_ptr<Disc> Disc::OpenImage(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw ToolError(kFileNotFound, path + ": no such file");
+    if (!S_ISREG(st.st_mode))
+        throw ToolError(kUnsupported, path + ": not an image file");
+    const std::string ext = LowerExtension(path);
+    if (ext == ".gi")
+        throw ToolError(kUnsupported, path + ": RecordNow! Global images are not supported");
+    if (ext == ".cue")
+        return std::make_unique<CdioDisc>(cdio_open_cue(path.c_str()), path, kBadIsoFs, false);
+    if (ext == ".nrg" || cdio_is_nrg(path.c_str()))
+        return std::make_unique<CdioDisc>(cdio_open_nrg(path.c_str()), path, kBadIsoFs, false);
+    if (ext == ".bin") {
+        // A BIN file named directly: read it through the cue sheet beside it.
+        if (char *cue = cdio_is_binfile(path.c_str())) {
+            std::string cuePath = cue;
+            std::free(cue);
+            if (::access(cuePath.c_str(), R_OK) == 0)
+                return std::make_unique<CdioDisc>(cdio_open_cue(cuePath.c_str()), path, kBadIsoFs,
+                                                  false);
+        }
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw ToolError(kFileNotFound, path + ": " + std::strerror(errno));
+    return std::make_unique<IsoFileDisc>(path, fd, static_cast<uint64_t>(st.st_size));
+}
+
+std::unique_ptr<Disc> Disc::OpenDevice(const std::string &device)
+{
+    return std::make_unique<CdioDisc>(cdio_open(device.c_str(), DRIVER_DEVICE), device, kNotPs2Disc,
+                                      true);
+}
+
+std::optional<std::string> StartupFromSystemCnf(const std::string &text)
+{
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || !EqualsNoCase(Trim(line.substr(0, eq)), "BOOT2"))
+            continue;
+        std::string value = Trim(line.substr(eq + 1));
+        if (value.size() < 7 || !EqualsNoCase(value.substr(0, 7), "CDROM0:"))
+            return std::nullopt;
+        value = value.substr(7);
+        const size_t slash = value.find_last_of("\\/");
+        if (slash != std::string::npos)
+            value = value.substr(slash + 1);
+        const size_t semicolon = value.find(';');
+        if (semicolon != std::string::npos)
+            value.resize(semicolon);
+        if (value.empty() || !std::all_of(value.begin(), value.end(),
+                                          [](char c) { return StartupCharOk(static_cast<unsigned char>(c)); }))
+            return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+GameInfo ReadGameInfo(const Disc &disc, bool needStartup)
+{
+    const std::optional<std::string> cnf = disc.ReadRootFile("SYSTEM.CNF");
+    if (!cnf)
+        throw ToolError(kNotPs2Disc, "no SYSTEM.CNF: not a PlayStation 2 disc");
+    GameInfo info;
+    if (std::optional<std::string> startup = StartupFromSystemCnf(*cnf))
+        info.startup = *startup;
+    else if (needStartup)
+        throw ToolError(kBadSystemCnf, "SYSTEM.CNF has no readable BOOT2 line");
+    info.title = disc.VolumeId();
+    info.dvd = disc.IsDvd();
+    return info;
+}
+
+void SilenceCdioLog()
+{
+    cdio_log_set_handler([](cdio_log_level_t, const char *) {});
+}
+
+} // namespace garvo

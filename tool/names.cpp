@@ -1,0 +1,55 @@
+#include "names.h"
+
+#include <algorithm>
+
+#include "status.h"
+
+namespace garvo {
+
+void CheckImageName(const std::string &name)
+{
+    if (name.empty())
+        throw ToolError(kInvalid, "the image name is empty");
+    if (name.size() > kMaxNameBytes)
+        throw ToolError(kInvalid, "the image name is longer than 32 bytes");
+    if (name.find_first_of("\r\n") != std::string::npos)
+        throw ToolError(kInvalid, "the image name holds a line break");
+}
+
+void CheckStartupId(const std::string &startup)
+{
+    const bool ok = !startup.empty() && startup.size() <= kMaxStartupBytes &&
+                    std::all_of(startup.begin(), startup.end(), [](char ch) {
+                        const auto c = static_cast<unsigned char>(ch);
+                        return c > 0x20 && c < 0x7f && c != '"';
+                    });
+    if (!ok)
+        throw ToolError(kInvalid, "\"" + startup + "\" is not a startup ID");
+}
+
+bool LooksLikeFlags(const std::string &text) { return !text.empty() && text[0] == '+'; }
+
+std::string ParseFlags(const std::string &text)
+{
+    std::string digits;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        if (text[i] != '+' || i + 1 >= text.size() || text[i + 1] < '1' || text[i + 1] > '8')
+            throw ToolError(kInvalid, "\"" + text + "\" is not flag text such as +1+3");
+        if (digits.find(text[i + 1]) == std::string::npos)
+            digits += text[i + 1];
+    }
+    std::sort(digits.begin(), digits.end());
+    return digits;
+}
+
+std::string FlagText(const std::string &digits)
+{
+    std::string text;
+    for (char d : digits) {
+        text += '+';
+        text += d;
+    }
+    return text;
+}
+
+} // namespace garvo

@@ -1,0 +1,24 @@
+// Checks of what a command line says about an image, before any of it is stored.
+#pragma once
+
+#include <string>
+
+namespace garvo {
+
+constexpr size_t kMaxNameBytes = 32;
+constexpr size_t kMaxStartupBytes = 64;
+// Columns of a table-of-contents line that hold the startup ID.
+constexpr size_t kStartupColumns = 11;
+
+// 1..32 bytes of anything but CR and LF (which would split a listing line); 116 otherwise.
+void CheckImageName(const std::string &name);
+// Printable ASCII without blanks or double quotes, 1..64 bytes; 116 otherwise.
+void CheckStartupId(const std::string &startup);
+// True for an argument that is meant as flag text ("+1+3").
+bool LooksLikeFlags(const std::string &text);
+// "+1+3" -> "13": the mode digits, ascending, each once; 116 for anything else.
+std::string ParseFlags(const std::string &text);
+// "13" -> "+1+3".
+std::string FlagText(const std::string &digits);
+
+} // namespace garvo
