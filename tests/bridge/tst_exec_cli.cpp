@@ -96,6 +96,7 @@ private slots:
     void bytesPassUnchanged();
     void stdoutAndStderrShareOnePipe();
     void returnsWhenChildEndsThoughPipeStaysOpen();
+    void nestedRunFromTheCallback();
     void startFailures_data();
     void startFailures();
     void pathWithSpaces();
@@ -190,6 +191,30 @@ void TestExecCli::returnsWhenChildEndsThoughPipeStaysOpen()
     const pid_t grandchild = pid_t(Joined().trimmed().toInt(&ok));
     QVERIFY2(ok && grandchild > 0, Joined().constData());
     QCOMPARE(kill(grandchild, SIGKILL), 0);
+}
+
+namespace {
+QList<int32_t> nestedStatuses;
+
+int RUNPIPE_CALL CollectAndRunNested(const char *bytes, int32_t length)
+{
+    Collect(bytes, length);
+    if (nestedStatuses.isEmpty())
+        nestedStatuses << exec_cli(Child().constData(), "text inner exit 5", nullptr, Collect);
+    return 0;
+}
+} // namespace
+
+// The program's handlers process pending messages inside the callback, and those may
+// start another tool run: the inner run must leave the outer one intact.
+void TestExecCli::nestedRunFromTheCallback()
+{
+    nestedStatuses.clear();
+    QCOMPARE(exec_cli(Child().constData(), "text outer sleep 100 text end exit 7", nullptr,
+                      CollectAndRunNested),
+             7);
+    QCOMPARE(nestedStatuses, QList<int32_t>{5});
+    QCOMPARE(Joined(), QByteArray("outerinnerend"));
 }
 
 // A program named "{...}" is made in the test's folder first: a copy of the child
