@@ -4,10 +4,12 @@
 add_executable(garvo_fake_tool fake_garvo.cpp)
 target_link_libraries(garvo_fake_tool PRIVATE garvo_warnings)
 
-foreach(name test_tesk test_tesk_text test_commands test_commands_queue)
+foreach(name test_tesk test_tesk_text test_commands test_commands_queue test_commands_tool)
   garvo_add_test(NAME ${name} LABEL client SOURCES ${name}.cpp
     LIBS garvo_client garvo_jobdata garvo_platform Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     FAKE_TOOL="$<TARGET_FILE:garvo_fake_tool>")
   add_dependencies(${name} garvo_fake_tool)
 endforeach()
+target_compile_definitions(test_commands_tool PRIVATE
+  MAKE_PS2_IMAGE="${CMAKE_SOURCE_DIR}/scripts/make-ps2-image")

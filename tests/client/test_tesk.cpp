@@ -92,9 +92,10 @@ private slots:
         MessageCounter window;
 
         auto tesk = TTesk::Create("hdd0:", false, &window, Msg::WM_TRANSFER, program.Folder());
-        const QByteArray folder = program.Folder().toLocal8Bit();
+        const QByteArray folder = Paths::ShortPathName(program.Folder().toLocal8Bit());
+        QVERIFY(!folder.isEmpty());
         QCOMPARE(tesk->ToolFolder, folder);
-        QVERIFY(tesk->ToolFolder.endsWith('/'));
+        QVERIFY(tesk->ToolFolder.endsWith(Paths::Separator().toLocal8Bit()));
         QCOMPARE(tesk->Target, QByteArray("hdd0:"));
         QCOMPARE(tesk->Lan, false);
         QCOMPARE(host.Target, QByteArray("hdd0:"));
