@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,16 @@ namespace {
 constexpr size_t kSector = ISO_BLOCKSIZE;
 // SYSTEM.CNF is a few lines; anything huge is no such file.
 constexpr uint32_t kLargestSystemCnf = 64 * 1024;
+
+std::string Trim(const std::string &text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    return text.substr(b, e - b);
+}
 
 std::string LowerExtension(const std::string &path)
 {
@@ -77,22 +90,31 @@ void PReadAll(int fd, uint64_t offset, void *buffer, size_t len)
     }
 }
 
-class IsoFileDisc final : public Disc {
+// An ISO 9660 file system read through libiso9660: a plain image file (read directly,
+// and copied inside the kernel), or an image in another container whose 2048-byte
+// sectors libiso9660 locates itself (fuzzy open).
+class IsoImageDisc final : public Disc {
 public:
-    IsoFileDisc(const std::string &path, int fd, uint64_t bytes) : fd_(fd), bytes_(bytes)
+    // fd >= 0: a plain file of 2048-byte sectors, read with pread.
+    IsoImageDisc(iso9660_t *iso, const std::string &what, int fd, uint64_t bytes)
+        : fd_(fd), bytes_(bytes), iso_(iso)
     {
-        iso_ = iso9660_open(path.c_str());
-        if (!iso_ || !iso9660_ifs_read_pvd(iso_, &pvd_))
-            throw ToolError(kBadIsoFs, path + ": no readable ISO 9660 file system");
+        if (!iso_ || !iso9660_ifs_read_pvd(iso_, &pvd_)) {
+            if (iso_)
+                iso9660_close(iso_);
+            if (fd_ >= 0)
+                ::close(fd_);
+            throw ToolError(kBadIsoFs, what + ": no readable ISO 9660 file system");
+        }
     }
-    ~IsoFileDisc() override
+    ~IsoImageDisc() override
     {
-        if (iso_)
-            iso9660_close(iso_);
-        ::close(fd_);
+        iso9660_close(iso_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    IsoFileDisc(const IsoFileDisc &) = delete;
-    IsoFileDisc &operator=(const IsoFileDisc &) = delete;
+    IsoImageDisc(const IsoImageDisc &) = delete;
+    IsoImageDisc &operator=(const IsoImageDisc &) = delete;
 
     uint64_t Bytes() const override { return bytes_; }
     bool IsDvd() const override
@@ -116,10 +138,8 @@ public:
             if (size > kLargestSystemCnf)
                 return std::nullopt;
             std::string data(((size + kSector - 1) / kSector) * kSector, '\0');
-            if (size > 0 && iso9660_iso_seek_read(iso_, data.data(), lsn,
-                                                  static_cast<long>(data.size() / kSector)) !=
-                                static_cast<long>(data.size()))
-                throw ToolError(kBadIsoFs, name + " cannot be read");
+            if (size > 0)
+                ReadSectors(lsn, data.size() / kSector, data.data());
             data.resize(size);
             return data;
         }
@@ -128,18 +148,36 @@ public:
 
     void Read(uint64_t offset, void *buffer, size_t len) const override
     {
-        PReadAll(fd_, offset, buffer, len);
+        if (fd_ >= 0) {
+            PReadAll(fd_, offset, buffer, len);
+            return;
+        }
+        if (offset % kSector != 0 || len % kSector != 0)
+            throw ToolError(kUnknown, "unaligned read of a disc");
+        ReadSectors(static_cast<lsn_t>(offset / kSector), len / kSector, static_cast<char *>(buffer));
     }
 
     int Fd() const override { return fd_; }
 
 private:
+    void ReadSectors(lsn_t lsn, size_t count, char *out) const
+    {
+        if (fd_ >= 0) {
+            PReadAll(fd_, static_cast<uint64_t>(lsn) * kSector, out, count * kSector);
+            return;
+        }
+        if (iso9660_iso_seek_read(iso_, out, lsn, static_cast<long>(count)) !=
+            static_cast<long>(count * kSector))
+            throw ToolError(kBadIsoFs, "read error at sector " + std::to_string(lsn));
+    }
+
     int fd_;
     uint64_t bytes_;
-    iso9660_t *iso_ = nullptr;
+    iso9660_t *iso_;
     iso9660_pvd_t pvd_{};
 };
 
+// A disc read through libcdio: a real drive, or a CD image in a cue sheet or NRG file.
 class CdioDisc final : public Disc {
 public:
     // Takes ownership of cdio. noDiscStatus is what a missing data track means here.
@@ -148,15 +186,12 @@ public:
     {
         if (!cdio_)
             throw ToolError(noDiscStatus, what + ": cannot be read");
-        const track_t first = cdio_get_first_track_num(cdio_);
-        if (first == CDIO_INVALID_TRACK)
-            throw ToolError(noDiscStatus, what + (device ? ": no disc in the drive" : ": no tracks"));
-        if (cdio_get_track_format(cdio_, first) == TRACK_FORMAT_AUDIO)
-            throw ToolError(kNotPs2Disc, what + ": an audio disc");
-        start_ = cdio_get_track_lsn(cdio_, first);
-        sectors_ = cdio_get_track_sec_count(cdio_, first);
-        if (start_ == CDIO_INVALID_LSN || sectors_ == 0 || !iso9660_fs_read_pvd(cdio_, &pvd_))
-            throw ToolError(kBadIsoFs, what + ": no readable ISO 9660 file system");
+        try {
+            Probe(what, noDiscStatus);
+        } catch (...) {
+            cdio_destroy(cdio_);
+            throw;
+        }
     }
     ~CdioDisc() override { cdio_destroy(cdio_); }
     CdioDisc(const CdioDisc &) = delete;
@@ -203,6 +238,19 @@ public:
     }
 
 private:
+    void Probe(const std::string &what, int noDiscStatus)
+    {
+        const track_t first = cdio_get_first_track_num(cdio_);
+        if (first == CDIO_INVALID_TRACK)
+            throw ToolError(noDiscStatus, what + (device_ ? " no disc in the drive" : ": no tracks"));
+        if (cdio_get_track_format(cdio_, first) == TRACK_FORMAT_AUDIO)
+            throw ToolError(kNotPs2Disc, what + ": an audio disc");
+        start_ = cdio_get_track_lsn(cdio_, first);
+        sectors_ = cdio_get_track_sec_count(cdio_, first);
+        if (start_ == CDIO_INVALID_LSN || sectors_ == 0 || !iso9660_fs_read_pvd(cdio_, &pvd_))
+            throw ToolError(kBadIsoFs, what + ": no readable ISO 9660 file system");
+    }
+
     void ReadSectors(lsn_t lsn, uint32_t count, char *out) const
     {
         // Drives refuse very long transfers; images do not mind short ones.
@@ -224,17 +272,53 @@ private:
     iso9660_pvd_t pvd_{};
 };
 
+// The track that a cue sheet's image starts with.
+struct CueTrack {
+    std::string bin;  // path of its data file
+    std::string mode; // "MODE1/2048", "MODE2/2352", ...
+};
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::optional<CueTrack> ReadCueSheet(const std::string &cuePath)
+{
+    std::ifstream in(cuePath);
+    std::string line, file;
+    for (int count = 0; std::getline(in, line) && count < 10000; ++count) {
+        line = Trim(line);
+        if (!line.empty() && line.back() == '\r')
+            line = Trim(line.substr(0, line.size() - 1));
+        const std::string word = Upper(line.substr(0, line.find(' ')));
+        if (word == "FILE") {
+            std::string rest = Trim(line.substr(4));
+            if (!rest.empty() && rest[0] == '"') {
+                const size_t close = rest.find('"', 1);
+                file = close == std::string::npos ? std::string() : rest.substr(1, close - 1);
+            } else {
+                file = rest.substr(0, rest.rfind(' ')); // the file type follows the name
+            }
+        } else if (word == "TRACK") {
+            if (file.empty())
+                return std::nullopt;
+            std::istringstream fields(line);
+            std::string keyword, number, mode;
+            fields >> keyword >> number >> mode;
+            std::filesystem::path bin(file);
+            if (bin.is_relative())
+                bin = std::filesystem::path(cuePath).parent_path() / bin;
+            return CueTrack{bin.string(), Upper(mode)};
+        }
+    }
+    return std::nullopt;
+}
+
 bool StartupCharOk(unsigned char c) { return c > 0x20 && c < 0x7f && c != '"'; }
 
-std::string Trim(const std::string &text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t'))
-        ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
-        --e;
-    return text.substr(b, e - b);
-}
 
 bool EqualsNoCase(const std::string &a, const char *b)
 {
@@ -261,6 +345,63 @@ void FileSource::Read(uint64_t offset, void *buffer, size_t len) const
     PReadAll(fd_, offset, buffer, len);
 }
 
+namespace {
+
+// A plain file of 2048-byte sectors: an ISO image, or the BIN of a MODE1/2048 cue sheet.
+std::unique_ptr<Disc> OpenPlainImage(const std::string &path, const std::string &what)
+{
+    struct stat st {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw ToolError(kFileNotFound, path + ": " + std::strerror(errno));
+    }
+    return std::make_unique<IsoImageDisc>(iso9660_open(path.c_str()), what, fd,
+                                          static_cast<uint64_t>(st.st_size));
+}
+
+std::unique_ptr<Disc> OpenCue(const std::string &cuePath, const std::string &what)
+{
+    const std::optional<CueTrack> track = ReadCueSheet(cuePath);
+    if (!track)
+        throw ToolError(kBadIsoFs, what + ": not a cue sheet with a data track");
+    struct stat st {};
+    if (::stat(track->bin.c_str(), &st) != 0)
+        throw ToolError(kFileNotFound, what + ": its data file " + track->bin + " is missing");
+    // libcdio sizes every BIN by 2352-byte frames; a 2048-byte track is a plain ISO.
+    if (track->mode == "MODE1/2048")
+        return OpenPlainImage(track->bin, what);
+    return std::make_unique<CdioDisc>(cdio_open_cue(cuePath.c_str()), what, kBadIsoFs, false);
+}
+
+std::unique_ptr<Disc> OpenNrg(const std::string &path)
+{
+    // libcdio reads the track layout of every NRG, but shifts the data of 2048-byte
+    // tracks; libiso9660's fuzzy open finds those sectors itself.
+    unsigned int sectors = 0;
+    try {
+        return std::make_unique<CdioDisc>(cdio_open_nrg(path.c_str()), path, kBadIsoFs, false);
+    } catch (const ToolError &error) {
+        if (error.status() != kBadIsoFs)
+            throw;
+        CdIo_t *cdio = cdio_open_nrg(path.c_str());
+        if (!cdio)
+            throw;
+        const track_t first = cdio_get_first_track_num(cdio);
+        if (first != CDIO_INVALID_TRACK)
+            sectors = cdio_get_track_sec_count(cdio, first);
+        cdio_destroy(cdio);
+        if (sectors == 0)
+            throw;
+    }
+    constexpr uint16_t kFuzz = 0xffff;
+    return std::make_unique<IsoImageDisc>(iso9660_open_fuzzy(path.c_str(), kFuzz), path, -1,
+                                          static_cast<uint64_t>(sectors) * kSector);
+}
+
+} // namespace
+
 std::unique_ptr<Disc> Disc::OpenImage(const std::string &path)
 {
     struct stat st {};
@@ -272,23 +413,19 @@ std::unique_ptr<Disc> Disc::OpenImage(const std::string &path)
     if (ext == ".gi")
         throw ToolError(kUnsupported, path + ": RecordNow! Global images are not supported");
     if (ext == ".cue")
-        return std::make_unique<CdioDisc>(cdio_open_cue(path.c_str()), path, kBadIsoFs, false);
-    if (ext == ".nrg" || cdio_is_nrg(path.c_str()))
-        return std::make_unique<CdioDisc>(cdio_open_nrg(path.c_str()), path, kBadIsoFs, false);
+        return OpenCue(path, path);
     if (ext == ".bin") {
-        // A BIN file named directly: read it through the cue sheet beside it.
+        // A BIN file named directly is read through the cue sheet beside it.
         if (char *cue = cdio_is_binfile(path.c_str())) {
-            std::string cuePath = cue;
+            const std::string cuePath = cue;
             std::free(cue);
             if (::access(cuePath.c_str(), R_OK) == 0)
-                return std::make_unique<CdioDisc>(cdio_open_cue(cuePath.c_str()), path, kBadIsoFs,
-                                                  false);
+                return OpenCue(cuePath, path);
         }
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw ToolError(kFileNotFound, path + ": " + std::strerror(errno));
-    return std::make_unique<IsoFileDisc>(path, fd, static_cast<uint64_t>(st.st_size));
+    if (ext == ".nrg" || cdio_is_nrg(path.c_str()))
+        return OpenNrg(path);
+    return OpenPlainImage(path, path);
 }
 
 std::unique_ptr<Disc> Disc::OpenDevice(const std::string &device)
