@@ -94,6 +94,8 @@ TfMain::TfMain(QWidget *parent)
     palette.setColor(QPalette::Window, Background);
     setPalette(palette);
     setAutoFillBackground(true);
+    // The hints show also while another window has the focus, as the tray leaves it.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),

@@ -1,0 +1,101 @@
+#pragma once
+// What the shell tests share: a program started the way main() starts it, in a program
+// folder of its own, with the message boxes, the PC power-off and the link opener
+// replaced by recorders.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QList>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "dialogs.h"
+#include "f_Main.h"
+#include "shutdown.h"
+#include "testenv.h"
+#include "trayicon.h"
+#include "u_about.h"
+#include "u_functions.h"
+#include "u_windows.h"
+
+namespace ShellKit {
+
+// One test's program: its folder, its recorders and, once Start has run, its windows.
+class TProgram {
+public:
+    explicit TProgram(bool withTool = false) : folder(withTool)
+    {
+        TAboutBox::SetUrlOpener([this](const QUrl &url) {
+            OpenedUrls.append(url);
+            return true;
+        });
+    }
+    ~TProgram()
+    {
+        DestroyWindows();
+        TAboutBox::SetUrlOpener({});
+    }
+    TProgram(const TProgram &) = delete;
+    TProgram &operator=(const TProgram &) = delete;
+
+    // The settings file of the program's folder, written before the start.
+    void WriteSettings(const QByteArray &text) const { WriteFile("garvo_gui.ini", text); }
+    void WriteFile(const char *name, const QByteArray &text) const
+    {
+        QFile file(folder.Path(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // As main() does: every window, then the main window shown. The posted
+    // WM_AFTERCREATE is handled by the caller's next turn of the message loop.
+    void Start()
+    {
+        CreateWindows();
+        QVERIFY(fMain);
+        fMain->show();
+    }
+    // Start, and let the posted greeting be handled.
+    void StartAndGreet()
+    {
+        Start();
+        QTRY_VERIFY(fMain->Notices != nullptr);
+    }
+
+    TestEnv::ProgramFolder folder;
+    Dialogs::Recorder dialogs;
+    Shutdown::Recorder shutdown;
+    QList<QUrl> OpenedUrls;
+};
+
+// Runs check on the modal window that action opens, then closes that window. The
+// check runs inside the window's own message loop, as the user would meet it.
+inline void WhileModal(const std::function<void()> &action,
+                       const std::function<void(QWidget *modal)> &check)
+{
+    bool checked = false;
+    QObject guard;  // takes the timer away if the action opens nothing
+    QTimer::singleShot(0, &guard, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        check(modal);
+        checked = true;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    action();
+    QVERIFY2(checked, "the action returned before its window was checked");
+}
+
+inline QStringList ActionNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions)
+        names << action->objectName();
+    return names;
+}
+
+} // namespace ShellKit
