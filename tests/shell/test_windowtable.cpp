@@ -1,0 +1,241 @@
+// The table of windows: every window once, the main window first so that the others
+// find its language file, the status window wired to the main window and the wait
+// window; and the first frames of the PC, PS2 and preferences windows with the
+// language sections each applies.
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+#include <functional>
+
+#include "f_PC2PS.h"
+#include "f_PS2PC.h"
+#include "f_Status.h"
+#include "f_config.h"
+#include "f_jobqueue.h"
+#include "f_wait.h"
+#include "shellkit.h"
+#include "widgets/formfill.h"
+
+using ShellKit::TProgram;
+
+class TestWindowTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyWindowOnce();
+    void laterWindowsReadTheMainWindowsLanguage();
+    void destroyEmptiesTheTable();
+    void frames_data();
+    void frames();
+    void frameSections_data();
+    void frameSections();
+    void pcWindowKeepsTheLaterOfTwoSections();
+    void preferencesApplyTheLanguageAtEveryShowing();
+    void preferencesCompressWarning_data();
+    void preferencesCompressWarning();
+};
+
+void TestWindowTable::everyWindowOnce()
+{
+    TProgram program;
+    program.Start();
+    const QList<QWidget *> windows = {fMain, fPC2PS, fPS2PC, AboutBox, fStatus, fConfig,
+                                      fJobQueue, fWait};
+    for (QWidget *window : windows)
+        QVERIFY(window);
+    // The modal windows open over the main window; status and wait stand on their own.
+    for (QWidget *window : QList<QWidget *>{fPC2PS, fPS2PC, AboutBox, fConfig, fJobQueue})
+        QCOMPARE(window->parentWidget(), fMain);
+    QCOMPARE(fStatus->WaitWindow(), fWait);
+    // Only the main window is visible at start.
+    for (QWidget *window : windows)
+        QCOMPARE(window->isVisible(), window == fMain);
+
+    CreateWindows();
+    const QList<QWidget *> again = {fMain, fPC2PS, fPS2PC, AboutBox, fStatus, fConfig,
+                                    fJobQueue, fWait};
+    QCOMPARE(again, windows);
+}
+
+void TestWindowTable::laterWindowsReadTheMainWindowsLanguage()
+{
+    TProgram program;
+    program.WriteSettings("[COMMON]\nLANG=OWN\n");
+    program.WriteFile("OWN.TESK",
+                      "[LABEL]\nl_purpose=From the main window's language\n"
+                      "[CHECKBOX]\ncb_shutdown_ps2=Box from the main window's language\n");
+    program.Start();
+    QCOMPARE(fPC2PS->l_purpose->text(), QStringLiteral("From the main window's language"));
+    QCOMPARE(fPS2PC->l_purpose->text(), QStringLiteral("From the main window's language"));
+    QCOMPARE(fJobQueue->cb_shutdown_ps2->text(),
+             QStringLiteral("Box from the main window's language"));
+    // The preferences apply the language when they are shown, not before.
+    QVERIFY(fConfig->l_purpose->text() != QStringLiteral("From the main window's language"));
+}
+
+void TestWindowTable::destroyEmptiesTheTable()
+{
+    TProgram program;
+    program.StartAndGreet();
+    QVERIFY(JobNotices);
+    DestroyWindows();
+    QVERIFY(!fMain);
+    QVERIFY(!fPC2PS);
+    QVERIFY(!fPS2PC);
+    QVERIFY(!AboutBox);
+    QVERIFY(!fStatus);
+    QVERIFY(!fConfig);
+    QVERIFY(!fJobQueue);
+    QVERIFY(!fWait);
+    // The notice object went with the main window; nobody may announce jobs through it.
+    QVERIFY(!JobNotices);
+    QVERIFY(!TLanguageHolder::Current());
+    DestroyWindows();  // twice is harmless
+}
+
+void TestWindowTable::frames_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("gradient");
+    QTest::addColumn<bool>("fixedSize");
+
+    QTest::newRow("PC") << "fPC2PS" << "Morvane's GUI [PC Mode]" << true << false;
+    QTest::newRow("PS2") << "fPS2PC" << "Morvane's GUI [PS2 Mode]" << false << false;
+    QTest::newRow("preferences") << "fConfig" << "Morvane's GUI [Preferences]" << true << true;
+}
+
+void TestWindowTable::frames()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    QFETCH(bool, gradient);
+    QFETCH(bool, fixedSize);
+
+    TProgram program;
+    program.Start();
+    QDialog *dialog = fMain->findChild<QDialog *>(window, Qt::FindDirectChildrenOnly);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), caption);
+    QVERIFY(dialog->font().bold());
+    QCOMPARE(dialog->font().pointSize(), 8);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    auto *fill = dialog->findChild<TFormFill *>(QStringLiteral("LMDFormFill1"));
+    QCOMPARE(fill != nullptr, gradient);
+    if (fill) {
+        QCOMPARE(fill->From(), QColor(78, 134, 212));
+        QCOMPARE(fill->Steps(), 72);
+    }
+    if (fixedSize)
+        QCOMPARE(dialog->maximumSize(), QSize(318, 335));
+    // The one line that says what the window is for is readable and says nothing unfinished.
+    auto *purpose = dialog->findChild<QLabel *>(QStringLiteral("l_purpose"));
+    QVERIFY(purpose);
+    QVERIFY(!purpose->text().isEmpty());
+    QVERIFY(!purpose->text().contains(QLatin1String("TODO"), Qt::CaseInsensitive));
+    QVERIFY(!purpose->text().contains(QLatin1String("not yet"), Qt::CaseInsensitive));
+}
+
+void TestWindowTable::frameSections_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("applied");
+
+    const QStringList all = {"BUTTONS", "LABEL", "CHECKBOX", "CBGROUPS", "RBGROUPS", "COMMON"};
+    const QMap<QString, QStringList> applied = {
+        {"fPC2PS", {"BUTTONS", "LABEL", "CHECKBOX", "CBGROUPS", "RBGROUPS"}},
+        {"fPS2PC", {"BUTTONS", "LABEL", "CHECKBOX"}},
+        {"fConfig", {"BUTTONS", "LABEL", "CHECKBOX", "RBGROUPS"}},
+    };
+    for (auto it = applied.begin(); it != applied.end(); ++it)
+        for (const QString &section : all)
+            QTest::addRow("%s %s", qPrintable(it.key()), qPrintable(section))
+                << it.key() << section << it.value().contains(section);
+}
+
+void TestWindowTable::frameSections()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, section);
+    QFETCH(bool, applied);
+
+    TProgram program;
+    program.Start();
+    QDialog *dialog = fMain->findChild<QDialog *>(window, Qt::FindDirectChildrenOnly);
+    QVERIFY(dialog);
+    // A control of the kind the later windows will have, under a name of our own.
+    auto *probe = new QCheckBox(QStringLiteral("design"), dialog);
+    probe->setObjectName(QStringLiteral("cb_probe"));
+    program.WriteFile("PROBE.TESK", "[" + section.toLatin1() + "]\nCB_PROBE=from the file\n");
+    fMain->LanguageFile = program.folder.Path(QStringLiteral("PROBE.TESK"));
+
+    const std::function<void()> changeLang = window == QLatin1String("fPC2PS")
+        ? std::function<void()>([] { fPC2PS->ChangeLang(); })
+        : window == QLatin1String("fPS2PC") ? std::function<void()>([] { fPS2PC->ChangeLang(); })
+                                            : std::function<void()>([] { fConfig->ChangeLang(); });
+    changeLang();
+    QCOMPARE(probe->text(), applied ? QStringLiteral("from the file") : QStringLiteral("design"));
+    // Applying the language touches nothing of the main window.
+    QCOMPARE(fMain->pb_pc2ps->text(), QStringLiteral("Work on PC"));
+}
+
+void TestWindowTable::pcWindowKeepsTheLaterOfTwoSections()
+{
+    TProgram program;
+    program.Start();
+    program.WriteFile("TWO.TESK",
+                      "[RBGROUPS]\nl_purpose=radio group section\n"
+                      "[LABEL]\nl_purpose=label section\n");
+    fMain->LanguageFile = program.folder.Path(QStringLiteral("TWO.TESK"));
+    fPC2PS->ChangeLang();
+    QCOMPARE(fPC2PS->l_purpose->text(), QStringLiteral("radio group section"));
+}
+
+void TestWindowTable::preferencesApplyTheLanguageAtEveryShowing()
+{
+    TProgram program;
+    program.Start();
+    program.WriteFile("SHOW.TESK", "[LABEL]\nl_purpose=first\n");
+    fMain->LanguageFile = program.folder.Path(QStringLiteral("SHOW.TESK"));
+    fConfig->show();
+    QCOMPARE(fConfig->l_purpose->text(), QStringLiteral("first"));
+    fConfig->hide();
+    program.WriteFile("SHOW.TESK", "[LABEL]\nl_purpose=second\n");
+    fConfig->show();
+    QCOMPARE(fConfig->l_purpose->text(), QStringLiteral("second"));
+}
+
+void TestWindowTable::preferencesCompressWarning_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("warning");
+
+    const QString builtIn =
+        QStringLiteral("Do not use compression Option with Alternative Garvo Server!");
+    QTest::newRow("no file") << QByteArray() << builtIn;
+    QTest::newRow("no key") << QByteArray("[COMMON]\nOTHER=x\n") << builtIn;
+    QTest::newRow("own text, marker kept")
+        << QByteArray("[COMMON]\nMSG_COMPRESSWARNING=Careful#LF#now\n") << "Careful#LF#now";
+    QTest::newRow("empty") << QByteArray("[COMMON]\nMSG_COMPRESSWARNING=\n") << "";
+}
+
+void TestWindowTable::preferencesCompressWarning()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, warning);
+
+    TProgram program;
+    program.Start();
+    if (!language.isNull())
+        program.WriteFile("WARN.TESK", language);
+    fMain->LanguageFile = program.folder.Path(QStringLiteral("WARN.TESK"));
+    fConfig->ChangeLang();
+    QCOMPARE(fConfig->CompressWarning, warning);
+}
+
+QTEST_MAIN(TestWindowTable)
+#include "test_windowtable.moc"
