@@ -1,0 +1,372 @@
+#include "toolkit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace ToolKit {
+namespace {
+
+// A stuck tool fails its test instead of hanging the suite.
+constexpr int kPatienceMs = 120000;
+
+// Spawns program with args (exact bytes), output and error into one pipe, no input.
+int Spawn(const QByteArray &program, const QList<QByteArray> &args, const QByteArray &sim, int *readFd,
+          const QByteArray &cwd = {})
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<QByteArray> envStore;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (!entry.startsWith("GARVO_SIM=") && !entry.startsWith("GARVO_REAL_DRIVES="))
+            envStore.push_back(entry);
+    }
+    envStore.push_back("GARVO_SIM=" + sim);
+    envStore.push_back("GARVO_REAL_DRIVES=0"); // the machine's own drives stay out of it
+    std::vector<char *> envp;
+    for (QByteArray &entry : envStore)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    QList<QByteArray> argStore = args;
+    argStore.prepend(program);
+    std::vector<char *> argv;
+    for (QByteArray &arg : argStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (!cwd.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.constData());
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return -1;
+    }
+    *readFd = fds[0];
+    return pid;
+}
+
+} // namespace
+
+QString ToolPath() { return qEnvironmentVariable("GARVO_BUNDLE") + QStringLiteral("/garvo"); }
+QString ScriptsDir() { return QStringLiteral(GARVO_SCRIPTS_DIR); }
+
+Running::Running(const QList<QByteArray> &args, const QByteArray &sim, const QByteArray &cwd)
+{
+    pid_ = Spawn(QFile::encodeName(ToolPath()), args, sim, &fd_, cwd);
+}
+
+Running::~Running()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool Running::ReadSome()
+{
+    if (fd_ < 0)
+        return false;
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, kPatienceMs);
+    if (ready <= 0)
+        return false;
+    char buffer[4096];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    output_.append(buffer, static_cast<qsizetype>(n));
+    return true;
+}
+
+bool Running::WaitForLine(const QByteArray &marker)
+{
+    while (true) {
+        for (const QByteArray &line : Lines(output_.left(output_.lastIndexOf('\n') + 1)))
+            if (line.contains(marker))
+                return true;
+        if (!ReadSome())
+            return false;
+    }
+}
+
+void Running::Signal(int signal)
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
+Result Running::Finish()
+{
+    Result result;
+    if (pid_ <= 0)
+        return result;
+    while (ReadSome()) {
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) == pid_)
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_ = -1;
+    result.output = output_;
+    return result;
+}
+
+World::World() { QDir(dir_.path()).mkpath(QStringLiteral("sim")); }
+
+QByteArray World::sim() const { return QFile::encodeName(path(QStringLiteral("sim"))); }
+QString World::path(const QString &name) const { return QDir(dir_.path()).filePath(name); }
+
+Result World::Run(const QList<QByteArray> &args) const
+{
+    Running running(args, sim(), QFile::encodeName(dir_.path()));
+    return running.Finish();
+}
+
+Result World::RunProgram(const QString &program, const QList<QByteArray> &args,
+                         const QList<QByteArray> &env) const
+{
+    QList<QByteArray> all = args;
+    int fd = -1;
+    std::vector<QByteArray> saved;
+    for (const QByteArray &entry : env) {
+        const qsizetype eq = entry.indexOf('=');
+        saved.push_back(entry.left(eq));
+        qputenv(entry.left(eq).constData(), entry.mid(eq + 1));
+    }
+    const int pid = Spawn(QFile::encodeName(program), all, sim(), &fd, QFile::encodeName(dir_.path()));
+    for (const QByteArray &name : saved)
+        qunsetenv(name.constData());
+    Result result;
+    if (pid < 0)
+        return result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<qsizetype>(n));
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+QString World::MakeIso(const QString &file, const QMap<QString, QByteArray> &files,
+                       const QByteArray &volumeId) const
+{
+    const QString stage = path(file + QStringLiteral(".stage"));
+    QDir().mkpath(stage);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile f(QDir(stage).filePath(it.key()));
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return {};
+    }
+    const QString out = path(file);
+    const Result result = RunProgram(QStringLiteral("/usr/bin/xorriso"),
+                                     {"-no_rc", "-report_about", "FAILURE", "-outdev", QFile::encodeName(out),
+                                      "-rockridge", "off", "-volid", volumeId, "-map",
+                                      QFile::encodeName(stage), "/", "-commit"});
+    QDir(stage).removeRecursively();
+    return result.status == 0 ? out : QString();
+}
+
+void World::Must(const QList<QByteArray> &args) const
+{
+    const Result result = Run(args);
+    if (result.status != 0)
+        QFAIL(qPrintable(QStringLiteral("garvo %1 ended with %2: %3")
+                             .arg(QString::fromLocal8Bit(args.join(' ')))
+                             .arg(result.status)
+                             .arg(QString::fromLocal8Bit(result.output))));
+}
+
+QString World::MakeImage(const QString &file, const QString &startup, const QString &title,
+                         const QStringList &extra) const
+{
+    const QString out = path(file);
+    QList<QByteArray> args{QFile::encodeName(ScriptsDir() + QStringLiteral("/make-ps2-image")),
+                           QFile::encodeName(out), startup.toUtf8(), title.toUtf8()};
+    for (const QString &e : extra)
+        args << e.toUtf8();
+    return RunProgram(QStringLiteral("/bin/bash"), args).status == 0 ? out : QString();
+}
+
+QByteArray Columns(const QByteArray &line, int from, int to)
+{
+    if (from > line.size())
+        return {};
+    const int last = to < 0 ? int(line.size()) : std::min<int>(to, int(line.size()));
+    return line.mid(from - 1, last - from + 1);
+}
+
+QList<QByteArray> Lines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    QByteArray current;
+    bool pending = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0')
+            break;
+        if (c == '\r' || c == '\n') {
+            lines << current;
+            current.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            current += c;
+            pending = true;
+        }
+    }
+    if (pending)
+        lines << current;
+    return lines;
+}
+
+long long Number(const QByteArray &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool ok = false;
+    const long long value = text.mid(i).toLongLong(&ok);
+    return ok && !text.mid(i).contains(' ') ? value : 0;
+}
+
+Totals ReadTotals(const QByteArray &line)
+{
+    Totals totals;
+    const qsizetype mb = line.indexOf("MB");
+    if (mb >= 0)
+        totals.totalMb = Number(line.mid(5, mb - 5));
+    const qsizetype available = line.indexOf("available");
+    if (available >= 0) {
+        const QByteArray rest = line.mid(available + 10);
+        totals.freeMb = Number(rest.left(rest.size() - 2));
+    }
+    return totals;
+}
+
+TocLine ReadTocLine(const QByteArray &line)
+{
+    TocLine toc;
+    toc.media = Columns(line, 1, 3);
+    toc.sizeText = Columns(line, 5).trimmed();
+    const qsizetype kb = toc.sizeText.indexOf("KB");
+    toc.kilobytes = kb < 0 ? 0 : Number(toc.sizeText.left(kb));
+    toc.flags = Columns(line, 15, 30);
+    toc.startup = Columns(line, 31, 41).trimmed();
+    toc.name = Columns(line, 44);
+    return toc;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+QByteArray BigEndian(quint64 value, int bytes)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        out[i] = char(value & 0xff);
+    return out;
+}
+
+QByteArray Chunk(const char *id, const QByteArray &data)
+{
+    return QByteArray(id, 4) + BigEndian(quint64(data.size()), 4) + data;
+}
+
+char Bcd(int value) { return char((value / 10) * 16 + value % 10); }
+
+} // namespace
+
+bool WriteMode2BinCue(const QString &iso, const QString &cue)
+{
+    const QByteArray data = ReadAll(iso);
+    if (data.isEmpty() || data.size() % 2048 != 0)
+        return false;
+    const QString binName = QFileInfo(cue).completeBaseName() + QStringLiteral(".bin");
+    QFile bin(QFileInfo(cue).dir().filePath(binName));
+    if (!bin.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray sync = QByteArray(1, '\0') + QByteArray(10, char(0xff)) + QByteArray(1, '\0');
+    // Form 1 data sectors: sync, header with the address and mode 2, the subheader twice
+    // (submode "data"), 2048 bytes of data, then EDC and ECC, left zero: readers of the
+    // user data do not check them.
+    const QByteArray subheader = QByteArray::fromHex("00000800");
+    for (qsizetype lsn = 0; lsn * 2048 < data.size(); ++lsn) {
+        const qsizetype lba = lsn + 150;
+        QByteArray sector = sync;
+        sector += Bcd(int(lba / 4500));
+        sector += Bcd(int((lba / 75) % 60));
+        sector += Bcd(int(lba % 75));
+        sector += char(2);
+        sector += subheader + subheader;
+        sector += data.mid(lsn * 2048, 2048);
+        sector += QByteArray(4 + 276, '\0');
+        if (bin.write(sector) != 2352)
+            return false;
+    }
+    QFile sheet(cue);
+    if (!sheet.open(QIODevice::WriteOnly))
+        return false;
+    sheet.write("FILE \"" + binName.toUtf8() + "\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+    return true;
+}
+
+bool WriteNrg(const QString &iso, const QString &nrg, bool version2)
+{
+    const QByteArray data = ReadAll(iso);
+    if (data.isEmpty() || data.size() % 2048 != 0)
+        return false;
+    // One track-at-once data track of 2048-byte sectors (mode 0), at the file's start.
+    QByteArray chunks;
+    if (version2)
+        chunks += Chunk("ETN2", BigEndian(0, 8) + BigEndian(quint64(data.size()), 8) + BigEndian(0, 4) +
+                                    BigEndian(0, 4) + BigEndian(0, 8));
+    else
+        chunks += Chunk("ETNF", BigEndian(0, 4) + BigEndian(quint64(data.size()), 4) + BigEndian(0, 4) +
+                                    BigEndian(0, 4) + BigEndian(0, 4));
+    chunks += Chunk("SINF", BigEndian(1, 4));
+    chunks += Chunk("END!", {});
+    const QByteArray footer = version2 ? QByteArray("NER5") + BigEndian(quint64(data.size()), 8)
+                                       : QByteArray("NERO") + BigEndian(quint64(data.size()), 4);
+    QFile file(nrg);
+    return file.open(QIODevice::WriteOnly) && file.write(data + chunks + footer) == data.size() + chunks.size() + footer.size();
+}
+
+} // namespace ToolKit
