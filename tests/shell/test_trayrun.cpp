@@ -1,0 +1,215 @@
+// The tray during and after a run of the real stand-in tool, started through the
+// status window's own messages: what the menu offers while the tool works, what the
+// tray icon's double-click and "Show Status" do then, and how the main window and the
+// program come back or end when the run is over.
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include "f_Status.h"
+#include "messages.h"
+#include "shellkit.h"
+
+using ShellKit::TProgram;
+
+namespace {
+
+const QByteArray ConsoleIp = "192.168.0.10";
+
+// What the tray offered while one chunk of the tool's output was handled, and what the
+// user's clicks on it did at that moment.
+struct TDuringRun {
+    int Transfers = 0;
+    bool CloseEnabled = true;
+    bool JobQueueEnabled = true;
+    bool ConfigEnabled = true;
+    bool MainVisible = true;
+    QString StatusCaption;
+    // After a double-click on the tray icon.
+    bool StatusShownByDblClick = false;
+    bool MainShownByDblClick = true;
+    QString CaptionAfterDblClick;
+    // After "Show Status"/"Hide Status" once.
+    bool StatusHiddenByItem = false;
+    QString CaptionAfterItem;
+    // After choosing "Close".
+    bool ClosedByMenu = true;
+};
+
+// Watches the status window's output messages: on the first, looks at the tray and
+// clicks it as a user would.
+class TTrayWatcher : public QObject {
+public:
+    explicit TTrayWatcher(QSignalSpy &closed) : closed_(closed) { fStatus->installEventFilter(this); }
+    TDuringRun Seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == fStatus && Msg::Is(event, Msg::WM_TRANSFER) && Seen.Transfers++ == 0) {
+            Seen.CloseEnabled = fMain->PO_Close->isEnabled();
+            Seen.JobQueueEnabled = fMain->PO_JobQueue->isEnabled();
+            Seen.ConfigEnabled = fMain->PO_Config->isEnabled();
+            Seen.MainVisible = fMain->isVisible();
+            Seen.StatusCaption = fMain->PO_Status->text();
+
+            fStatus->hide();
+            fMain->o_TrayIcon->DoubleClick();
+            Seen.StatusShownByDblClick = fStatus->isVisible();
+            Seen.MainShownByDblClick = fMain->isVisible();
+            Seen.CaptionAfterDblClick = fMain->PO_Status->text();
+
+            fMain->PO_Status->trigger();
+            Seen.StatusHiddenByItem = !fStatus->isVisible();
+            Seen.CaptionAfterItem = fMain->PO_Status->text();
+            fMain->PO_Status->trigger();  // shown again for the rest of the run
+
+            const int before = int(closed_.count());
+            fMain->PO_Close->trigger();
+            QCoreApplication::sendPostedEvents();
+            Seen.ClosedByMenu = closed_.count() != before || !fMain->Notices;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSignalSpy &closed_;
+};
+
+class TRunProgram : public TProgram {
+public:
+    TRunProgram() : TProgram(true)
+    {
+        QProcess setUp;
+        setUp.start(folder.Path(QStringLiteral("garvo")),
+                    {QStringLiteral("sim_console"), QString::fromLatin1(ConsoleIp)});
+        QVERIFY(setUp.waitForFinished());
+        QCOMPARE(setUp.exitCode(), 0);
+        StartAndGreet();
+        fStatus->ToolFolder = folder.Folder().toLocal8Bit();
+    }
+
+    QByteArray ConsoleConfig() const
+    {
+        QFile file(folder.Path(QStringLiteral("sim/consoles/192.168.0.10/disk.conf")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+void StartImmediateJob(const QByteArray &arguments)
+{
+    fStatus->Target = ConsoleIp;
+    fStatus->Lan = true;
+    fStatus->StatusText = QStringLiteral("Reading the list");
+    fStatus->ImmediateJob = arguments;
+    Msg::PostMessage(fStatus, Msg::WM_STARTJOB);
+}
+
+void StartQueueOfTwo()
+{
+    for (int k = 1; k <= 2; ++k) {
+        TTesk_Job &job = fStatus->Jobs[k];
+        job.ExecuteString = "tesk_toc " + ConsoleIp;
+        job.Target = ConsoleIp;
+        job.Lan = true;
+        job.JobName = QStringLiteral("List %1").arg(k);
+    }
+    fStatus->JobCount = 2;
+    Msg::SendMessage(fStatus, Msg::WM_STARTQUEUE);
+}
+
+} // namespace
+
+class TestTrayRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void trayDuringAndAfterRun_data();
+    void trayDuringAndAfterRun();
+    void endOfRunPowersOff_data();
+    void endOfRunPowersOff();
+};
+
+void TestTrayRun::trayDuringAndAfterRun_data()
+{
+    QTest::addColumn<bool>("queue");
+    QTest::newRow("job started at once") << false;
+    QTest::newRow("queue of two") << true;
+}
+
+void TestTrayRun::trayDuringAndAfterRun()
+{
+    QFETCH(bool, queue);
+    TRunProgram program;
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy closed(fMain, &TfMain::Closed);
+    TTrayWatcher watcher(closed);
+
+    if (queue)
+        StartQueueOfTwo();
+    else
+        StartImmediateJob("tesk_toc " + ConsoleIp);
+    QTRY_VERIFY(watcher.Seen.Transfers > 0 && fMain->PO_Close->isEnabled());
+
+    const TDuringRun &seen = watcher.Seen;
+    QVERIFY(!seen.CloseEnabled);
+    QVERIFY(!seen.JobQueueEnabled);
+    QVERIFY(!seen.ConfigEnabled);
+    QVERIFY(!seen.MainVisible);
+    QCOMPARE(seen.StatusCaption, QStringLiteral("Hide Status"));
+    QVERIFY(seen.StatusShownByDblClick);
+    QVERIFY(!seen.MainShownByDblClick);
+    QCOMPARE(seen.CaptionAfterDblClick, QStringLiteral("Hide Status"));
+    QVERIFY(seen.StatusHiddenByItem);
+    QCOMPARE(seen.CaptionAfterItem, QStringLiteral("Show Status"));
+    QVERIFY(!seen.ClosedByMenu);
+
+    // Over: every entry back, the main window back, the status window gone.
+    QVERIFY(program.dialogs.Records().isEmpty());
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(fMain->PO_JobQueue->isEnabled());
+    QVERIFY(fMain->PO_Config->isEnabled());
+    QCOMPARE(fMain->PO_Status->text(), QStringLiteral("Show Status"));
+    QVERIFY(fMain->isVisible());
+    QVERIFY(!fStatus->isVisible());
+
+    // The tray's double-click restores the main window again.
+    fMain->o_TrayIcon->HideMainWindow();
+    fMain->o_TrayIcon->DoubleClick();
+    QVERIFY(fMain->isVisible());
+    QVERIFY(!fStatus->isVisible());
+}
+
+void TestTrayRun::endOfRunPowersOff_data()
+{
+    QTest::addColumn<bool>("shutdownPc");
+    QTest::newRow("console only: the program ends") << false;
+    QTest::newRow("console and PC: the PC is powered off") << true;
+}
+
+void TestTrayRun::endOfRunPowersOff()
+{
+    QFETCH(bool, shutdownPc);
+    TRunProgram program;
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!program.ConsoleConfig().contains("power=off"));
+    QSignalSpy closed(fMain, &TfMain::Closed);
+
+    fStatus->PowerOffConsole = true;
+    fStatus->ShutdownPc = shutdownPc;
+    StartImmediateJob("tesk_toc " + ConsoleIp);
+    QTRY_VERIFY(program.ConsoleConfig().contains("power=off") && !fStatus->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(program.shutdown.Calls(), shutdownPc ? 1 : 0);
+    QCOMPARE(closed.count(), shutdownPc ? 0 : 1);
+    QCOMPARE(fMain->isVisible(), shutdownPc);
+    QCOMPARE(!fMain->Notices, !shutdownPc);
+    QVERIFY(program.dialogs.Records().isEmpty());
+}
+
+QTEST_MAIN(TestTrayRun)
+#include "test_trayrun.moc"
