@@ -1,0 +1,244 @@
+// The whole road of queued jobs: formed by the tool object, listed and started in the job
+// queue window, run by the status window through the real runner and the stand-in tool
+// on a simulated console.
+#include <QTest>
+#include <QTreeWidget>
+
+#include "dialogs.h"
+#include "jobkit.h"
+#include "shutdown.h"
+
+class TestQueueEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Shutdown::Recorder> shutdown_;
+    std::unique_ptr<Dialogs::Recorder> dialogs_;
+    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    std::unique_ptr<JobKit::TJobWindows> windows_;
+    QStringList images_;  // a.iso, b.iso, c.iso
+
+    JobKit::TRecordingStatus &Status() { return windows_->status; }
+    TfJobQueue &Queue() { return windows_->queue; }
+    QStringList Console() { return JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp); }
+
+    void QueueImage(int i, const QByteArray &name)
+    {
+        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true,
+                             JobKit::ImageSource(images_[i]), name, QByteArray(),
+                             QStringLiteral("Install ") + QString::fromLatin1(name));
+    }
+    // The user opens the queue window and presses "Start Queue"; the run begins when the
+    // message loop takes up the posted start.
+    void StartFromTheQueueWindow()
+    {
+        Queue().BuildJobWindow();
+        Queue().show();
+        QVERIFY(Queue().pb_jobgo->isEnabled());
+        QTest::mouseClick(Queue().pb_jobgo, Qt::LeftButton);
+        QVERIFY(!Queue().isVisible());
+        JobKit::DeliverPosted();
+    }
+    void CheckIdle()
+    {
+        QCOMPARE(Status().JobCount, 0);
+        QVERIFY(!Status().isVisible());
+        QVERIFY(windows_->main.ItemEnabled("PO_JobQueue"));
+        QVERIFY(windows_->main.ItemEnabled("PO_Config"));
+        QVERIFY(windows_->main.ItemEnabled("PO_Close"));
+        QCOMPARE(windows_->main.ItemText("PO_Status"), QStringLiteral("Show Status"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(TestEnv::BundleDir() + "/garvo"), "the stand-in tool is not built");
+    }
+    void init()
+    {
+        shutdown_ = std::make_unique<Shutdown::Recorder>();
+        dialogs_ = std::make_unique<Dialogs::Recorder>();
+        folder_ = std::make_unique<TestEnv::ProgramFolder>();
+        QVERIFY(JobKit::ToolOk(*folder_, {"sim_console", JobKit::ConsoleIp}));
+        QVERIFY(JobKit::ToolOk(*folder_, {"sim_drive", "cd0:"}));
+        images_.clear();
+        const QStringList ids = {"SLUS_200.01", "SLES_300.02", "SCES_400.03"};
+        for (int i = 0; i < 3; ++i) {
+            images_ << JobKit::MakeImage(*folder_, QStringLiteral("%1.iso").arg(QChar('a' + i)),
+                                         ids[i], QStringLiteral("GAME_%1").arg(QChar('A' + i)));
+            QVERIFY(!images_.last().isEmpty());
+        }
+        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+    }
+    void cleanup()
+    {
+        windows_.reset();
+        folder_.reset();
+        dialogs_.reset();
+        shutdown_.reset();
+        ToolOutput.clear();
+    }
+
+    void threeJobsRunInOrder()
+    {
+        QueueImage(0, "Game A");
+        QueueImage(1, "Game B");
+        QueueImage(2, "Game C");
+        QCOMPARE(Status().JobCount, 3);
+        QCOMPARE(windows_->main.tray->LastBalloon().title, QStringLiteral("Job Status"));
+
+        StartFromTheQueueWindow();
+
+        QCOMPARE(Status().JobLines(), (QStringList{"(1/3) Install Game A", "(2/3) Install Game B",
+                                                   "(3/3) Install Game C"}));
+        QVERIFY(Status().SawProgress());
+        QVERIFY(dialogs_->Records().isEmpty());
+        const QStringList console = Console();
+        for (const char *name : {"Game A", "Game B", "Game C"})
+            QVERIFY2(console.contains(QLatin1String(name)), name);
+        CheckIdle();
+        QVERIFY(windows_->main.isVisible());
+        QCOMPARE(shutdown_->Calls(), 0);
+    }
+
+    void abortedDiscWaitSkipsOnlyThatJob()
+    {
+        QueueImage(0, "Game A");
+        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true, "cd0:", "Game B",
+                             "SLES_300.02", QStringLiteral("Install Game B"));
+        QueueImage(2, "Game C");
+        JobKit::TWaitScript &script = windows_->waits;
+        script.Actions << [this] {
+            QTest::mouseClick(windows_->wait.pb_waitabort, Qt::LeftButton);
+        };
+
+        StartFromTheQueueWindow();
+
+        QCOMPARE(script.Shown, 1);
+        QCOMPARE(script.SecondLines, QStringList{"Startup: SLES_300.02  Name: Game B"});
+        QCOMPARE(Status().JobLines(),
+                 (QStringList{"(1/3) Install Game A", "(3/3) Install Game C"}));
+        const QStringList console = Console();
+        QVERIFY(console.contains("Game A"));
+        QVERIFY(!console.contains("Game B"));
+        QVERIFY(console.contains("Game C"));
+        CheckIdle();
+    }
+
+    void discArrivingDuringTheQueueRunsTheJob()
+    {
+        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true, "cd0:", "Game A",
+                             "SLUS_200.01", QStringLiteral("Install Game A"));
+        QueueImage(1, "Game B");
+        JobKit::TWaitScript &script = windows_->waits;
+        script.Actions << [this] {
+            QVERIFY(JobKit::ToolOk(*folder_, {"sim_insert", "cd0:", images_[0]}));
+            Status().ID_CDEventsAfterArrival();
+        };
+
+        StartFromTheQueueWindow();
+
+        QCOMPARE(script.Shown, 1);
+        QCOMPARE(Status().JobLines(),
+                 (QStringList{"(1/2) Install Game A", "(2/2) Install Game B"}));
+        QVERIFY(Console().contains("Game A"));
+        QVERIFY(Console().contains("Game B"));
+        CheckIdle();
+    }
+
+    void changedExecuteStringReachesTheTool()
+    {
+        QueueImage(0, "Game A");
+        QueueImage(1, "Game B");
+        Queue().BuildJobWindow();
+        Queue().lv_job->setCurrentItem(Queue().lv_job->topLevelItem(0));
+        QByteArray changed = Status().Jobs[1].ExecuteString;
+        changed.replace("\"Game A\"", "\"Renamed A\"");
+        QVERIFY(changed != Status().Jobs[1].ExecuteString);
+        dialogs_->InputNext(true, QString::fromLocal8Bit(changed));
+        Queue().PO_ChangeJobClick();
+
+        // Closing and opening the window again shows the same jobs.
+        Queue().BuildJobWindow();
+        QCOMPARE(Queue().lv_job->topLevelItemCount(), 2);
+        QCOMPARE(Queue().lv_job->topLevelItem(0)->text(1), QStringLiteral("Install Game A"));
+
+        StartFromTheQueueWindow();
+
+        const QStringList console = Console();
+        QVERIFY(console.contains("Renamed A"));
+        QVERIFY(!console.contains("Game A"));
+        QVERIFY(console.contains("Game B"));
+    }
+
+    void failingJobIsReportedAndTheQueueGoesOn()
+    {
+        QueueImage(1, "Game B");
+        StartFromTheQueueWindow();
+        QVERIFY(Console().contains("Game B"));
+
+        QueueImage(0, "Game A");
+        QueueImage(1, "Game B");  // the name exists now
+        QueueImage(2, "Game C");
+        Status().Seen.clear();
+        StartFromTheQueueWindow();
+
+        QCOMPARE(dialogs_->Records().size(), 1);
+        QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Error);
+        QCOMPARE(dialogs_->Records().first().text,
+                 QStringLiteral("Garvo Client reports an error:\r\r"
+                                "192.168.0.10: partition with such name already exists."));
+        QVERIFY(Status().JobLines().contains("(3/3) Install Game C"));
+        QVERIFY(Console().contains("Game A"));
+        QVERIFY(Console().contains("Game C"));
+        CheckIdle();
+    }
+
+    void endOfRunPowersOff_data()
+    {
+        QTest::addColumn<bool>("pc");
+        QTest::newRow("console only: the program closes") << false;
+        QTest::newRow("console and PC: the PC goes off instead") << true;
+    }
+
+    void endOfRunPowersOff()
+    {
+        QFETCH(bool, pc);
+        QueueImage(0, "Game A");
+        Queue().cb_shutdown_ps2->setChecked(true);
+        Queue().cb_shutdown_pc_ps2->setChecked(pc);
+
+        StartFromTheQueueWindow();
+        JobKit::DeliverPosted();
+
+        QVERIFY(dialogs_->Records().isEmpty());
+        // A powered-off console answers nothing any more.
+        QCOMPARE(JobKit::ToolStatus(*folder_, {"tesk_toc", JobKit::ConsoleIp}), 117);
+        QCOMPARE(windows_->main.Closes, pc ? 0 : 1);
+        QCOMPARE(shutdown_->Calls(), pc ? 1 : 0);
+        QVERIFY(!Status().PowerOffConsole);
+        QVERIFY(!Status().ShutdownPc);
+        CheckIdle();
+    }
+
+    void localDiskRunPowersNothingOff()
+    {
+        QVERIFY(JobKit::ToolOk(*folder_, {"sim_disk", "hdd1:", "ps2"}));
+        JobKit::QueueInstall(Status(), *folder_, "hdd1:", false, JobKit::ImageSource(images_[0]),
+                             "Game A", QByteArray(), QStringLiteral("Install Game A"));
+        Queue().cb_shutdown_ps2->setChecked(true);
+
+        StartFromTheQueueWindow();
+        JobKit::DeliverPosted();
+
+        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(JobKit::ConsoleImages(*folder_, "hdd1:").contains("Game A"));
+        QCOMPARE(JobKit::ToolStatus(*folder_, {"tesk_toc", JobKit::ConsoleIp}), 0);
+        QCOMPARE(windows_->main.Closes, 0);
+        QVERIFY(windows_->main.isVisible());
+        QCOMPARE(shutdown_->Calls(), 0);
+        CheckIdle();
+    }
+};
+
+QTEST_MAIN(TestQueueEndToEnd)
+#include "tst_queue_e2e.moc"

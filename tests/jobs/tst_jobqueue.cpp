@@ -1,0 +1,288 @@
+// The job queue window: the list of pending jobs, deleting and changing one, starting.
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "dialogs.h"
+#include "jobkit.h"
+#include "shutdown.h"
+
+namespace {
+
+TTesk_Job Job(const QString &name, int n)
+{
+    const QByteArray tag = QByteArray::number(n);
+    TTesk_Job job;
+    job.JobName = name;
+    job.ExecuteString = "inject_cd 192.168.0.10 \"Game " + tag + "\" cd" + tag + ": SLUS_" + tag + " ";
+    job.Target = "192.168.0.10";
+    job.Lan = true;
+    job.StartupId = "SLUS_" + tag;
+    job.ImageName = "Game " + tag;
+    job.Source = "cd" + tag + ":";
+    return job;
+}
+
+} // namespace
+
+class TestJobQueue : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Shutdown::Recorder> shutdown_;
+    std::unique_ptr<Dialogs::Recorder> dialogs_;
+    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    std::unique_ptr<JobKit::TJobWindows> windows_;
+
+    TfStatus &Status() { return windows_->status; }
+    TfJobQueue &Queue() { return windows_->queue; }
+
+    void Fill(const QStringList &names)
+    {
+        for (int k = 1; k <= names.size(); ++k)
+            Status().Jobs[k] = Job(names[k - 1], k);
+        Status().JobCount = static_cast<int>(names.size());
+        Queue().BuildJobWindow();
+    }
+    QStringList Column(int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < Queue().lv_job->topLevelItemCount(); ++row)
+            texts << Queue().lv_job->topLevelItem(row)->text(column);
+        return texts;
+    }
+    void SelectRow(int row)
+    {
+        Queue().lv_job->setCurrentItem(Queue().lv_job->topLevelItem(row));
+    }
+
+private slots:
+    void init()
+    {
+        shutdown_ = std::make_unique<Shutdown::Recorder>();
+        dialogs_ = std::make_unique<Dialogs::Recorder>();
+        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
+        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+    }
+    void cleanup()
+    {
+        windows_.reset();
+        folder_.reset();
+        dialogs_.reset();
+        shutdown_.reset();
+    }
+
+    void listsPendingJobs_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<bool>("canStart");
+        QStringList twelve, twelveNumbers;
+        for (int k = 1; k <= 12; ++k) {
+            twelve << QStringLiteral("Install Game %1").arg(k);
+            twelveNumbers << QString::number(k);
+        }
+        QTest::newRow("none") << QStringList() << QStringList() << false;
+        QTest::newRow("twelve") << twelve << twelveNumbers << true;
+        QTest::newRow("only one, without name") << QStringList{QString()} << QStringList()
+                                                << false;
+        QTest::newRow("one without name between")
+            << QStringList{"A", QString(), "C"} << QStringList{"1", "3"} << true;
+    }
+
+    void listsPendingJobs()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, numbers);
+        QFETCH(bool, canStart);
+        Fill(names);
+        QCOMPARE(Column(0), numbers);
+        QStringList listed;
+        for (const QString &name : names) {
+            if (!name.isEmpty())
+                listed << name;
+        }
+        QCOMPARE(Column(1), listed);
+        QCOMPARE(Queue().pb_jobgo->isEnabled(), canStart);
+        // Building again shows the same, not twice as much.
+        Queue().BuildJobWindow();
+        QCOMPARE(Column(0), numbers);
+    }
+
+    void deleteMovesTheJobsBehind()
+    {
+        Fill({"A", "B", "C"});
+        const TTesk_Job third = Status().Jobs[3];
+        SelectRow(1);
+        Queue().PO_Delete->trigger();
+
+        QCOMPARE(Status().JobCount, 2);
+        QCOMPARE(Column(0), (QStringList{"1", "2"}));
+        QCOMPARE(Column(1), (QStringList{"A", "C"}));
+        QCOMPARE(Status().Jobs[2].Source, third.Source);
+        QCOMPARE(Status().Jobs[2].StartupId, third.StartupId);
+        QCOMPARE(Status().Jobs[2].ExecuteString, third.ExecuteString);
+        QCOMPARE(Status().Jobs[2].ImageName, third.ImageName);
+        QVERIFY(Queue().pb_jobgo->isEnabled());
+    }
+
+    // A row stands for its job number, not for its place in the list.
+    void deleteBehindAnUnlistedJob()
+    {
+        Fill({"A", QString(), "C", "D"});
+        SelectRow(1);  // job 3
+        Queue().PO_DeleteClick();
+        QCOMPARE(Status().JobCount, 3);
+        QCOMPARE(Status().Jobs[1].JobName, QStringLiteral("A"));
+        QCOMPARE(Status().Jobs[2].JobName, QString());
+        QCOMPARE(Status().Jobs[3].JobName, QStringLiteral("D"));
+        QCOMPARE(Column(0), (QStringList{"1", "3"}));
+    }
+
+    void deletingTheOnlyJobDisablesStart()
+    {
+        Fill({"A"});
+        SelectRow(0);
+        Queue().PO_DeleteClick();
+        QCOMPARE(Status().JobCount, 0);
+        QCOMPARE(Queue().lv_job->topLevelItemCount(), 0);
+        QVERIFY(!Queue().pb_jobgo->isEnabled());
+    }
+
+    void nothingSelectedDoesNothing()
+    {
+        Fill({"A", "B"});
+        Queue().lv_job->clearSelection();
+        Queue().PO_DeleteClick();
+        Queue().PO_ChangeJobClick();
+        QCOMPARE(Status().JobCount, 2);
+        QCOMPARE(Column(1), (QStringList{"A", "B"}));
+        QVERIFY(dialogs_->Records().isEmpty());
+    }
+
+    void rightClickSelectsTheRow()
+    {
+        Fill({"A", "B", "C"});
+        SelectRow(0);
+        Queue().show();
+        QWidget *viewport = Queue().lv_job->viewport();
+        const QPoint at = Queue().lv_job->visualItemRect(Queue().lv_job->topLevelItem(2)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &event);
+        QVERIFY(Queue().PopupMenu1->isVisible());
+        Queue().PopupMenu1->hide();
+
+        QCOMPARE(Queue().lv_job->selectedItems().size(), 1);
+        QCOMPARE(Queue().lv_job->selectedItems().first()->text(0), QStringLiteral("3"));
+        Queue().PO_DeleteClick();
+        QCOMPARE(Column(1), (QStringList{"A", "B"}));
+    }
+
+    void changeExecuteString_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray before = Job(QString(), 2).ExecuteString;
+        QTest::newRow("OK") << true << "inject_cd 192.168.0.10 \"Renamed\" cd2: SLUS_2 +1"
+                            << QByteArray("inject_cd 192.168.0.10 \"Renamed\" cd2: SLUS_2 +1");
+        QTest::newRow("OK with nothing") << true << QString() << QByteArray();
+        QTest::newRow("Cancel") << false << "ignored" << before;
+    }
+
+    void changeExecuteString()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, entered);
+        QFETCH(QByteArray, expected);
+        Fill({"A", "B", "C"});
+        const QByteArray before = Status().Jobs[2].ExecuteString;
+        SelectRow(1);
+        dialogs_->InputNext(ok, entered);
+        Queue().PO_ChangeJob->trigger();
+
+        QCOMPARE(dialogs_->Records().size(), 1);
+        const Dialogs::Record &asked = dialogs_->Records().first();
+        QCOMPARE(asked.title, QStringLiteral("Execute String:"));
+        QCOMPARE(asked.text, QStringLiteral("Change Execute String"));
+        QCOMPARE(asked.initial, QString::fromLocal8Bit(before));
+        QCOMPARE(Status().Jobs[2].ExecuteString, expected);
+        // Nothing else of the job or of the list changes.
+        QCOMPARE(Status().Jobs[1].ExecuteString, Job(QString(), 1).ExecuteString);
+        QCOMPARE(Status().Jobs[3].ExecuteString, Job(QString(), 3).ExecuteString);
+        QCOMPARE(Column(1), (QStringList{"A", "B", "C"}));
+    }
+
+    void startQueueHandsTheChoicesOver_data()
+    {
+        QTest::addColumn<bool>("ps2");
+        QTest::addColumn<bool>("pc");
+        QTest::newRow("neither") << false << false;
+        QTest::newRow("console") << true << false;
+        QTest::newRow("PC") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void startQueueHandsTheChoicesOver()
+    {
+        QFETCH(bool, ps2);
+        QFETCH(bool, pc);
+        Fill({"A"});
+        Status().Jobs[1].Lan = false;        // nothing to power off over the network
+        Status().Jobs[1].StartupId.clear();  // and no disc to wait for
+        Status().PowerOffConsole = !ps2;
+        Status().ShutdownPc = !pc;
+        Queue().cb_shutdown_ps2->setChecked(ps2);
+        Queue().cb_shutdown_pc_ps2->setChecked(pc);
+        Queue().show();
+
+        QTest::mouseClick(Queue().pb_jobgo, Qt::LeftButton);
+
+        // The message is handled before the window closes; the run itself waits.
+        QVERIFY(Status().QueueMode);
+        QCOMPARE(Status().PowerOffConsole, ps2);
+        QCOMPARE(Status().ShutdownPc, pc);
+        QVERIFY(!Queue().isVisible());
+        QCOMPARE(Status().JobCount, 1);
+
+        // The posted start runs the list: the tool is missing here, so the job fails.
+        JobKit::DeliverPosted();
+        QVERIFY(!Status().QueueMode);
+        QCOMPARE(Status().JobCount, 0);
+        QCOMPARE(dialogs_->Records().size(), 1);
+        QCOMPARE(dialogs_->Records().first().text,
+                 QStringLiteral("Garvo Client reports an error:\r\rUnknown Error"));
+        QCOMPARE(shutdown_->Calls(), pc ? 1 : 0);
+        // The boxes keep their state for the next opening.
+        QCOMPARE(Queue().cb_shutdown_ps2->isChecked(), ps2);
+        QCOMPARE(Queue().cb_shutdown_pc_ps2->isChecked(), pc);
+    }
+
+    void languageFileSetsTheTexts()
+    {
+        const QString file = JobKit::WriteLanguage(*folder_, QStringLiteral("TEST.TESK"),
+            "[BUTTONS]\npb_jobgo=Los\n[CHECKBOX]\nCB_SHUTDOWN_PS2=PS2 aus\n"
+            "[JOBQ]\n0=Nr.\n1=Auftrag\nDelete=Entfernen\nChangeJob=Befehl\n");
+        windows_->language.holder.LanguageFile = file;
+        Queue().ChangeLang();
+        QCOMPARE(Queue().pb_jobgo->text(), QStringLiteral("Los"));
+        QCOMPARE(Queue().cb_shutdown_ps2->text(), QStringLiteral("PS2 aus"));
+        QCOMPARE(Queue().cb_shutdown_pc_ps2->text(), QStringLiteral("Shutdown Computer on end"));
+        QCOMPARE(Queue().lv_job->headerItem()->text(0), QStringLiteral("Nr."));
+        QCOMPARE(Queue().lv_job->headerItem()->text(1), QStringLiteral("Auftrag"));
+        QCOMPARE(Queue().PO_Delete->text(), QStringLiteral("Entfernen"));
+        QCOMPARE(Queue().PO_ChangeJob->text(), QStringLiteral("Befehl"));
+
+        // Column captions and menu items come back to their defaults; captions stay.
+        windows_->language.holder.LanguageFile = folder_->Path("MISSING.TESK");
+        Queue().ChangeLang();
+        QCOMPARE(Queue().pb_jobgo->text(), QStringLiteral("Los"));
+        QCOMPARE(Queue().lv_job->headerItem()->text(0), QStringLiteral("No."));
+        QCOMPARE(Queue().lv_job->headerItem()->text(1), QStringLiteral("Jobname"));
+        QCOMPARE(Queue().PO_Delete->text(), QStringLiteral("Delete Job"));
+        QCOMPARE(Queue().PO_ChangeJob->text(), QStringLiteral("Change Execute String"));
+    }
+};
+
+QTEST_MAIN(TestJobQueue)
+#include "tst_jobqueue.moc"

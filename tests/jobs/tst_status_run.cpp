@@ -1,0 +1,270 @@
+// Runs of the status window against a tool that records its command lines: what runs,
+// in which order, what the windows show meanwhile, and what a run does at its end.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "dialogs.h"
+#include "jobkit.h"
+#include "shutdown.h"
+
+namespace {
+
+struct TJobSpec {
+    QByteArray Target;
+    bool Lan = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<TJobSpec>)
+
+class TestStatusRun : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Shutdown::Recorder> shutdown_;
+    std::unique_ptr<Dialogs::Recorder> dialogs_;
+    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    std::unique_ptr<JobKit::TJobWindows> windows_;
+
+    JobKit::TRecordingStatus &Status() { return windows_->status; }
+    JobKit::TMainStandIn &Main() { return windows_->main; }
+
+    // The command lines the tool was given, one per run, arguments tab-separated.
+    QStringList Log() const
+    {
+        QFile file(folder_->Path("argv.log"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void QueueExtract(const QByteArray &target, bool lan, const QByteArray &image,
+                      const QString &jobName, bool queue = true)
+    {
+        if (queue)
+            Status().Jobs[Status().JobCount + 1].JobName = jobName;
+        auto tool = TTesk::Create(target, lan, &Status(), Msg::WM_TRANSFER, folder_->Folder());
+        tool->Extract(image, folder_->Path(QString::fromLatin1(image) + ".iso").toLocal8Bit(),
+                      queue);
+    }
+    QString ExtractLine(const QByteArray &target, const QByteArray &image) const
+    {
+        return QStringLiteral("extract\t%1\t%2\t%3")
+            .arg(QString::fromLatin1(target), QString::fromLatin1(image),
+                 folder_->Path(QString::fromLatin1(image) + ".iso"));
+    }
+
+    void CheckIdle()
+    {
+        QVERIFY(!Status().isVisible());
+        QCOMPARE(Main().ItemText("PO_Status"), QStringLiteral("Show Status"));
+        QVERIFY(Main().ItemEnabled("PO_JobQueue"));
+        QVERIFY(Main().ItemEnabled("PO_Config"));
+        QVERIFY(Main().ItemEnabled("PO_Close"));
+        QCOMPARE(Status().p_statustext->Caption(), QStringLiteral("No Status"));
+        QCOMPARE(Status().p_status->Caption(), QStringLiteral("0%"));
+        QCOMPARE(Status().p_status->Value(), 0);
+        QVERIFY(!Status().QueueMode);
+        QVERIFY(!Status().PowerOffConsole);
+        QVERIFY(!Status().ShutdownPc);
+    }
+
+private slots:
+    void init()
+    {
+        shutdown_ = std::make_unique<Shutdown::Recorder>();
+        dialogs_ = std::make_unique<Dialogs::Recorder>();
+        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
+        const QString tool = folder_->Path("garvo");
+        QVERIFY(QFile::copy(QStringLiteral(ARGV_TOOL), tool));
+        QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+    }
+    void cleanup()
+    {
+        windows_.reset();
+        folder_.reset();
+        dialogs_.reset();
+        shutdown_.reset();
+        qunsetenv("GARVO_FAKE_EXIT");
+        qunsetenv("GARVO_FAKE_DISC");
+        ToolOutput.clear();
+    }
+
+    void jobAtOnceRunsAndLeavesThePendingList()
+    {
+        QueueExtract("192.168.0.10", true, "Pending A", QStringLiteral("Copy Pending A"));
+        QueueExtract("192.168.0.10", true, "Pending B", QStringLiteral("Copy Pending B"));
+        const TTesk_Job second = Status().Jobs[2];
+        Status().StatusText = QStringLiteral("Copy Now");
+        QueueExtract("192.168.0.11", true, "Now", QString(), false);
+
+        JobKit::DeliverPosted();
+
+        QCOMPARE(Log(), QStringList{ExtractLine("192.168.0.11", "Now")});
+        QVERIFY(dialogs_->Records().isEmpty());
+        QCOMPARE(Status().JobCount, 2);
+        QCOMPARE(Status().Jobs[2].ExecuteString, second.ExecuteString);
+        QCOMPARE(Status().Jobs[2].JobName, second.JobName);
+
+        // While it ran: the job's line and progress, the main window hidden, the tray
+        // entries that start other work disabled, the window at the bottom right.
+        QVERIFY(!Status().Seen.isEmpty());
+        const JobKit::TTransferSeen &seen = Status().Seen.first();
+        QCOMPARE(seen.StatusText, QStringLiteral("Copy Now"));
+        QCOMPARE(seen.Progress, QStringLiteral("50%, 1.0 MB/s, 00:01 left"));
+        QCOMPARE(seen.Fill, 50);
+        QVERIFY(!seen.MainVisible);
+        QVERIFY(seen.StatusVisible);
+        QCOMPARE(seen.StatusItem, QStringLiteral("Hide Status"));
+        QVERIFY(!seen.JobQueueEnabled);
+        QVERIFY(!seen.ConfigEnabled);
+        QVERIFY(!seen.CloseEnabled);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(seen.StatusPos, QPoint(area.x() + area.width() - 367,
+                                        area.y() + area.height() - 55));
+
+        CheckIdle();
+        QVERIFY(Main().isVisible());
+        QCOMPARE(Main().Closes, 0);
+    }
+
+    void queueRunsInOrderAndEmptiesTheList()
+    {
+        QueueExtract("192.168.0.10", true, "A", QStringLiteral("Copy A"));
+        QueueExtract("hdd1:", false, "B", QStringLiteral("Copy B"));
+        QueueExtract("192.168.0.12", true, "C", QStringLiteral("Copy C"));
+        const int beeps = Msg::BeepCount();
+        Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        QVERIFY(Log().isEmpty());  // the start is posted, not run inside the sender
+        JobKit::DeliverPosted();
+
+        // Jobs without a startup ID run without any disc query.
+        QCOMPARE(Log(), (QStringList{ExtractLine("192.168.0.10", "A"),
+                                     ExtractLine("hdd1:", "B"),
+                                     ExtractLine("192.168.0.12", "C")}));
+        QCOMPARE(Status().JobLines(),
+                 (QStringList{"(1/3) Copy A", "(2/3) Copy B", "(3/3) Copy C"}));
+        QCOMPARE(Msg::BeepCount(), beeps);
+        QCOMPARE(Status().JobCount, 0);
+        QVERIFY(dialogs_->Records().isEmpty());
+        CheckIdle();
+        QVERIFY(Main().isVisible());
+    }
+
+    void failingJobsAreReportedAndTheQueueGoesOn()
+    {
+        qputenv("GARVO_FAKE_EXIT", "110");
+        QueueExtract("192.168.0.10", true, "A", QStringLiteral("Copy A"));
+        QueueExtract("hdd2:", false, "B", QStringLiteral("Copy B"));
+        Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        JobKit::DeliverPosted();
+
+        QCOMPARE(Log().size(), 2);
+        QCOMPARE(dialogs_->Records().size(), 2);
+        QCOMPARE(dialogs_->Records()[0].kind, Dialogs::Kind::Error);
+        QCOMPARE(dialogs_->Records()[0].text,
+                 QStringLiteral("Garvo Client reports an error:\r\r"
+                                "192.168.0.10: partition with such name already exists."));
+        QCOMPARE(dialogs_->Records()[1].text,
+                 QStringLiteral("Garvo Client reports an error:\r\r"
+                                "hdd2:: partition with such name already exists."));
+        QCOMPARE(Status().JobLines(), (QStringList{"(1/2) Copy A", "(2/2) Copy B"}));
+        CheckIdle();
+    }
+
+    void endOfRun_data()
+    {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<QList<TJobSpec>>("jobs");
+        QTest::addColumn<bool>("ps2");
+        QTest::addColumn<bool>("pc");
+        QTest::addColumn<QString>("powerOff");
+        QTest::addColumn<int>("closes");
+        QTest::addColumn<int>("pcOff");
+
+        const TJobSpec lan{"192.168.0.77", true};
+        const TJobSpec local{"hdd1:", false};
+        const QString off = QStringLiteral("poweroff\t192.168.0.77");
+        QTest::newRow("queue, last over LAN, console off")
+            << true << QList<TJobSpec>{local, lan} << true << false << off << 1 << 0;
+        QTest::newRow("queue, last over LAN, both off")
+            << true << QList<TJobSpec>{local, lan} << true << true << off << 0 << 1;
+        QTest::newRow("queue, last over LAN, PC off")
+            << true << QList<TJobSpec>{lan} << false << true << QString() << 0 << 1;
+        QTest::newRow("queue, last over LAN, nothing")
+            << true << QList<TJobSpec>{lan} << false << false << QString() << 0 << 0;
+        QTest::newRow("queue, last local, console off")
+            << true << QList<TJobSpec>{lan, local} << true << false << QString() << 0 << 0;
+        QTest::newRow("queue, last local, both off")
+            << true << QList<TJobSpec>{lan, local} << true << true << QString() << 0 << 1;
+        QTest::newRow("at once over LAN, console off")
+            << false << QList<TJobSpec>{lan} << true << false << off << 1 << 0;
+        QTest::newRow("at once over LAN, both off")
+            << false << QList<TJobSpec>{lan} << true << true << off << 0 << 1;
+        QTest::newRow("at once local, console off")
+            << false << QList<TJobSpec>{local} << true << false << QString() << 0 << 0;
+    }
+
+    void endOfRun()
+    {
+        QFETCH(bool, queued);
+        QFETCH(QList<TJobSpec>, jobs);
+        QFETCH(bool, ps2);
+        QFETCH(bool, pc);
+        QFETCH(QString, powerOff);
+        QFETCH(int, closes);
+        QFETCH(int, pcOff);
+
+        for (int i = 0; i < jobs.size(); ++i) {
+            QueueExtract(jobs[i].Target, jobs[i].Lan, "Game" + QByteArray::number(i),
+                         QStringLiteral("Copy %1").arg(i), queued);
+        }
+        Status().PowerOffConsole = ps2;
+        Status().ShutdownPc = pc;
+        if (queued)
+            Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        JobKit::DeliverPosted();
+
+        const QStringList log = Log();
+        QCOMPARE(log.size(), jobs.size() + (powerOff.isEmpty() ? 0 : 1));
+        if (!powerOff.isEmpty())
+            QCOMPARE(log.last(), powerOff);
+        for (const QString &line : log.mid(0, jobs.size()))
+            QVERIFY2(line.startsWith(QStringLiteral("extract\t")), qPrintable(line));
+        QCOMPARE(Main().Closes, closes);
+        QCOMPARE(Main().isVisible(), closes == 0);
+        QCOMPARE(shutdown_->Calls(), pcOff);
+        QVERIFY(dialogs_->Records().isEmpty());
+        CheckIdle();
+    }
+
+    // A second start that arrives while a run is going waits for that run to end
+    // instead of replacing the tool object that is still running.
+    void startDuringARunWaitsForItsEnd()
+    {
+        Status().StatusText = QStringLiteral("First");
+        QueueExtract("192.168.0.10", true, "First", QString(), false);
+        QStringList logInside;
+        Status().OnTransfer = [&] {
+            if (!logInside.isEmpty())
+                return;
+            Status().StatusText = QStringLiteral("Second");
+            Status().ImmediateJob = "extract 192.168.0.10 \"Second\" \"second.iso\"";
+            Msg::SendMessage(&Status(), Msg::WM_STARTJOB);
+            logInside = Log();
+        };
+        JobKit::DeliverPosted();
+        JobKit::DeliverPosted();
+
+        QCOMPARE(logInside, QStringList{ExtractLine("192.168.0.10", "First")});
+        QCOMPARE(Log().size(), 2);
+        QCOMPARE(Log().last(), QStringLiteral("extract\t192.168.0.10\tSecond\tsecond.iso"));
+        QCOMPARE(Status().StatusLines(), (QStringList{"First", "Second"}));
+        CheckIdle();
+    }
+};
+
+QTEST_MAIN(TestStatusRun)
+#include "tst_status_run.moc"

@@ -1,0 +1,223 @@
+// The wait for the right disc before a queued install from a drive, with the stand-in
+// tool's simulated drive.
+#include <QPushButton>
+#include <QTest>
+
+#include "dialogs.h"
+#include "jobkit.h"
+#include "shutdown.h"
+
+class TestWait : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Shutdown::Recorder> shutdown_;
+    std::unique_ptr<Dialogs::Recorder> dialogs_;
+    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    std::unique_ptr<JobKit::TJobWindows> windows_;
+    QString imageA_;       // startup ID SLUS_200.01
+    QString imageLower_;   // slus_200.01: differs in letter case only
+    QString imageOther_;   // another game
+
+    JobKit::TRecordingStatus &Status() { return windows_->status; }
+    TfWait &Wait() { return windows_->wait; }
+
+    void Insert(const QString &image)
+    {
+        JobKit::Tool(*folder_, {"sim_eject", "cd0:"});  // an empty drive may refuse
+        QVERIFY(JobKit::ToolOk(*folder_, {"sim_insert", "cd0:", image}));
+    }
+    void QueueDiscInstall()
+    {
+        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true, "cd0:", "Game A",
+                             "SLUS_200.01", QStringLiteral("Install Game A"));
+    }
+    void RunQueue()
+    {
+        Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        JobKit::DeliverPosted();
+    }
+    void PrepareCheck()
+    {
+        Status().CurrentSource = "cd0:";
+        Status().CurrentTool = TTesk::Create(JobKit::ConsoleIp, true, &Status(),
+                                             Msg::WM_TRANSFER, folder_->Folder());
+    }
+    void Abort() { QTest::mouseClick(Wait().pb_waitabort, Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(TestEnv::BundleDir() + "/garvo"), "the stand-in tool is not built");
+    }
+    void init()
+    {
+        shutdown_ = std::make_unique<Shutdown::Recorder>();
+        dialogs_ = std::make_unique<Dialogs::Recorder>();
+        folder_ = std::make_unique<TestEnv::ProgramFolder>();
+        QVERIFY(JobKit::ToolOk(*folder_, {"sim_console", JobKit::ConsoleIp}));
+        QVERIFY(JobKit::ToolOk(*folder_, {"sim_drive", "cd0:"}));
+        imageA_ = JobKit::MakeImage(*folder_, "a.iso", "SLUS_200.01", "GAME_A");
+        imageLower_ = JobKit::MakeImage(*folder_, "lower.iso", "slus_200.01", "GAME_A");
+        imageOther_ = JobKit::MakeImage(*folder_, "other.iso", "SLES_300.02", "OTHER");
+        QVERIFY(!imageA_.isEmpty() && !imageLower_.isEmpty() && !imageOther_.isEmpty());
+        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+    }
+    void cleanup()
+    {
+        windows_.reset();
+        folder_.reset();
+        dialogs_.reset();
+        shutdown_.reset();
+        ToolOutput.clear();
+    }
+
+    void rightDiscAlreadyInTheDrive()
+    {
+        Insert(imageA_);
+        QueueDiscInstall();
+        JobKit::TWaitScript &script = windows_->waits;
+        const int beeps = Msg::BeepCount();
+        RunQueue();
+
+        QCOMPARE(script.Shown, 0);
+        QCOMPARE(Msg::BeepCount(), beeps);
+        QVERIFY(dialogs_->Records().isEmpty());
+        QCOMPARE(Status().JobLines(), QStringList{"(1/1) Install Game A"});
+        QVERIFY(Status().SawProgress());
+        QVERIFY(JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp).contains("Game A"));
+    }
+
+    void abortSkipsTheJob()
+    {
+        QueueDiscInstall();
+        JobKit::TWaitScript &script = windows_->waits;
+        script.Actions << [this] { Abort(); };
+        const int beeps = Msg::BeepCount();
+        RunQueue();
+
+        QCOMPARE(script.Shown, 1);
+        QCOMPARE(script.FirstLines, QStringList{"Waiting for CD-ROM/DVD-ROM"});
+        QCOMPARE(script.SecondLines, QStringList{"Startup: SLUS_200.01  Name: Game A"});
+        QCOMPARE(Msg::BeepCount(), beeps + 2);
+        QVERIFY(!Wait().isVisible());
+        QVERIFY(!Status().WaitingForDisc);
+        QVERIFY(Status().ExpectedStartup.isEmpty());
+        QVERIFY(Status().JobLines().isEmpty());
+        QCOMPARE(Status().JobCount, 0);
+        QVERIFY(!JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp).contains("Game A"));
+    }
+
+    // Only a disc with exactly the awaited startup ID ends the wait; others keep it going
+    // without a word.
+    void onlyTheRightDiscEndsTheWait()
+    {
+        QueueDiscInstall();
+        JobKit::TWaitScript &script = windows_->waits;
+        QList<bool> waiting;
+        QList<bool> shown;
+        script.Actions << [&] {
+            for (const QString &image : {imageOther_, imageLower_, imageA_}) {
+                Insert(image);
+                Status().ID_CDEventsAfterArrival();
+                waiting << Status().WaitingForDisc;
+                shown << Wait().isVisible();
+            }
+        };
+        const int beeps = Msg::BeepCount();
+        dialogs_->Clear();
+        RunQueue();
+
+        QCOMPARE(waiting, (QList<bool>{true, true, false}));
+        QCOMPARE(shown, (QList<bool>{true, true, false}));
+        QCOMPARE(Msg::BeepCount(), beeps + 2);
+        QVERIFY(Status().ExpectedStartup.isEmpty());
+        QCOMPARE(Status().JobLines(), QStringList{"(1/1) Install Game A"});
+        QVERIFY(Status().SawProgress());
+        QVERIFY(JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp).contains("Game A"));
+    }
+
+    void arrivalWhileNotWaitingDoesNothing()
+    {
+        PrepareCheck();
+        ToolOutput = "untouched";
+        Status().ID_CDEventsAfterArrival();
+        QCOMPARE(ToolOutput, QByteArray("untouched"));
+        QVERIFY(!Status().WaitingForDisc);
+    }
+
+    void noStartupIdNeedsNoDisc()
+    {
+        PrepareCheck();
+        ToolOutput = "untouched";
+        JobKit::TWaitScript &script = windows_->waits;
+        QVERIFY(Status().CheckStartup(QByteArray(), "Game A"));
+        QCOMPARE(script.Shown, 0);
+        QCOMPARE(ToolOutput, QByteArray("untouched"));  // no disc query ran
+    }
+
+    void waitTexts_data()
+    {
+        QTest::addColumn<QByteArray>("common");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("built-in texts") << QByteArray()
+            << "Waiting for CD-ROM/DVD-ROM" << "Startup: SLUS_200.01  Name: Game A";
+        QTest::newRow("the drive named")
+            << QByteArray("S_WAITING=Put the disc into %s\nS_WAITINGFOR=%s (%s)\n")
+            << "Put the disc into cd0:" << "SLUS_200.01 (Game A)";
+        QTest::newRow("more placeholders than values")
+            << QByteArray("S_WAITING=Drive %s, %s\nS_WAITINGFOR=%s %s %s!\n")
+            << "Drive cd0:, " << "SLUS_200.01 Game A !";
+        QTest::newRow("fewer placeholders than values")
+            << QByteArray("S_WAITING=Waiting\nS_WAITINGFOR=Insert %s\n")
+            << "Waiting" << "Insert SLUS_200.01";
+        QTest::newRow("other percent signs mean nothing")
+            << QByteArray("S_WAITING=100% %d %n\nS_WAITINGFOR=%1 %s %%s\n")
+            << "100% %d %n" << "%1 SLUS_200.01 %Game A";
+    }
+
+    void waitTexts()
+    {
+        QFETCH(QByteArray, common);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        if (!common.isEmpty()) {
+            windows_->language.holder.LanguageFile = JobKit::WriteLanguage(
+                *folder_, "WAIT.TESK", "[BUTTONS]\npb_waitabort=Skip it\n[COMMON]\n" + common);
+        }
+        PrepareCheck();
+        JobKit::TWaitScript &script = windows_->waits;
+        QString button;
+        script.Actions << [&] {
+            button = Wait().pb_waitabort->text();
+            Abort();
+        };
+        const int beeps = Msg::BeepCount();
+
+        QVERIFY(!Status().CheckStartup("SLUS_200.01", "Game A"));
+
+        QCOMPARE(script.FirstLines, QStringList{first});
+        QCOMPARE(script.SecondLines, QStringList{second});
+        QCOMPARE(button, common.isEmpty() ? QStringLiteral("Click here to abort this Job")
+                                          : QStringLiteral("Skip it"));
+        QCOMPARE(Msg::BeepCount(), beeps + 2);
+        QVERIFY(Status().JobAborted);
+        QVERIFY(!Status().WaitingForDisc);
+    }
+
+    // Every showing starts again from the templates, not from the last filled captions.
+    void secondWaitStartsFromTheTemplates()
+    {
+        PrepareCheck();
+        JobKit::TWaitScript &script = windows_->waits;
+        script.Actions << [this] { Abort(); } << [this] { Abort(); };
+        QVERIFY(!Status().CheckStartup("SLUS_200.01", "Game A"));
+        Status().JobAborted = false;
+        QVERIFY(!Status().CheckStartup("SLES_300.02", "Other"));
+        QCOMPARE(script.SecondLines, (QStringList{"Startup: SLUS_200.01  Name: Game A",
+                                                  "Startup: SLES_300.02  Name: Other"}));
+    }
+};
+
+QTEST_MAIN(TestWait)
+#include "tst_wait.moc"
