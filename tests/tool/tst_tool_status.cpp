@@ -1,0 +1,170 @@
+// Every exit status the program maps to a message, each from a real cause, and a failing
+// command leaves the simulated disks exactly as they were.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "toolkit.h"
+
+using namespace ToolKit;
+
+using Command = QList<QByteArray>;
+
+class TestToolStatus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void status_data();
+    void status();
+
+private:
+    QByteArray Resolve(const QByteArray &arg, const World &world) const;
+    QTemporaryDir fixtures_;
+};
+
+// Every file of the sim with a digest of its content; lock files come and go.
+static QMap<QString, QByteArray> Snapshot(const QString &sim)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(sim, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName() == QLatin1String("lock"))
+            continue;
+        files.insert(QDir(sim).relativeFilePath(path),
+                     QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1));
+    }
+    return files;
+}
+
+void TestToolStatus::initTestCase()
+{
+    QVERIFY(fixtures_.isValid());
+    World maker;
+    auto keep = [&](const QString &made, const QString &name) {
+        QVERIFY2(!made.isEmpty(), qPrintable(name));
+        QVERIFY(QFile::rename(made, QDir(fixtures_.path()).filePath(name)));
+    };
+    keep(maker.MakeImage("game.iso", "SLES_123.45", "Game"), "game.iso");
+    keep(maker.MakeImage("big.iso", "SLES_555.55", "Big", {"--size-mb", "3"}), "big.iso");
+    keep(maker.MakeIso("plain.iso", {{"README.TXT", "data only\n"}}, "PLAIN"), "plain.iso");
+    // A first PlayStation's SYSTEM.CNF: BOOT, no BOOT2.
+    keep(maker.MakeIso("psone.iso", {{"SYSTEM.CNF", "BOOT = cdrom:\\SLUS_000.01;1\r\n"}}, "PSONE"),
+         "psone.iso");
+    keep(maker.MakeIso("badboot.iso", {{"SYSTEM.CNF", "BOOT2 = host0:SLES_1;1\r\n"}}, "BAD"), "badboot.iso");
+    QFile damaged(QDir(fixtures_.path()).filePath("damaged.iso"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(64 * 1024, 'x'));
+    damaged.close();
+    QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"), QDir(fixtures_.path()).filePath("game.gi")));
+    QVERIFY(QDir(fixtures_.path()).mkpath("folder.iso"));
+}
+
+void TestToolStatus::status_data()
+{
+    QTest::addColumn<QList<Command>>("setup");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("status");
+
+    const QByteArray ip = "192.168.0.10";
+    const QList<Command> none;
+    auto row = [](const char *name, const QList<Command> &setup, const Command &command, int status) {
+        QTest::newRow(name) << setup << command << status;
+    };
+
+    row("inject works", none, {"inject_cd", ip, "New", "@game.iso", "SLES_123.45"}, 0);
+    row("name of 32 bytes", none, {"inject_cd", ip, QByteArray(32, 'n'), "@game.iso"}, 0);
+    row("startup given, SYSTEM.CNF without BOOT2", none, {"inject_cd", ip, "One", "@psone.iso", "SLUS_000.01"}, 0);
+
+    row("101 toc of a PC disk", none, {"tesk_toc", "hdd0:"}, 101);
+    row("101 inject onto a PC disk", none, {"inject_cd", "hdd0:", "New", "@game.iso"}, 101);
+    row("101 extract onto a PC disk", none, {"extract", ip, "Present", "hdd0::Present.iso"}, 101);
+    row("103 delete a missing name", none, {"delete", ip, "Absent"}, 103);
+    row("103 extract a missing name", none, {"extract", ip, "Absent", "%out.iso"}, 103);
+    row("103 names compare exactly", none, {"delete", ip, "present"}, 103);
+    row("104 three octets", none, {"tesk_toc", "192.168.0"}, 104);
+    row("104 octet above 255", none, {"tesk_toc", "192.168.0.256"}, 104);
+    row("104 leading zero", none, {"tesk_toc", "192.168.0.010"}, 104);
+    row("104 disk without colon", none, {"tesk_toc", "hdd1"}, 104);
+    row("104 drive as a disk", none, {"tesk_toc", "cd0:"}, 104);
+    row("104 path as a target", none, {"delete", "../consoles", "Present"}, 104);
+    row("105 no console there", none, {"tesk_toc", "10.0.0.99"}, 105);
+    row("105 no such disk", none, {"inject_cd", "hdd5:", "New", "@game.iso"}, 105);
+    row("105 no such drive", none, {"inject_cd", ip, "New", "cd4:"}, 105);
+    row("105 second console absent", none, {"extract", ip, "Present", "10.0.0.98:Present.iso"}, 105);
+    row("106 image larger than free space", none, {"inject_cd", "192.168.0.11", "Big", "@big.iso"}, 106);
+    row("106 copy onto a full console", none, {"extract", ip, "Big one", "192.168.0.11:Big one.iso"}, 106);
+    row("110 name exists", none, {"inject_dvd", ip, "Present", "@game.iso"}, 110);
+    row("110 name exists on the second disk", none, {"extract", ip, "Present", "hdd1::On hdd1.iso"}, 110);
+    row("111 damaged image", none, {"inject_cd", ip, "New", "@damaged.iso"}, 111);
+    row("112 no SYSTEM.CNF", none, {"inject_cd", ip, "New", "@plain.iso"}, 112);
+    row("112 empty drive", none, {"inject_cd", ip, "New", "cd1:"}, 112);
+    row("113 no BOOT2 line", none, {"inject_cd", ip, "New", "@psone.iso"}, 113);
+    row("113 BOOT2 not on the disc", none, {"cdvd_info", "@badboot.iso"}, 113);
+    row("114 GI image", none, {"inject_cd", ip, "New", "@game.gi"}, 114);
+    row("114 a folder as image", none, {"cdvd_info", "@folder.iso"}, 114);
+    row("115 power off an attached disk", none, {"poweroff", "hdd1:"}, 115);
+    row("115 extract into the sim folder", none, {"extract", ip, "Present", "%sim/consoles/x.iso"}, 115);
+    row("115 dump over a stored image", none, {"dump", "cd0:", "%sim/consoles/192.168.0.10/images/000001.iso"}, 115);
+    row("116 name of 33 bytes", none, {"inject_cd", ip, QByteArray(33, 'n'), "@game.iso"}, 116);
+    row("116 name with a line break", none, {"inject_cd", ip, "Two\nLines", "@game.iso"}, 116);
+    row("116 flag digit 9", none, {"inject_cd", ip, "New", "@game.iso", "SLES_123.45", "+1+9"}, 116);
+    row("116 startup with a quote", none, {"inject_cd", ip, "New", "@game.iso", "SLES\"1"}, 116);
+    row("117 console powered off", {{"poweroff", ip}}, {"tesk_toc", ip}, 117);
+    row("117 inject onto a powered-off console", {{"poweroff", ip}}, {"inject_cd", ip, "New", "@game.iso"}, 117);
+    row("120 missing image", none, {"inject_cd", ip, "New", "@missing.iso"}, 120);
+    row("120 missing image for disc info", none, {"cdvd_info", "@missing.iso"}, 120);
+    row("120 destination folder missing", none, {"extract", ip, "Present", "%nowhere/x.iso"}, 120);
+    row("1 unknown command", none, {"format_everything", ip}, 1);
+    row("1 missing arguments", none, {"extract", ip, "Present"}, 1);
+}
+
+QByteArray TestToolStatus::Resolve(const QByteArray &arg, const World &world) const
+{
+    if (arg.startsWith('@'))
+        return QFile::encodeName(QDir(fixtures_.path()).filePath(QString::fromUtf8(arg.mid(1))));
+    if (arg.startsWith('%'))
+        return world.bytes(QString::fromUtf8(arg.mid(1)));
+    return arg;
+}
+
+void TestToolStatus::status()
+{
+    QFETCH(QList<Command>, setup);
+    QFETCH(Command, command);
+    QFETCH(int, status);
+
+    World world;
+    const QByteArray game = Resolve("@game.iso", world);
+    world.Must({"sim_console", "192.168.0.10"});
+    world.Must({"sim_console", "192.168.0.11", "2"});
+    world.Must({"sim_disk", "hdd0:", "pc", "1000"});
+    world.Must({"sim_disk", "hdd1:", "ps2", "8000"});
+    world.Must({"sim_drive", "cd0:"});
+    world.Must({"sim_drive", "cd1:"});
+    world.Must({"sim_insert", "cd0:", game});
+    world.Must({"inject_cd", "192.168.0.10", "Present", game});
+    world.Must({"inject_cd", "192.168.0.10", "Big one", Resolve("@big.iso", world)});
+    world.Must({"inject_cd", "hdd1:", "On hdd1", game});
+    for (const Command &step : setup)
+        world.Must(step);
+
+    Command resolved;
+    for (const QByteArray &arg : command)
+        resolved << Resolve(arg, world);
+    const QMap<QString, QByteArray> before = Snapshot(QFile::decodeName(world.sim()));
+    const Result result = world.Run(resolved);
+    QVERIFY2(result.status == status,
+             qPrintable(QStringLiteral("status %1, output: %2").arg(result.status).arg(QString::fromLocal8Bit(result.output))));
+    if (status != 0) {
+        QCOMPARE(Snapshot(QFile::decodeName(world.sim())), before);
+        QVERIFY(!QFile::exists(world.path("out.iso")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestToolStatus)
+#include "tst_tool_status.moc"
