@@ -96,7 +96,7 @@ private slots:
         RunQueue();
 
         QCOMPARE(script.Shown, 1);
-        QCOMPARE(script.FirstLines, QStringList{"Waiting for CD-ROM/DVD-ROM"});
+        QCOMPARE(script.FirstLines, QStringList{"Waiting for CD-ROM/DVD-ROM in drive cd0:"});
         QCOMPARE(script.SecondLines, QStringList{"Startup: SLUS_200.01  Name: Game A"});
         QCOMPARE(Msg::BeepCount(), beeps + 2);
         QVERIFY(!Wait().isVisible());
@@ -160,8 +160,11 @@ private slots:
         QTest::addColumn<QByteArray>("common");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
+        // Without the keys the drive is not named: the built-in text has no placeholder.
         QTest::newRow("built-in texts") << QByteArray()
             << "Waiting for CD-ROM/DVD-ROM" << "Startup: SLUS_200.01  Name: Game A";
+        QTest::newRow("shipped English file") << QByteArray("shipped")
+            << "Waiting for CD-ROM/DVD-ROM in drive cd0:" << "Startup: SLUS_200.01  Name: Game A";
         QTest::newRow("the drive named")
             << QByteArray("S_WAITING=Put the disc into %s\nS_WAITINGFOR=%s (%s)\n")
             << "Put the disc into cd0:" << "SLUS_200.01 (Game A)";
@@ -181,7 +184,10 @@ private slots:
         QFETCH(QByteArray, common);
         QFETCH(QString, first);
         QFETCH(QString, second);
-        if (!common.isEmpty()) {
+        const bool own = !common.isEmpty() && common != "shipped";
+        if (common.isEmpty())
+            windows_->language.holder.LanguageFile = folder_->Path("MISSING.TESK");
+        if (own) {
             windows_->language.holder.LanguageFile = JobKit::WriteLanguage(
                 *folder_, "WAIT.TESK", "[BUTTONS]\npb_waitabort=Skip it\n[COMMON]\n" + common);
         }
@@ -198,8 +204,8 @@ private slots:
 
         QCOMPARE(script.FirstLines, QStringList{first});
         QCOMPARE(script.SecondLines, QStringList{second});
-        QCOMPARE(button, common.isEmpty() ? QStringLiteral("Click here to abort this Job")
-                                          : QStringLiteral("Skip it"));
+        QCOMPARE(button, own ? QStringLiteral("Skip it")
+                             : QStringLiteral("Click here to abort this Job"));
         QCOMPARE(Msg::BeepCount(), beeps + 2);
         QVERIFY(Status().JobAborted);
         QVERIFY(!Status().WaitingForDisc);
