@@ -1,5 +1,6 @@
 # The listing parsers. The client's sources are compiled into the target itself so that
 # the parsers carry the fuzzer's coverage and the sanitizers' checks.
+# Seed listings: tests/data/listings (fuzz_listings -max_total_time=300 CORPUS tests/data/listings).
 if(TARGET garvo_client)
   get_target_property(_listings_dir garvo_client SOURCE_DIR)
   get_target_property(_listings_client garvo_client SOURCES)
