@@ -81,7 +81,8 @@ void Query(const Args &args)
         const std::string size = "[" + std::to_string(disk.capacityMb()) + "MB]";
         if (disk.formatted())
             out += "\t" + disk.target().text + "  " + size + ", formatted Playstation 2 HDD, " +
-                   std::to_string(disk.Images().size()) + " images, " + std::to_string(disk.FreeMb()) +
+                   std::to_string(disk.Images().size()) +
+                   (disk.Images().size() == 1 ? " image, " : " images, ") + std::to_string(disk.FreeMb()) +
                    "MB free\n";
         else
             out += "\t" + disk.target().text + "  " + size + " PC disk, not formatted for Playstation 2\n";

@@ -1,0 +1,67 @@
+// The demo world is made with the tool's own commands; this runs the script and reads the
+// world back the way the program will see it.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "toolkit.h"
+
+using namespace ToolKit;
+
+class TestToolDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void demoWorld();
+};
+
+void TestToolDemo::demoWorld()
+{
+    World world;
+    const QString folder = world.path("demo-sim");
+    const Result made = world.RunProgram(QStringLiteral("/bin/bash"),
+                                         {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
+                                         {"GARVO_TOOL=" + QFile::encodeName(ToolPath())});
+    QVERIFY2(made.status == 0, made.output.constData());
+    const QByteArray sim = QFile::encodeName(folder);
+    auto run = [&](const QList<QByteArray> &args) {
+        Running tool(args, sim);
+        return tool.Finish();
+    };
+
+    const QList<QByteArray> console = Lines(run({"tesk_toc", "192.168.0.10"}).output);
+    QCOMPARE(console.size(), 5);
+    QCOMPARE(ReadTocLine(console[2]).media, QByteArray("DVD"));
+    QCOMPARE(Lines(run({"tesk_toc", "hdd1:"}).output).size(), 3);
+    QCOMPARE(run({"tesk_toc", "hdd0:"}).status, 101);
+
+    const QByteArray query = run({"query"}).output;
+    QVERIFY(query.contains("\thdd0:  [250000MB] "));
+    QVERIFY(query.contains("\thdd1:  [8000MB], formatted Playstation 2 HDD,"));
+    QVERIFY(query.contains("\tcd0:  [DVD "));
+    QVERIFY(query.contains("\tcd1:  no disc\n"));
+
+    // One image of each kind, each a readable PS2 disc.
+    QStringList kinds;
+    for (const QFileInfo &file : QDir(folder + "/demo").entryInfoList(QDir::Files)) {
+        const Result info = run({"cdvd_info", QFile::encodeName(file.filePath())});
+        QVERIFY2(info.status == 0 && Lines(info.output).size() == 1, qPrintable(file.fileName()));
+        kinds << file.suffix();
+    }
+    for (const char *kind : {"iso", "cue", "bin", "nrg"})
+        QVERIFY2(kinds.contains(kind), kind);
+
+    // The demo copies slowly enough to be watched.
+    const QByteArray rate = ReadAll(folder + "/settings.conf");
+    QVERIFY(rate.contains("rate=") && !rate.contains("rate=0\n"));
+
+    // A second run refuses to touch the world it made.
+    const Result again = world.RunProgram(QStringLiteral("/bin/bash"),
+                                          {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
+                                          {"GARVO_TOOL=" + QFile::encodeName(ToolPath())});
+    QVERIFY(again.status != 0);
+    QCOMPARE(Lines(run({"tesk_toc", "192.168.0.10"}).output).size(), 5);
+}
+
+QTEST_GUILESS_MAIN(TestToolDemo)
+#include "tst_tool_demo.moc"
