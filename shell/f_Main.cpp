@@ -19,6 +19,7 @@
 #include "messages.h"
 #include "trayicon.h"
 #include "u_about.h"
+#include "u_flatbutton.h"
 #include "u_functions.h"
 #include "u_pictures.h"
 #include "u_settings.h"
@@ -31,7 +32,7 @@ constexpr int ClientWidth = 316;
 constexpr int ClientHeight = 146;
 constexpr int ButtonWidth = 105;
 constexpr int ButtonHeight = 73;
-constexpr int GlyphSize = 40;
+constexpr int GlyphSize = 36;  // leaves room for a caption of two lines
 
 // Delphi's $FFDFDD is blue FF, green DF, red DD.
 const QColor Background(0xDD, 0xDF, 0xFF);
@@ -65,12 +66,12 @@ void ShowModal(QDialog *window)
 TfMain::TfMain(QWidget *parent)
     : QWidget(parent),
       LMDFormFill1(new TFormFill(this)),
-      pb_pc2ps(new QToolButton(this)),
-      pb_ps2pc(new QToolButton(this)),
-      pb_job(new QToolButton(this)),
-      pb_config(new QToolButton(this)),
-      pb_about(new QToolButton(this)),
-      pb_close(new QToolButton(this)),
+      pb_pc2ps(new TFlatButton(this)),
+      pb_ps2pc(new TFlatButton(this)),
+      pb_job(new TFlatButton(this)),
+      pb_config(new TFlatButton(this)),
+      pb_about(new TFlatButton(this)),
+      pb_close(new TFlatButton(this)),
       o_TrayIcon(new TTrayIcon(this, this)),
       TrayPopupMenu(new QMenu(this)),
       PO_Restore(new QAction(TrayPopupMenu)),
@@ -124,7 +125,7 @@ TfMain::~TfMain()
 void TfMain::BuildButtons()
 {
     struct Design {
-        QToolButton *button;
+        TFlatButton *button;
         const char *name;
         const char *caption;
         const char *hint;
@@ -149,14 +150,12 @@ void TfMain::BuildButtons()
     };
     int index = 0;
     for (const Design &design : designs) {
-        QToolButton *button = design.button;
+        TFlatButton *button = design.button;
         button->setObjectName(QLatin1String(design.name));
         button->setText(QString::fromUtf8(design.caption));
         button->setToolTip(QString::fromUtf8(design.hint));
         button->setIcon(Pictures::Icon(design.glyph));
         button->setIconSize(QSize(GlyphSize, GlyphSize));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
         button->setGeometry((index % 3) * ButtonWidth, (index / 3) * ButtonHeight, ButtonWidth,
                             ButtonHeight);
         connect(button, &QToolButton::clicked, this, design.click);

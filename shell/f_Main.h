@@ -4,13 +4,13 @@
 // windows read.
 #include <QWidget>
 
+#include "u_flatbutton.h"
 #include "u_language.h"
 
 class QAction;
 class QCloseEvent;
 class QEvent;
 class QMenu;
-class QToolButton;
 class TFormFill;
 class TTrayIcon;
 class TVisibleOutput;
@@ -25,12 +25,12 @@ public:
     ~TfMain() override;
 
     TFormFill *const LMDFormFill1;
-    QToolButton *const pb_pc2ps;
-    QToolButton *const pb_ps2pc;
-    QToolButton *const pb_job;
-    QToolButton *const pb_config;
-    QToolButton *const pb_about;
-    QToolButton *const pb_close;
+    TFlatButton *const pb_pc2ps;
+    TFlatButton *const pb_ps2pc;
+    TFlatButton *const pb_job;
+    TFlatButton *const pb_config;
+    TFlatButton *const pb_about;
+    TFlatButton *const pb_close;
 
     TTrayIcon *const o_TrayIcon;
     QMenu *const TrayPopupMenu;

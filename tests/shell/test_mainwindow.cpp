@@ -30,6 +30,8 @@ private slots:
     void buttons_data();
     void buttons();
     void buttonPicturesDiffer();
+    void captionsFitTheirButtons_data();
+    void captionsFitTheirButtons();
     void changeLangRelabelsButtons();
     void changeLangKeepsTextsWhenFileIsMissing();
     void trayMenu();
@@ -203,6 +205,36 @@ void TestMainWindow::buttonPicturesDiffer()
         pictures << picture;
     }
     QVERIFY(!fMain->windowIcon().isNull());
+}
+
+void TestMainWindow::captionsFitTheirButtons_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("design") << QString();
+    const QDir bundle(TestEnv::BundleDir());
+    for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestMainWindow::captionsFitTheirButtons()
+{
+    QFETCH(QString, language);
+    TProgram program;
+    program.Start();
+    if (!language.isEmpty()) {
+        fMain->LanguageFile = program.folder.Path(language);
+        fMain->ChangeLang();
+    }
+    for (TFlatButton *button : fMain->findChildren<TFlatButton *>()) {
+        QVERIFY2(button->rect().contains(button->PictureRect()), qPrintable(button->objectName()));
+        if (button->text().isEmpty())
+            continue;  // the picture alone
+        const QRect caption = button->CaptionRect();
+        const QString name = button->objectName() + QStringLiteral(": ") + button->text();
+        // Wrapped if need be, but whole, and clear of the picture.
+        QVERIFY2(button->rect().contains(caption), qPrintable(name));
+        QVERIFY2(!caption.intersects(button->PictureRect()), qPrintable(name));
+    }
 }
 
 void TestMainWindow::changeLangRelabelsButtons()

@@ -1,0 +1,74 @@
+#include "u_flatbutton.h"
+
+#include <QFontMetrics>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+
+namespace {
+
+// The caption may use nearly the whole width before it has to wrap.
+constexpr int SideMargin = 1;
+constexpr int Margin = 3;
+constexpr int Gap = 2;
+constexpr int CaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap
+    | Qt::TextShowMnemonic;
+
+} // namespace
+
+TFlatButton::TFlatButton(QWidget *parent) : QToolButton(parent)
+{
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setAutoRaise(true);
+}
+
+QRect TFlatButton::Content() const
+{
+    return rect().adjusted(SideMargin, Margin, -SideMargin, -Margin);
+}
+
+QRect TFlatButton::PictureRect() const
+{
+    const QRect content = Content();
+    const QSize size = iconSize();
+    const int left = content.left() + (content.width() - size.width()) / 2;
+    // Without a caption the picture stands in the middle.
+    const int top = text().isEmpty() ? content.top() + (content.height() - size.height()) / 2
+                                     : content.top() + 1;
+    return QRect(QPoint(left, top), size);
+}
+
+QRect TFlatButton::CaptionArea() const
+{
+    const QRect content = Content();
+    const int top = PictureRect().bottom() + 1 + Gap;
+    return QRect(content.left(), top, content.width(), content.bottom() + 1 - top);
+}
+
+QRect TFlatButton::CaptionRect() const
+{
+    if (text().isEmpty())
+        return QRect();
+    return fontMetrics().boundingRect(CaptionArea(), CaptionFlags, text());
+}
+
+void TFlatButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    // The style draws the flat panel (raised under the mouse, sunken when pressed); the
+    // picture and the wrapped caption are ours.
+    QStyleOptionToolButton panel;
+    initStyleOption(&panel);
+    panel.text.clear();
+    panel.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, panel);
+
+    const bool pressed = isDown() || isChecked();
+    const int shift = pressed ? 1 : 0;
+    const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled
+        : underMouse()                     ? QIcon::Active
+                                           : QIcon::Normal;
+    icon().paint(&painter, PictureRect().translated(shift, shift), Qt::AlignCenter, mode);
+    if (!text().isEmpty())
+        painter.drawItemText(CaptionArea().translated(shift, shift), CaptionFlags, palette(),
+                             isEnabled(), text(), QPalette::ButtonText);
+}
