@@ -63,7 +63,7 @@ void TestPaths::shortPathName_data()
     QTest::newRow("missing") << root + "/missing.iso" << QByteArray();
     QTest::newRow("missing folder") << root + "/none/" << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("zero byte inside") << QByteArray(root + "/game image.iso\0.x", root.size() + 18) << QByteArray();
+    QTest::newRow("zero byte inside") << root + "/game image.iso" + QByteArray("\0.x", 3) << QByteArray();
 }
 
 void TestPaths::shortPathName()
