@@ -184,9 +184,13 @@ void TfJobQueue::PO_ChangeJobClick()
     if (k == 0)
         return;
     TTesk_Job &job = status_->Jobs[k];
-    QString value = QString::fromLocal8Bit(job.ExecuteString);
-    if (Dialogs::InputQuery(QStringLiteral("Execute String:"),
-                            QStringLiteral("Change Execute String"), value))
+    const QString initial = QString::fromLocal8Bit(job.ExecuteString);
+    QString value = initial;
+    if (!Dialogs::InputQuery(QStringLiteral("Execute String:"),
+                             QStringLiteral("Change Execute String"), value))
+        return;
+    // Bytes the local codec cannot show must survive an OK that changed nothing.
+    if (value != initial)
         job.ExecuteString = value.toLocal8Bit();
 }
 

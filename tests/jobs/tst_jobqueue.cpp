@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(Column(1), (QStringList{"A", "B", "C"}));
     }
 
+    // A path in bytes that the local codec cannot show (here not UTF-8) reaches the tool
+    // unchanged when the user presses OK without editing; an edit takes the text as shown.
+    void changeKeepsBytesThatCannotBeShown()
+    {
+        Fill({"A"});
+        const QByteArray raw = "inject_cd 192.168.0.10 \"Game\" \"/isos/caf\xE9.iso\" SLUS_1 ";
+        Status().Jobs[1].ExecuteString = raw;
+        SelectRow(0);
+        dialogs_->InputNext(true, QString::fromLocal8Bit(raw));
+        Queue().PO_ChangeJobClick();
+        QCOMPARE(Status().Jobs[1].ExecuteString, raw);
+
+        dialogs_->InputNext(true, QStringLiteral("extract 192.168.0.10 \"Game\" \"caf\u00E9.iso\""));
+        Queue().PO_ChangeJobClick();
+        QCOMPARE(Status().Jobs[1].ExecuteString,
+                 QStringLiteral("extract 192.168.0.10 \"Game\" \"caf\u00E9.iso\"").toLocal8Bit());
+    }
+
     void startQueueHandsTheChoicesOver_data()
     {
         QTest::addColumn<bool>("ps2");
