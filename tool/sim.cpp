@@ -1,11 +1,13 @@
 #include "sim.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "copier.h"
 #include "status.h"
 #include "textfile.h"
 
@@ -231,8 +233,20 @@ DiskLock::DiskLock(const Disk &disk)
 {
     const fs::path path = disk.folder() / "lock";
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
+    if (fd_ < 0)
         throw ToolError(kUnknown, "cannot lock " + disk.target().text);
+    // Another copy onto the same disk holds the lock; a signal while waiting ends the wait.
+    while (::flock(fd_, LOCK_EX) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        ThrowIfInterrupted();
+        if (error != EINTR)
+            throw ToolError(kUnknown, "cannot lock " + disk.target().text);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            throw ToolError(kUnknown, "cannot lock " + disk.target().text);
+    }
 }
 
 DiskLock::~DiskLock()
