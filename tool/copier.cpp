@@ -18,8 +18,32 @@ namespace garvo {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_quiet = 0;
+// The temporary file being written, for the crash handler; empty when there is none.
+char g_pending[4096];
 
 void OnSignal(int) { g_interrupted = 1; }
+
+void OnCrash(int)
+{
+    if (g_pending[0])
+        ::unlink(g_pending);
+    static const char message[] = "garvo: reading the image failed fatally; it is probably damaged\n";
+    if (!g_quiet) {
+        const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+        (void)ignored;
+    }
+    ::_exit(kBadIsoFs);
+}
+
+void SetPending(const std::string &path)
+{
+    if (path.size() >= sizeof g_pending) {
+        g_pending[0] = '\0';
+        return;
+    }
+    std::memcpy(g_pending, path.c_str(), path.size() + 1);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -98,8 +122,9 @@ private:
 
 } // namespace
 
-void InstallInterruptHandlers()
+void InstallSignalHandlers(bool quiet)
 {
+    g_quiet = quiet ? 1 : 0;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -108,6 +133,12 @@ void InstallInterruptHandlers()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction crash {};
+    crash.sa_handler = OnCrash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signal, &crash, nullptr);
 }
 
 void ThrowIfInterrupted()
@@ -129,6 +160,8 @@ PendingFile::PendingFile(std::filesystem::path final, std::filesystem::path temp
         if (fd_ >= 0 || errno != EEXIST)
             break;
     }
+    if (fd_ >= 0)
+        SetPending(temp_.string());
     if (fd_ < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -143,6 +176,7 @@ PendingFile::~PendingFile()
         ::close(fd_);
     if (!committed_)
         ::unlink(temp_.c_str());
+    SetPending({});
 }
 
 void PendingFile::Commit()
@@ -155,6 +189,7 @@ void PendingFile::Commit()
     if (::rename(temp_.c_str(), final_.c_str()) != 0)
         throw ToolError(kUnknown, final_.string() + ": " + std::strerror(errno));
     committed_ = true;
+    SetPending({});
 }
 
 std::string ProgressLine(uint64_t done, uint64_t total, double seconds)

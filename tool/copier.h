@@ -10,8 +10,10 @@
 
 namespace garvo {
 
-// Makes SIGINT, SIGTERM and SIGHUP only raise a flag that the copy loop looks at.
-void InstallInterruptHandlers();
+// Makes SIGINT, SIGTERM and SIGHUP only raise a flag that the copy loop looks at, and
+// turns a crash (which only a damaged image can cause, inside the libraries that parse
+// it) into status 111 with the pending temporary file removed. quiet: say nothing then.
+void InstallSignalHandlers(bool quiet);
 // Throws 109 once one of those signals has arrived.
 void ThrowIfInterrupted();
 

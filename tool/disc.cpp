@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "nrgcheck.h"
 #include "status.h"
 
 namespace garvo {
@@ -402,16 +403,10 @@ std::unique_ptr<Disc> OpenNrg(const std::string &path)
 
 } // namespace
 
-std::unique_ptr<Disc> Disc::OpenImage(const std::string &path)
+namespace {
+
+std::unique_ptr<Disc> OpenImageFile(const std::string &path, const std::string &ext)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        throw ToolError(kFileNotFound, path + ": no such file");
-    if (!S_ISREG(st.st_mode))
-        throw ToolError(kUnsupported, path + ": not an image file");
-    const std::string ext = LowerExtension(path);
-    if (ext == ".gi")
-        throw ToolError(kUnsupported, path + ": RecordNow! Global images are not supported");
     if (ext == ".cue")
         return OpenCue(path, path);
     if (ext == ".bin") {
@@ -423,9 +418,32 @@ std::unique_ptr<Disc> Disc::OpenImage(const std::string &path)
                 return OpenCue(cuePath, path);
         }
     }
-    if (ext == ".nrg" || cdio_is_nrg(path.c_str()))
+    switch (CheckNrg(path)) {
+    case NrgCheck::Sound:
         return OpenNrg(path);
+    case NrgCheck::Damaged:
+        throw ToolError(kBadIsoFs, path + ": damaged NRG image");
+    case NrgCheck::NotNrg:
+        if (ext == ".nrg")
+            throw ToolError(kBadIsoFs, path + ": no NRG footer");
+        break;
+    }
     return OpenPlainImage(path, path);
+}
+
+} // namespace
+
+std::unique_ptr<Disc> Disc::OpenImage(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw ToolError(kFileNotFound, path + ": no such file");
+    if (!S_ISREG(st.st_mode))
+        throw ToolError(kUnsupported, path + ": not an image file");
+    const std::string ext = LowerExtension(path);
+    if (ext == ".gi")
+        throw ToolError(kUnsupported, path + ": RecordNow! Global images are not supported");
+    return OpenImageFile(path, ext);
 }
 
 std::unique_ptr<Disc> Disc::OpenDevice(const std::string &device)

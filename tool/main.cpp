@@ -54,7 +54,9 @@ int main(int argc, char **argv)
         PrintOut(kHelp);
         return args.empty() ? kUnknown : kOk;
     }
-    InstallInterruptHandlers();
+    // A failed disc query must not print a line that could pass for its answer.
+    const bool quietErrors = args[0] == "cdvd_info" && ErrorJoinsParsedOutput();
+    InstallSignalHandlers(quietErrors);
     SilenceCdioLog();
     try {
         const auto found = Commands().find(args[0]);
@@ -63,15 +65,16 @@ int main(int argc, char **argv)
         found->second(args);
         return kOk;
     } catch (const ToolError &error) {
-        // A failed disc query must not print a line that could pass for its answer.
-        if (!(args[0] == "cdvd_info" && ErrorJoinsParsedOutput()))
+        if (!quietErrors)
             PrintErr("garvo: " + std::string(error.what()) + "\n");
         return error.status();
     } catch (const std::bad_alloc &) {
-        PrintErr("garvo: out of memory\n");
+        if (!quietErrors)
+            PrintErr("garvo: out of memory\n");
         return kOutOfMemory;
     } catch (const std::exception &error) {
-        PrintErr("garvo: " + std::string(error.what()) + "\n");
+        if (!quietErrors)
+            PrintErr("garvo: " + std::string(error.what()) + "\n");
         return kUnknown;
     }
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +63,31 @@ void TestToolStatus::initTestCase()
     damaged.close();
     QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"), QDir(fixtures_.path()).filePath("game.gi")));
     QVERIFY(QDir(fixtures_.path()).mkpath("folder.iso"));
+
+    // NRG files whose chunk framing is broken: libcdio would trust what it reads there.
+    const QString game = QDir(fixtures_.path()).filePath("game.iso");
+    const qsizetype isoSize = QFileInfo(game).size();
+    auto nrg = [&](const QString &name, auto patch) {
+        const QString path = QDir(fixtures_.path()).filePath(name);
+        QVERIFY(WriteNrg(game, path, false));
+        QByteArray data = ReadAll(path);
+        patch(data);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    };
+    // The footer points into the track data instead of at the chunks.
+    nrg("pointer.nrg", [](QByteArray &d) { d.replace(d.size() - 4, 4, QByteArray::fromHex("00000800")); });
+    // The track table claims more data than lies before the chunks.
+    nrg("track.nrg", [&](QByteArray &d) { d.replace(isoSize + 12, 4, QByteArray::fromHex("7fffffff")); });
+    // A chunk length that runs past the footer.
+    nrg("length.nrg", [&](QByteArray &d) { d.replace(isoSize + 4, 4, QByteArray::fromHex("00ffffff")); });
+    // A session chunk whose length runs far past the end: libcdio itself crashes on it.
+    nrg("session.nrg", [&](QByteArray &d) { d[isoSize + 32] = char(0xff); });
+    // No END! chunk.
+    nrg("noend.nrg", [](QByteArray &d) { d.replace(d.indexOf("END!"), 4, "DONE"); });
+    // An NRG by name without any footer.
+    QVERIFY(QFile::copy(game, QDir(fixtures_.path()).filePath("nofooter.nrg")));
 }
 
 void TestToolStatus::status_data()
@@ -101,6 +127,10 @@ void TestToolStatus::status_data()
     row("110 name exists", none, {"inject_dvd", ip, "Present", "@game.iso"}, 110);
     row("110 name exists on the second disk", none, {"extract", ip, "Present", "hdd1::On hdd1.iso"}, 110);
     row("111 damaged image", none, {"inject_cd", ip, "New", "@damaged.iso"}, 111);
+    for (const char *name : {"pointer.nrg", "track.nrg", "length.nrg", "session.nrg", "noend.nrg",
+                             "nofooter.nrg"})
+        QTest::newRow(qPrintable(QStringLiteral("111 damaged NRG: %1").arg(QLatin1String(name))))
+            << none << Command{"inject_cd", ip, "New", "@" + QByteArray(name)} << 111;
     row("112 no SYSTEM.CNF", none, {"inject_cd", ip, "New", "@plain.iso"}, 112);
     row("112 empty drive", none, {"inject_cd", ip, "New", "cd1:"}, 112);
     row("113 no BOOT2 line", none, {"inject_cd", ip, "New", "@psone.iso"}, 113);
