@@ -94,8 +94,7 @@ void SimDrive(const Args &args)
     const std::optional<Target> target = ParseDriveName(args[1]);
     if (!target)
         throw ToolError(kBadDeviceName, "\"" + args[1] + "\" is not a drive name such as cd0:");
-    if (!Drive::Load(*target))
-        Drive::Create(*target);
+    Drive::Create(*target); // an existing drive is emptied
 }
 
 void SimInsert(const Args &args)

@@ -50,8 +50,9 @@ bool IsIpv4(const std::string &text)
 
 bool IsHddStem(const std::string &text)
 {
+    // No leading zero: "hdd01:" and "hdd1:" must not be two names of one disk.
     return text.size() >= 4 && text.size() <= 5 && text.compare(0, 3, "hdd") == 0 &&
-           AllDigits(text, 3, text.size() - 3);
+           AllDigits(text, 3, text.size() - 3) && !(text.size() == 5 && text[3] == '0');
 }
 
 Target ParseDiskTarget(const std::string &text)

@@ -174,6 +174,12 @@ void TestToolListings::queryShapes()
     QCOMPARE(drives[1], QByteArray("cd1:")); // no disc: no "MB", just the name
     QVERIFY(drives[2].startsWith("cd2:"));
     QVERIFY(drives[2].contains("[DVD ")); // the volume set mark of --dvd
+
+    // Setting a drive up again gives an empty drive; ejecting empties one too.
+    world.Must({"sim_drive", "cd0:"});
+    world.Must({"sim_eject", "cd2:"});
+    const QByteArray after = world.Run({"query"}).output;
+    QVERIFY(after.contains("\tcd0:  no disc\n") && after.contains("\tcd2:  no disc\n"));
 }
 
 void TestToolListings::cdvdInfoLine_data()

@@ -116,6 +116,7 @@ void TestToolStatus::status_data()
     row("104 octet above 255", none, {"tesk_toc", "192.168.0.256"}, 104);
     row("104 leading zero", none, {"tesk_toc", "192.168.0.010"}, 104);
     row("104 disk without colon", none, {"tesk_toc", "hdd1"}, 104);
+    row("104 disk number with a leading zero", none, {"tesk_toc", "hdd01:"}, 104);
     row("104 drive as a disk", none, {"tesk_toc", "cd0:"}, 104);
     row("104 path as a target", none, {"delete", "../consoles", "Present"}, 104);
     row("105 no console there", none, {"tesk_toc", "10.0.0.99"}, 105);
