@@ -4,6 +4,7 @@
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
