@@ -1,0 +1,71 @@
+#pragma once
+// The printed image list: one line per image of the PS2 window's list (name, size, type,
+// startup ID) under a title and headings, with the disk's totals at the foot of each page.
+// A4 portrait, laid out in millimetres with QPainter; previewed with QPrintPreviewDialog.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLocale;
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+// The four texts of one row of the image list, as the list shows them.
+struct TReportRow {
+    QString Name;
+    QString StartupId;
+    QString Type;
+    QString Size;
+};
+
+// Where the report takes its rows and totals from: the PS2 window's list view and the
+// totals of its last successful reading. Asked again for every pass, never cached.
+struct TReportSource {
+    std::function<int()> RowCount;
+    std::function<TReportRow(int index)> GetTocRow;
+    std::function<double()> HddTotal;
+    std::function<double()> HddFree;
+};
+
+// Never shown itself; it only lays out pages. Owned by the window that made it.
+class TfReport : public QObject {
+    Q_OBJECT
+public:
+    TfReport(TReportSource source, QObject *owner);
+
+    // Index of the next row to print; 0 before the first row and again after the last.
+    int RowIndex = 0;
+
+    // What the detail band and the footer print, as QRSubDetail1NeedData leaves them.
+    QString l_app;
+    QString l_size;
+    QString l_typ;
+    QString l_id;
+    QString l_hdd;
+
+    // Asked for each further row: MoreData false (and RowIndex back to 0) after the last
+    // row, so the report can be produced again; otherwise the labels hold the next row.
+    void QRSubDetail1NeedData(QObject *Sender, bool &MoreData);
+
+    // Lays out every page on the device (a QPrinter, or a QPdfWriter in tests): sets A4
+    // portrait with the report's margins, then header, detail rows and footer per page.
+    // Returns the number of pages, 0 when the device could not be painted on.
+    int Print(QPagedPaintDevice *device);
+
+    // Opens the preview, from which the user prints; returns when it is closed.
+    // Goes through the preview hook, so tests never open a real dialog.
+    void Preview(QWidget *parent);
+
+    // Replaces what Preview does; an empty hook restores the real QPrintPreviewDialog.
+    // A test hook typically renders the report to a PDF with Print().
+    using PreviewHook = std::function<void(TfReport &report, QWidget *parent)>;
+    static void SetPreviewHook(PreviewHook hook);
+
+private:
+    TReportSource source_;
+};
+
+// "HDD Information: %8.3n GB Total - %8.3n GB Free" in the given locale.
+QString DiskLine(double hddTotal, double hddFree, const QLocale &locale);
