@@ -1,0 +1,113 @@
+#pragma once
+// Edit fields with a browse button: a file name (open or save dialog) or a folder.
+// The language reader sets their text, not a caption (property editField).
+// The browse dialog goes through BrowseDialog::Hook so that tests never open a real one.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+namespace BrowseDialog {
+
+enum class Kind { Open, Save, Folder };
+
+// What a browse button asks for.
+struct Request {
+    Kind kind = Kind::Open;
+    QString title;        // the dialog's title (the field's hint, may be empty)
+    QString filter;       // Qt form, e.g. "ISO Image (*.ISO *.iso)"; empty for a folder
+    QString defaultSuffix;// save dialog: added to a name without one ("iso")
+    QString startIn;      // the folder the dialog opens in
+    QString current;      // the field's text when the button was pressed
+};
+
+// Returns the chosen path, or an empty text when the user cancelled.
+using Hook = std::function<QString(QWidget *parent, const Request &request)>;
+
+// While a hook is set every browse button calls it instead of opening a dialog.
+// An empty hook restores the real dialogs. Tests set one in init and clear it in cleanup.
+void SetHook(Hook hook);
+bool HookSet();
+
+// Converts a filter written as "Description|*.A;*.B|Description|*.C" into Qt's form,
+// one "Description (*.A *.a *.B *.b)" per pair, separated by ";;". A trailing
+// description without a pattern is dropped.
+QString QtFilter(const QString &pipeFilter);
+
+} // namespace BrowseDialog
+
+// The common half: a line edit and a browse button, text and change signal.
+class TBrowseEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool editField READ EditField CONSTANT)
+    Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY Change)
+public:
+    bool EditField() const { return true; }
+
+    QString Text() const;
+    void SetText(const QString &text);
+    void SetMaxLength(int length);
+    void SetReadOnly(bool readOnly);
+
+    QLineEdit *Edit() const { return edit_; }
+    QToolButton *BrowseButton() const { return button_; }
+
+    // Opens the dialog as the button does; true when a path was chosen and set.
+    bool Browse();
+
+signals:
+    // Every change of the text, typed, set or chosen in the dialog.
+    void Change(const QString &text);
+
+protected:
+    explicit TBrowseEdit(QWidget *parent);
+    virtual BrowseDialog::Request MakeRequest() const = 0;
+    virtual void Chosen(const QString &path) { (void)path; }
+
+private:
+    QLineEdit *const edit_;
+    QToolButton *const button_;
+};
+
+class TFileEdit : public TBrowseEdit {
+    Q_OBJECT
+public:
+    explicit TFileEdit(QWidget *parent = nullptr);
+
+    // Written as "Description|*.A;*.B|..." (converted for the dialog).
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString &filter) { filter_ = filter; }
+    // A save dialog instead of an open dialog.
+    bool SaveDialog() const { return save_; }
+    void SetSaveDialog(bool save) { save_ = save; }
+    // Save dialog: the suffix given to a name without one, with or without its dot.
+    QString DefaultExt() const { return defaultExt_; }
+    void SetDefaultExt(const QString &ext);
+
+protected:
+    BrowseDialog::Request MakeRequest() const override;
+    void Chosen(const QString &path) override;
+
+private:
+    QString filter_;
+    QString defaultExt_;
+    bool save_ = false;
+};
+
+class TFolderEdit : public TBrowseEdit {
+    Q_OBJECT
+public:
+    explicit TFolderEdit(QWidget *parent = nullptr);
+
+    // The dialog starts in the field's folder when it names an existing one, otherwise in
+    // the last folder chosen through any folder field, otherwise in the home folder.
+    static QString LastFolder();
+    static void SetLastFolder(const QString &folder);
+
+protected:
+    BrowseDialog::Request MakeRequest() const override;
+    void Chosen(const QString &path) override;
+};
