@@ -88,13 +88,9 @@ void StartAtOnce(const QByteArray &arguments)
 TTesk_Job *NextSlot()
 {
     TJobHost *host = TJobHost::Current();
-    if (!host)
-        return nullptr;
     // Refused before anything is written: slot MaxJobs + 1 does not exist.
-    if (!host->CanAddJob()) {
-        Dialogs::Warning(QueueFullText());
+    if (!host || !CheckJobRoom())
         return nullptr;
-    }
     ++host->JobCount;
     return &host->Jobs[size_t(host->JobCount)];
 }
@@ -108,7 +104,31 @@ void AnnounceJob()
                        FillPlaceholders(JobNotices->MessageText(JOBADDED), {count}), 5000);
 }
 
+// Takes the next slot for a queued job and fills what every job carries.
+TTesk_Job *QueueJob(const TTesk &tesk, const QByteArray &arguments, const QByteArray &imageName)
+{
+    TTesk_Job *job = NextSlot();
+    if (!job)
+        return nullptr;
+    job->ExecuteString = arguments;
+    job->Target = tesk.Target;
+    job->Lan = tesk.Lan;
+    job->ImageName = imageName;
+    return job;
+}
+
 } // namespace
+
+bool CheckJobRoom()
+{
+    const TJobHost *host = TJobHost::Current();
+    if (!host)
+        return false;
+    if (host->CanAddJob())
+        return true;
+    Dialogs::Warning(QueueFullText());
+    return false;
+}
 
 void TTesk::InjectDisc(uint8_t discKind, const QByteArray &source, const QByteArray &imageName,
                        const QByteArray &startupId, uint32_t flags, bool queue)
@@ -120,13 +140,9 @@ void TTesk::InjectDisc(uint8_t discKind, const QByteArray &source, const QByteAr
         StartAtOnce(arguments);
         return;
     }
-    TTesk_Job *job = NextSlot();
+    TTesk_Job *job = QueueJob(*this, arguments, imageName);
     if (!job)
         return;
-    job->ExecuteString = arguments;
-    job->Target = Target;
-    job->Lan = Lan;
-    job->ImageName = imageName;
     // Only a drive has a disc to check; a quoted image path never starts with "cd".
     job->StartupId = source.startsWith("cd") ? startupId : QByteArray();
     job->Source = source;
@@ -141,13 +157,9 @@ void TTesk::Extract(const QByteArray &imageName, const QByteArray &file, bool qu
         StartAtOnce(arguments);
         return;
     }
-    TTesk_Job *job = NextSlot();
+    TTesk_Job *job = QueueJob(*this, arguments, imageName);
     if (!job)
         return;
-    job->ExecuteString = arguments;
-    job->Target = Target;
-    job->Lan = Lan;
-    job->ImageName = imageName;
     job->StartupId.clear();
     AnnounceJob();
 }

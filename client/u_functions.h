@@ -37,6 +37,11 @@ long long ReadNumber(const QByteArray &text);
 // characters comes out as "text".
 QByteArray QuoteArgument(const QByteArray &text);
 
+// Whether one more job fits in the pending list; when it does not, the user is told so
+// (language key QUEUEFULL). A window that queues a job asks this before it writes the
+// job's name into the next slot.
+bool CheckJobRoom();
+
 // The message numbers and their keys in section COMMON of the language file.
 enum TMessageNumber {
     ERRORTOC = 0, TOCEMTPY, GARVOACTIV, EXCTRACTPC, READINGTOC, READINGDEVICE, NOLOCALDEVICE,
