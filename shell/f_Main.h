@@ -4,7 +4,7 @@
 // windows read.
 #include <QWidget>
 
-#include "u_flatbutton.h"
+#include "widgets/flatbutton.h"
 #include "u_language.h"
 
 class QAction;

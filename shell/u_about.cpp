@@ -16,7 +16,7 @@
 #include <QHideEvent>
 #include <QTimer>
 
-#include "u_pictures.h"
+#include "widgets/pictures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "u_flatbutton.h"
+#include "flatbutton.h"
 
 #include <QFontMetrics>
 #include <QStyleOptionToolButton>

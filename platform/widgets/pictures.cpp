@@ -1,4 +1,4 @@
-#include "u_pictures.h"
+#include "pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>
