@@ -36,6 +36,10 @@ public:
     // Polling only: how often the drives' status is read (milliseconds, at least 100).
     void SetPollInterval(int ms);
     int PollInterval() const { return pollMs_; }
+    // Poll even where udev could report (for machines whose udev misses the drives).
+    void SetPreferPolling(bool prefer) { preferPolling_ = prefer; }
+    // Polling only: reads every drive's status now instead of at the next tick.
+    void PollNow();
 
     // Emit the events as a drive would; the watchers call these too.
     void RaiseArrival(const QString &drive);
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<CDEventsSource> source_;
     Watching watching_ = Watching::Nothing;
     int pollMs_ = 2000;
+    bool preferPolling_ = false;
 };
 
 // One way of watching the drives, chosen per platform (cdevents_linux.cpp, cdevents_win32.cpp).
@@ -60,7 +65,8 @@ class CDEventsSource {
 public:
     virtual ~CDEventsSource() = default;
     // Starts watching and says how; Nothing when it could not.
-    virtual CDEvents::Watching Begin(int pollMs) = 0;
+    virtual CDEvents::Watching Begin(int pollMs, bool preferPolling) = 0;
     virtual void SetPollInterval(int ms) { (void)ms; }
+    virtual void PollNow() {}
     static std::unique_ptr<CDEventsSource> Create(CDEvents *owner);
 };

@@ -32,6 +32,9 @@ using Hook = std::function<QString(QWidget *parent, const Request &request)>;
 void SetHook(Hook hook);
 bool HookSet();
 
+// Asks through the hook when one is set, else with the real dialog.
+QString Ask(QWidget *parent, const Request &request);
+
 // Converts a filter written as "Description|*.A;*.B|Description|*.C" into Qt's form,
 // one "Description (*.A *.a *.B *.b)" per pair, separated by ";;". A trailing
 // description without a pattern is dropped.

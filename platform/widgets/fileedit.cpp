@@ -1,0 +1,226 @@
+#include "fileedit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace BrowseDialog {
+
+namespace {
+
+Hook &CurrentHook()
+{
+    static Hook hook;
+    return hook;
+}
+
+// File systems here tell case apart, where the dialogs the filters were written for did
+// not: "*.ISO" must also find "game.iso".
+QStringList Patterns(const QString &list)
+{
+    QStringList patterns;
+    for (QString pattern : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pattern = pattern.trimmed();
+        if (pattern.isEmpty())
+            continue;
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+        for (const QString &form : {pattern, pattern.toUpper(), pattern.toLower()})
+            if (!patterns.contains(form))
+                patterns.append(form);
+    }
+    return patterns;
+}
+
+QString Open(QWidget *parent, const Request &request)
+{
+    QFileDialog dialog(parent, request.title, request.startIn);
+    switch (request.kind) {
+    case Kind::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case Kind::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        break;
+    case Kind::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.filter.isEmpty())
+        dialog.setNameFilter(request.filter);
+    if (request.kind != Kind::Folder && !request.current.isEmpty())
+        dialog.selectFile(request.current);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void SetHook(Hook hook)
+{
+    CurrentHook() = std::move(hook);
+}
+
+bool HookSet()
+{
+    return bool(CurrentHook());
+}
+
+QString QtFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = Patterns(parts[i + 1]);
+        if (patterns.isEmpty())
+            continue;
+        QString description = parts[i].trimmed();
+        // A bracket in the description would be taken for the pattern list.
+        description.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        filters.append(QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' '))));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString Ask(QWidget *parent, const Request &request)
+{
+    if (CurrentHook())
+        return CurrentHook()(parent, request);
+    return Open(parent, request);
+}
+
+} // namespace BrowseDialog
+
+TBrowseEdit::TBrowseEdit(QWidget *parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit_, 1);
+    row->addWidget(button_);
+    button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button_->setFocusPolicy(Qt::TabFocus);
+    button_->setAutoRaise(false);
+    setFocusProxy(edit_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(edit_, &QLineEdit::textChanged, this, &TBrowseEdit::Change);
+    connect(button_, &QToolButton::clicked, this, [this] { Browse(); });
+}
+
+QString TBrowseEdit::Text() const
+{
+    return edit_->text();
+}
+
+void TBrowseEdit::SetText(const QString &text)
+{
+    edit_->setText(text);
+}
+
+void TBrowseEdit::SetMaxLength(int length)
+{
+    edit_->setMaxLength(length);
+}
+
+void TBrowseEdit::SetReadOnly(bool readOnly)
+{
+    edit_->setReadOnly(readOnly);
+}
+
+bool TBrowseEdit::Browse()
+{
+    const QString path = BrowseDialog::Ask(this, MakeRequest());
+    if (path.isEmpty())
+        return false;
+    Chosen(path);
+    return true;
+}
+
+TFileEdit::TFileEdit(QWidget *parent) : TBrowseEdit(parent)
+{
+    BrowseButton()->setToolTip(tr("Browse for a file"));
+}
+
+void TFileEdit::SetDefaultExt(const QString &ext)
+{
+    defaultExt_ = ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext;
+}
+
+BrowseDialog::Request TFileEdit::MakeRequest() const
+{
+    BrowseDialog::Request request;
+    request.kind = save_ ? BrowseDialog::Kind::Save : BrowseDialog::Kind::Open;
+    request.title = save_ ? tr("Save As") : tr("Open");
+    request.filter = BrowseDialog::QtFilter(filter_);
+    request.defaultSuffix = save_ ? defaultExt_ : QString();
+    request.current = Text();
+    const QFileInfo info(Text());
+    if (!Text().isEmpty() && info.absoluteDir().exists())
+        request.startIn = info.absolutePath();
+    return request;
+}
+
+void TFileEdit::Chosen(const QString &path)
+{
+    QString chosen = path;
+    if (save_ && !defaultExt_.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1Char('.') + defaultExt_;
+    SetText(QDir::toNativeSeparators(chosen));
+}
+
+namespace {
+
+QString &LastFolderUsed()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+TFolderEdit::TFolderEdit(QWidget *parent) : TBrowseEdit(parent)
+{
+    BrowseButton()->setToolTip(tr("Browse for a folder"));
+}
+
+QString TFolderEdit::LastFolder()
+{
+    return LastFolderUsed();
+}
+
+void TFolderEdit::SetLastFolder(const QString &folder)
+{
+    LastFolderUsed() = folder;
+}
+
+BrowseDialog::Request TFolderEdit::MakeRequest() const
+{
+    BrowseDialog::Request request;
+    request.kind = BrowseDialog::Kind::Folder;
+    request.title = tr("Select Folder");
+    request.current = Text();
+    if (!Text().isEmpty() && QFileInfo(Text()).isDir())
+        request.startIn = Text();
+    else if (!LastFolderUsed().isEmpty() && QFileInfo(LastFolderUsed()).isDir())
+        request.startIn = LastFolderUsed();
+    else
+        request.startIn = QDir::homePath();
+    return request;
+}
+
+void TFolderEdit::Chosen(const QString &path)
+{
+    SetLastFolder(path);
+    SetText(QDir::toNativeSeparators(path));
+}
