@@ -2,12 +2,12 @@
 // The printed image list: one line per image of the PS2 window's list (name, size, type,
 // startup ID) under a title and headings, with the disk's totals at the foot of each page.
 // A4 portrait, laid out in millimetres with QPainter; previewed with QPrintPreviewDialog.
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-class QLocale;
 class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
@@ -37,6 +37,8 @@ public:
 
     // Index of the next row to print; 0 before the first row and again after the last.
     int RowIndex = 0;
+    // Formats the disk line; the system's locale unless a test sets another.
+    QLocale Locale = QLocale::system();
 
     // What the detail band and the footer print, as QRSubDetail1NeedData leaves them.
     QString l_app;
