@@ -90,8 +90,9 @@ void TCheckGroup::Rebuild()
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { emit ItemChecked(i, on); });
         boxes_.append(box);
     }
-    // Columns share the width evenly and the rows stay at the top, as on a form.
+    // Columns share the width and rows the height evenly, as the form designer placed them.
     for (int c = 0; c < columns_; ++c)
         grid_->setColumnStretch(c, 1);
-    grid_->setRowStretch(GroupGrid::Rows(count, columns_), 1);
+    for (int r = 0; r < GroupGrid::Rows(count, columns_); ++r)
+        grid_->setRowStretch(r, 1);
 }

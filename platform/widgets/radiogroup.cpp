@@ -102,9 +102,11 @@ void TRadioGroup::Rebuild()
         buttons_->addButton(radio, i);
         radios_.append(radio);
     }
+    // Columns share the width and rows the height evenly, as the form designer placed them.
     for (int c = 0; c < columns_; ++c)
         grid_->setColumnStretch(c, 1);
-    grid_->setRowStretch(GroupGrid::Rows(count, columns_), 1);
+    for (int r = 0; r < GroupGrid::Rows(count, columns_); ++r)
+        grid_->setRowStretch(r, 1);
     // The choice survives when its item still exists; then nothing has changed to report.
     if (kept >= 0 && kept < count)
         radios_[kept]->setChecked(true);
