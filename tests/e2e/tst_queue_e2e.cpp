@@ -4,26 +4,21 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "dialogs.h"
 #include "jobkit.h"
-#include "shutdown.h"
 
 class TestQueueEndToEnd : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Shutdown::Recorder> shutdown_;
-    std::unique_ptr<Dialogs::Recorder> dialogs_;
-    std::unique_ptr<TestEnv::ProgramFolder> folder_;
-    std::unique_ptr<JobKit::TJobWindows> windows_;
+    JobKit::TJobFixture fx_;
     QStringList images_;  // a.iso, b.iso, c.iso
 
-    JobKit::TRecordingStatus &Status() { return windows_->status; }
-    TfJobQueue &Queue() { return windows_->queue; }
-    QStringList Console() { return JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp); }
+    JobKit::TRecordingStatus &Status() { return fx_.windows->status; }
+    TfJobQueue &Queue() { return fx_.windows->queue; }
+    QStringList Console() { return JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp); }
 
     void QueueImage(int i, const QByteArray &name)
     {
-        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true,
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true,
                              JobKit::ImageSource(images_[i]), name, QByteArray(),
                              QStringLiteral("Install ") + QString::fromLatin1(name));
     }
@@ -42,10 +37,10 @@ class TestQueueEndToEnd : public QObject {
     {
         QCOMPARE(Status().JobCount, 0);
         QVERIFY(!Status().isVisible());
-        QVERIFY(windows_->main.ItemEnabled("PO_JobQueue"));
-        QVERIFY(windows_->main.ItemEnabled("PO_Config"));
-        QVERIFY(windows_->main.ItemEnabled("PO_Close"));
-        QCOMPARE(windows_->main.ItemText("PO_Status"), QStringLiteral("Show Status"));
+        QVERIFY(fx_.windows->main.ItemEnabled("PO_JobQueue"));
+        QVERIFY(fx_.windows->main.ItemEnabled("PO_Config"));
+        QVERIFY(fx_.windows->main.ItemEnabled("PO_Close"));
+        QCOMPARE(fx_.windows->main.ItemText("PO_Status"), QStringLiteral("Show Status"));
     }
 
 private slots:
@@ -55,26 +50,21 @@ private slots:
     }
     void init()
     {
-        shutdown_ = std::make_unique<Shutdown::Recorder>();
-        dialogs_ = std::make_unique<Dialogs::Recorder>();
-        folder_ = std::make_unique<TestEnv::ProgramFolder>();
-        QVERIFY(JobKit::ToolOk(*folder_, {"sim_console", JobKit::ConsoleIp}));
-        QVERIFY(JobKit::ToolOk(*folder_, {"sim_drive", "cd0:"}));
+        fx_.OpenFolder();
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_console", JobKit::ConsoleIp}));
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_drive", "cd0:"}));
         images_.clear();
         const QStringList ids = {"SLUS_200.01", "SLES_300.02", "SCES_400.03"};
         for (int i = 0; i < 3; ++i) {
-            images_ << JobKit::MakeImage(*folder_, QStringLiteral("%1.iso").arg(QChar('a' + i)),
+            images_ << JobKit::MakeImage(*fx_.folder, QStringLiteral("%1.iso").arg(QChar('a' + i)),
                                          ids[i], QStringLiteral("GAME_%1").arg(QChar('A' + i)));
             QVERIFY(!images_.last().isEmpty());
         }
-        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+        fx_.OpenWindows();
     }
     void cleanup()
     {
-        windows_.reset();
-        folder_.reset();
-        dialogs_.reset();
-        shutdown_.reset();
+        fx_.Close();
         ToolOutput.clear();
     }
 
@@ -84,31 +74,31 @@ private slots:
         QueueImage(1, "Game B");
         QueueImage(2, "Game C");
         QCOMPARE(Status().JobCount, 3);
-        QCOMPARE(windows_->main.tray->LastBalloon().title, QStringLiteral("Job Status"));
+        QCOMPARE(fx_.windows->main.tray->LastBalloon().title, QStringLiteral("Job Status"));
 
         StartFromTheQueueWindow();
 
         QCOMPARE(Status().JobLines(), (QStringList{"(1/3) Install Game A", "(2/3) Install Game B",
                                                    "(3/3) Install Game C"}));
         QVERIFY(Status().SawProgress());
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
         const QStringList console = Console();
         for (const char *name : {"Game A", "Game B", "Game C"})
             QVERIFY2(console.contains(QLatin1String(name)), name);
         CheckIdle();
-        QVERIFY(windows_->main.isVisible());
-        QCOMPARE(shutdown_->Calls(), 0);
+        QVERIFY(fx_.windows->main.isVisible());
+        QCOMPARE(fx_.shutdown->Calls(), 0);
     }
 
     void abortedDiscWaitSkipsOnlyThatJob()
     {
         QueueImage(0, "Game A");
-        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true, "cd0:", "Game B",
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Game B",
                              "SLES_300.02", QStringLiteral("Install Game B"));
         QueueImage(2, "Game C");
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         script.Actions << [this] {
-            QTest::mouseClick(windows_->wait.pb_waitabort, Qt::LeftButton);
+            QTest::mouseClick(fx_.windows->wait.pb_waitabort, Qt::LeftButton);
         };
 
         StartFromTheQueueWindow();
@@ -126,12 +116,12 @@ private slots:
 
     void discArrivingDuringTheQueueRunsTheJob()
     {
-        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true, "cd0:", "Game A",
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Game A",
                              "SLUS_200.01", QStringLiteral("Install Game A"));
         QueueImage(1, "Game B");
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         script.Actions << [this] {
-            QVERIFY(JobKit::ToolOk(*folder_, {"sim_insert", "cd0:", images_[0]}));
+            QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_insert", "cd0:", images_[0]}));
             Status().ID_CDEventsAfterArrival();
         };
 
@@ -154,7 +144,7 @@ private slots:
         QByteArray changed = Status().Jobs[1].ExecuteString;
         changed.replace("\"Game A\"", "\"Renamed A\"");
         QVERIFY(changed != Status().Jobs[1].ExecuteString);
-        dialogs_->InputNext(true, QString::fromLocal8Bit(changed));
+        fx_.dialogs->InputNext(true, QString::fromLocal8Bit(changed));
         Queue().PO_ChangeJobClick();
 
         // Closing and opening the window again shows the same jobs.
@@ -182,9 +172,9 @@ private slots:
         Status().Seen.clear();
         StartFromTheQueueWindow();
 
-        QCOMPARE(dialogs_->Records().size(), 1);
-        QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Error);
-        QCOMPARE(dialogs_->Records().first().text,
+        QCOMPARE(fx_.dialogs->Records().size(), 1);
+        QCOMPARE(fx_.dialogs->Records().first().kind, Dialogs::Kind::Error);
+        QCOMPARE(fx_.dialogs->Records().first().text,
                  QStringLiteral("Garvo Client reports an error:\r\r"
                                 "192.168.0.10: partition with such name already exists."));
         QVERIFY(Status().JobLines().contains("(3/3) Install Game C"));
@@ -210,11 +200,11 @@ private slots:
         StartFromTheQueueWindow();
         JobKit::DeliverPosted();
 
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
         // A powered-off console answers nothing any more.
-        QCOMPARE(JobKit::ToolStatus(*folder_, {"tesk_toc", JobKit::ConsoleIp}), 117);
-        QCOMPARE(windows_->main.Closes, pc ? 0 : 1);
-        QCOMPARE(shutdown_->Calls(), pc ? 1 : 0);
+        QCOMPARE(JobKit::ToolStatus(*fx_.folder, {"tesk_toc", JobKit::ConsoleIp}), 117);
+        QCOMPARE(fx_.windows->main.Closes, pc ? 0 : 1);
+        QCOMPARE(fx_.shutdown->Calls(), pc ? 1 : 0);
         QVERIFY(!Status().PowerOffConsole);
         QVERIFY(!Status().ShutdownPc);
         CheckIdle();
@@ -222,20 +212,20 @@ private slots:
 
     void localDiskRunPowersNothingOff()
     {
-        QVERIFY(JobKit::ToolOk(*folder_, {"sim_disk", "hdd1:", "ps2"}));
-        JobKit::QueueInstall(Status(), *folder_, "hdd1:", false, JobKit::ImageSource(images_[0]),
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_disk", "hdd1:", "ps2"}));
+        JobKit::QueueInstall(Status(), *fx_.folder, "hdd1:", false, JobKit::ImageSource(images_[0]),
                              "Game A", QByteArray(), QStringLiteral("Install Game A"));
         Queue().cb_shutdown_ps2->setChecked(true);
 
         StartFromTheQueueWindow();
         JobKit::DeliverPosted();
 
-        QVERIFY(dialogs_->Records().isEmpty());
-        QVERIFY(JobKit::ConsoleImages(*folder_, "hdd1:").contains("Game A"));
-        QCOMPARE(JobKit::ToolStatus(*folder_, {"tesk_toc", JobKit::ConsoleIp}), 0);
-        QCOMPARE(windows_->main.Closes, 0);
-        QVERIFY(windows_->main.isVisible());
-        QCOMPARE(shutdown_->Calls(), 0);
+        QVERIFY(fx_.dialogs->Records().isEmpty());
+        QVERIFY(JobKit::ConsoleImages(*fx_.folder, "hdd1:").contains("Game A"));
+        QCOMPARE(JobKit::ToolStatus(*fx_.folder, {"tesk_toc", JobKit::ConsoleIp}), 0);
+        QCOMPARE(fx_.windows->main.Closes, 0);
+        QVERIFY(fx_.windows->main.isVisible());
+        QCOMPARE(fx_.shutdown->Calls(), 0);
         CheckIdle();
     }
 };

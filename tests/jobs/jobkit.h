@@ -1,7 +1,8 @@
 #pragma once
 // What the job tests share: a stand-in for the main window with its tray icon and menu,
 // a status window that records what each output notice showed, the three job windows
-// wired as the program wires them, and helpers around the stand-in tool.
+// wired as the program wires them, the set-up each window test stands on, and helpers
+// around the stand-in tool.
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -18,13 +19,16 @@
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+#include "dialogs.h"
 #include "f_Status.h"
 #include "f_jobqueue.h"
 #include "f_wait.h"
 #include "inifile.h"
 #include "messages.h"
 #include "paths.h"
+#include "shutdown.h"
 #include "testenv.h"
 #include "trayicon.h"
 #include "u_functions.h"
@@ -215,6 +219,31 @@ struct TJobWindows {
     TfWait wait;
     TfJobQueue queue;
     TWaitScript waits;
+};
+
+// What each window test stands on: the recorders that keep power-offs and message boxes
+// off the desktop, the program folder, then the windows; taken down in reverse.
+struct TJobFixture {
+    std::unique_ptr<Shutdown::Recorder> shutdown;
+    std::unique_ptr<Dialogs::Recorder> dialogs;
+    std::unique_ptr<TestEnv::ProgramFolder> folder;
+    std::unique_ptr<TJobWindows> windows;
+
+    // All but the windows, so that a test can prepare the folder before they read it.
+    void OpenFolder(bool withTool = true)
+    {
+        shutdown = std::make_unique<Shutdown::Recorder>();
+        dialogs = std::make_unique<Dialogs::Recorder>();
+        folder = std::make_unique<TestEnv::ProgramFolder>(withTool);
+    }
+    void OpenWindows() { windows = std::make_unique<TJobWindows>(folder->Path("ENGLISH.TESK")); }
+    void Close()
+    {
+        windows.reset();
+        folder.reset();
+        dialogs.reset();
+        shutdown.reset();
+    }
 };
 
 // The exit status of one run of the stand-in tool of the program folder.

@@ -4,9 +4,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "dialogs.h"
 #include "jobkit.h"
-#include "shutdown.h"
 
 namespace {
 
@@ -29,13 +27,10 @@ TTesk_Job Job(const QString &name, int n)
 class TestJobQueue : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Shutdown::Recorder> shutdown_;
-    std::unique_ptr<Dialogs::Recorder> dialogs_;
-    std::unique_ptr<TestEnv::ProgramFolder> folder_;
-    std::unique_ptr<JobKit::TJobWindows> windows_;
+    JobKit::TJobFixture fx_;
 
-    TfStatus &Status() { return windows_->status; }
-    TfJobQueue &Queue() { return windows_->queue; }
+    TfStatus &Status() { return fx_.windows->status; }
+    TfJobQueue &Queue() { return fx_.windows->queue; }
 
     void Fill(const QStringList &names)
     {
@@ -59,17 +54,12 @@ class TestJobQueue : public QObject {
 private slots:
     void init()
     {
-        shutdown_ = std::make_unique<Shutdown::Recorder>();
-        dialogs_ = std::make_unique<Dialogs::Recorder>();
-        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
-        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+        fx_.OpenFolder(false);
+        fx_.OpenWindows();
     }
     void cleanup()
     {
-        windows_.reset();
-        folder_.reset();
-        dialogs_.reset();
-        shutdown_.reset();
+        fx_.Close();
     }
 
     void listsPendingJobs_data()
@@ -157,7 +147,7 @@ private slots:
         Queue().PO_ChangeJobClick();
         QCOMPARE(Status().JobCount, 2);
         QCOMPARE(Column(1), (QStringList{"A", "B"}));
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
     }
 
     void rightClickSelectsTheRow()
@@ -198,11 +188,11 @@ private slots:
         Fill({"A", "B", "C"});
         const QByteArray before = Status().Jobs[2].ExecuteString;
         SelectRow(1);
-        dialogs_->InputNext(ok, entered);
+        fx_.dialogs->InputNext(ok, entered);
         Queue().PO_ChangeJob->trigger();
 
-        QCOMPARE(dialogs_->Records().size(), 1);
-        const Dialogs::Record &asked = dialogs_->Records().first();
+        QCOMPARE(fx_.dialogs->Records().size(), 1);
+        const Dialogs::Record &asked = fx_.dialogs->Records().first();
         QCOMPARE(asked.title, QStringLiteral("Execute String:"));
         QCOMPARE(asked.text, QStringLiteral("Change Execute String"));
         QCOMPARE(asked.initial, QString::fromLocal8Bit(before));
@@ -221,11 +211,11 @@ private slots:
         const QByteArray raw = "inject_cd 192.168.0.10 \"Game\" \"/isos/caf\xE9.iso\" SLUS_1 ";
         Status().Jobs[1].ExecuteString = raw;
         SelectRow(0);
-        dialogs_->InputNext(true, QString::fromLocal8Bit(raw));
+        fx_.dialogs->InputNext(true, QString::fromLocal8Bit(raw));
         Queue().PO_ChangeJobClick();
         QCOMPARE(Status().Jobs[1].ExecuteString, raw);
 
-        dialogs_->InputNext(true, QStringLiteral("extract 192.168.0.10 \"Game\" \"caf\u00E9.iso\""));
+        fx_.dialogs->InputNext(true, QStringLiteral("extract 192.168.0.10 \"Game\" \"caf\u00E9.iso\""));
         Queue().PO_ChangeJobClick();
         QCOMPARE(Status().Jobs[1].ExecuteString,
                  QStringLiteral("extract 192.168.0.10 \"Game\" \"caf\u00E9.iso\"").toLocal8Bit());
@@ -267,10 +257,10 @@ private slots:
         JobKit::DeliverPosted();
         QVERIFY(!Status().QueueMode);
         QCOMPARE(Status().JobCount, 0);
-        QCOMPARE(dialogs_->Records().size(), 1);
-        QCOMPARE(dialogs_->Records().first().text,
+        QCOMPARE(fx_.dialogs->Records().size(), 1);
+        QCOMPARE(fx_.dialogs->Records().first().text,
                  QStringLiteral("Garvo Client reports an error:\r\rUnknown Error"));
-        QCOMPARE(shutdown_->Calls(), pc ? 1 : 0);
+        QCOMPARE(fx_.shutdown->Calls(), pc ? 1 : 0);
         // The boxes keep their state for the next opening.
         QCOMPARE(Queue().cb_shutdown_ps2->isChecked(), ps2);
         QCOMPARE(Queue().cb_shutdown_pc_ps2->isChecked(), pc);
@@ -278,10 +268,10 @@ private slots:
 
     void languageFileSetsTheTexts()
     {
-        const QString file = JobKit::WriteLanguage(*folder_, QStringLiteral("TEST.TESK"),
+        const QString file = JobKit::WriteLanguage(*fx_.folder, QStringLiteral("TEST.TESK"),
             "[BUTTONS]\npb_jobgo=Los\n[CHECKBOX]\nCB_SHUTDOWN_PS2=PS2 aus\n"
             "[JOBQ]\n0=Nr.\n1=Auftrag\nDelete=Entfernen\nChangeJob=Befehl\n");
-        windows_->language.holder.LanguageFile = file;
+        fx_.windows->language.holder.LanguageFile = file;
         Queue().ChangeLang();
         QCOMPARE(Queue().pb_jobgo->text(), QStringLiteral("Los"));
         QCOMPARE(Queue().cb_shutdown_ps2->text(), QStringLiteral("PS2 aus"));
@@ -292,7 +282,7 @@ private slots:
         QCOMPARE(Queue().PO_ChangeJob->text(), QStringLiteral("Befehl"));
 
         // Column captions and menu items come back to their defaults; captions stay.
-        windows_->language.holder.LanguageFile = folder_->Path("MISSING.TESK");
+        fx_.windows->language.holder.LanguageFile = fx_.folder->Path("MISSING.TESK");
         Queue().ChangeLang();
         QCOMPARE(Queue().pb_jobgo->text(), QStringLiteral("Los"));
         QCOMPARE(Queue().lv_job->headerItem()->text(0), QStringLiteral("No."));

@@ -4,9 +4,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "dialogs.h"
 #include "jobkit.h"
-#include "shutdown.h"
 
 namespace {
 
@@ -22,18 +20,15 @@ Q_DECLARE_METATYPE(QList<TJobSpec>)
 class TestStatusRun : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Shutdown::Recorder> shutdown_;
-    std::unique_ptr<Dialogs::Recorder> dialogs_;
-    std::unique_ptr<TestEnv::ProgramFolder> folder_;
-    std::unique_ptr<JobKit::TJobWindows> windows_;
+    JobKit::TJobFixture fx_;
 
-    JobKit::TRecordingStatus &Status() { return windows_->status; }
-    JobKit::TMainStandIn &Main() { return windows_->main; }
+    JobKit::TRecordingStatus &Status() { return fx_.windows->status; }
+    JobKit::TMainStandIn &Main() { return fx_.windows->main; }
 
     // The command lines the tool was given, one per run, arguments tab-separated.
     QStringList Log() const
     {
-        QFile file(folder_->Path("argv.log"));
+        QFile file(fx_.folder->Path("argv.log"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -44,15 +39,15 @@ class TestStatusRun : public QObject {
     {
         if (queue)
             Status().Jobs[Status().JobCount + 1].JobName = jobName;
-        auto tool = TTesk::Create(target, lan, &Status(), Msg::WM_TRANSFER, folder_->Folder());
-        tool->Extract(image, folder_->Path(QString::fromLatin1(image) + ".iso").toLocal8Bit(),
+        auto tool = TTesk::Create(target, lan, &Status(), Msg::WM_TRANSFER, fx_.folder->Folder());
+        tool->Extract(image, fx_.folder->Path(QString::fromLatin1(image) + ".iso").toLocal8Bit(),
                       queue);
     }
     QString ExtractLine(const QByteArray &target, const QByteArray &image) const
     {
         return QStringLiteral("extract\t%1\t%2\t%3")
             .arg(QString::fromLatin1(target), QString::fromLatin1(image),
-                 folder_->Path(QString::fromLatin1(image) + ".iso"));
+                 fx_.folder->Path(QString::fromLatin1(image) + ".iso"));
     }
 
     void CheckIdle()
@@ -73,20 +68,15 @@ class TestStatusRun : public QObject {
 private slots:
     void init()
     {
-        shutdown_ = std::make_unique<Shutdown::Recorder>();
-        dialogs_ = std::make_unique<Dialogs::Recorder>();
-        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
-        const QString tool = folder_->Path("garvo");
+        fx_.OpenFolder(false);
+        const QString tool = fx_.folder->Path("garvo");
         QVERIFY(QFile::copy(QStringLiteral(ARGV_TOOL), tool));
         QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+        fx_.OpenWindows();
     }
     void cleanup()
     {
-        windows_.reset();
-        folder_.reset();
-        dialogs_.reset();
-        shutdown_.reset();
+        fx_.Close();
         qunsetenv("GARVO_FAKE_EXIT");
         qunsetenv("GARVO_FAKE_DISC");
         ToolOutput.clear();
@@ -103,7 +93,7 @@ private slots:
         JobKit::DeliverPosted();
 
         QCOMPARE(Log(), QStringList{ExtractLine("192.168.0.11", "Now")});
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
         QCOMPARE(Status().JobCount, 2);
         QCOMPARE(Status().Jobs[2].ExecuteString, second.ExecuteString);
         QCOMPARE(Status().Jobs[2].JobName, second.JobName);
@@ -148,7 +138,7 @@ private slots:
                  (QStringList{"(1/3) Copy A", "(2/3) Copy B", "(3/3) Copy C"}));
         QCOMPARE(Msg::BeepCount(), beeps);
         QCOMPARE(Status().JobCount, 0);
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
         CheckIdle();
         QVERIFY(Main().isVisible());
     }
@@ -162,12 +152,12 @@ private slots:
         JobKit::DeliverPosted();
 
         QCOMPARE(Log().size(), 2);
-        QCOMPARE(dialogs_->Records().size(), 2);
-        QCOMPARE(dialogs_->Records()[0].kind, Dialogs::Kind::Error);
-        QCOMPARE(dialogs_->Records()[0].text,
+        QCOMPARE(fx_.dialogs->Records().size(), 2);
+        QCOMPARE(fx_.dialogs->Records()[0].kind, Dialogs::Kind::Error);
+        QCOMPARE(fx_.dialogs->Records()[0].text,
                  QStringLiteral("Garvo Client reports an error:\r\r"
                                 "192.168.0.10: partition with such name already exists."));
-        QCOMPARE(dialogs_->Records()[1].text,
+        QCOMPARE(fx_.dialogs->Records()[1].text,
                  QStringLiteral("Garvo Client reports an error:\r\r"
                                 "hdd2:: partition with such name already exists."));
         QCOMPARE(Status().JobLines(), (QStringList{"(1/2) Copy A", "(2/2) Copy B"}));
@@ -235,8 +225,8 @@ private slots:
             QVERIFY2(line.startsWith(QStringLiteral("extract\t")), qPrintable(line));
         QCOMPARE(Main().Closes, closes);
         QCOMPARE(Main().isVisible(), closes == 0);
-        QCOMPARE(shutdown_->Calls(), pcOff);
-        QVERIFY(dialogs_->Records().isEmpty());
+        QCOMPARE(fx_.shutdown->Calls(), pcOff);
+        QVERIFY(fx_.dialogs->Records().isEmpty());
         CheckIdle();
     }
 

@@ -3,32 +3,27 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs.h"
 #include "jobkit.h"
-#include "shutdown.h"
 
 class TestWait : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Shutdown::Recorder> shutdown_;
-    std::unique_ptr<Dialogs::Recorder> dialogs_;
-    std::unique_ptr<TestEnv::ProgramFolder> folder_;
-    std::unique_ptr<JobKit::TJobWindows> windows_;
+    JobKit::TJobFixture fx_;
     QString imageA_;       // startup ID SLUS_200.01
     QString imageLower_;   // slus_200.01: differs in letter case only
     QString imageOther_;   // another game
 
-    JobKit::TRecordingStatus &Status() { return windows_->status; }
-    TfWait &Wait() { return windows_->wait; }
+    JobKit::TRecordingStatus &Status() { return fx_.windows->status; }
+    TfWait &Wait() { return fx_.windows->wait; }
 
     void Insert(const QString &image)
     {
-        JobKit::Tool(*folder_, {"sim_eject", "cd0:"});  // an empty drive may refuse
-        QVERIFY(JobKit::ToolOk(*folder_, {"sim_insert", "cd0:", image}));
+        JobKit::Tool(*fx_.folder, {"sim_eject", "cd0:"});  // an empty drive may refuse
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_insert", "cd0:", image}));
     }
     void QueueDiscInstall()
     {
-        JobKit::QueueInstall(Status(), *folder_, JobKit::ConsoleIp, true, "cd0:", "Game A",
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Game A",
                              "SLUS_200.01", QStringLiteral("Install Game A"));
     }
     void RunQueue()
@@ -40,7 +35,7 @@ class TestWait : public QObject {
     {
         Status().CurrentSource = "cd0:";
         Status().CurrentTool = TTesk::Create(JobKit::ConsoleIp, true, &Status(),
-                                             Msg::WM_TRANSFER, folder_->Folder());
+                                             Msg::WM_TRANSFER, fx_.folder->Folder());
     }
     void Abort() { QTest::mouseClick(Wait().pb_waitabort, Qt::LeftButton); }
 
@@ -51,23 +46,18 @@ private slots:
     }
     void init()
     {
-        shutdown_ = std::make_unique<Shutdown::Recorder>();
-        dialogs_ = std::make_unique<Dialogs::Recorder>();
-        folder_ = std::make_unique<TestEnv::ProgramFolder>();
-        QVERIFY(JobKit::ToolOk(*folder_, {"sim_console", JobKit::ConsoleIp}));
-        QVERIFY(JobKit::ToolOk(*folder_, {"sim_drive", "cd0:"}));
-        imageA_ = JobKit::MakeImage(*folder_, "a.iso", "SLUS_200.01", "GAME_A");
-        imageLower_ = JobKit::MakeImage(*folder_, "lower.iso", "slus_200.01", "GAME_A");
-        imageOther_ = JobKit::MakeImage(*folder_, "other.iso", "SLES_300.02", "OTHER");
+        fx_.OpenFolder();
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_console", JobKit::ConsoleIp}));
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_drive", "cd0:"}));
+        imageA_ = JobKit::MakeImage(*fx_.folder, "a.iso", "SLUS_200.01", "GAME_A");
+        imageLower_ = JobKit::MakeImage(*fx_.folder, "lower.iso", "slus_200.01", "GAME_A");
+        imageOther_ = JobKit::MakeImage(*fx_.folder, "other.iso", "SLES_300.02", "OTHER");
         QVERIFY(!imageA_.isEmpty() && !imageLower_.isEmpty() && !imageOther_.isEmpty());
-        windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
+        fx_.OpenWindows();
     }
     void cleanup()
     {
-        windows_.reset();
-        folder_.reset();
-        dialogs_.reset();
-        shutdown_.reset();
+        fx_.Close();
         ToolOutput.clear();
     }
 
@@ -75,22 +65,22 @@ private slots:
     {
         Insert(imageA_);
         QueueDiscInstall();
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         const int beeps = Msg::BeepCount();
         RunQueue();
 
         QCOMPARE(script.Shown, 0);
         QCOMPARE(Msg::BeepCount(), beeps);
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
         QCOMPARE(Status().JobLines(), QStringList{"(1/1) Install Game A"});
         QVERIFY(Status().SawProgress());
-        QVERIFY(JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp).contains("Game A"));
+        QVERIFY(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
     }
 
     void abortSkipsTheJob()
     {
         QueueDiscInstall();
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         script.Actions << [this] { Abort(); };
         const int beeps = Msg::BeepCount();
         RunQueue();
@@ -104,7 +94,7 @@ private slots:
         QVERIFY(Status().ExpectedStartup.isEmpty());
         QVERIFY(Status().JobLines().isEmpty());
         QCOMPARE(Status().JobCount, 0);
-        QVERIFY(!JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp).contains("Game A"));
+        QVERIFY(!JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
     }
 
     // Only a disc with exactly the awaited startup ID ends the wait; others keep it going
@@ -112,7 +102,7 @@ private slots:
     void onlyTheRightDiscEndsTheWait()
     {
         QueueDiscInstall();
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         QList<bool> waiting;
         QList<bool> shown;
         script.Actions << [&] {
@@ -124,7 +114,7 @@ private slots:
             }
         };
         const int beeps = Msg::BeepCount();
-        dialogs_->Clear();
+        fx_.dialogs->Clear();
         RunQueue();
 
         QCOMPARE(waiting, (QList<bool>{true, true, false}));
@@ -133,7 +123,7 @@ private slots:
         QVERIFY(Status().ExpectedStartup.isEmpty());
         QCOMPARE(Status().JobLines(), QStringList{"(1/1) Install Game A"});
         QVERIFY(Status().SawProgress());
-        QVERIFY(JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp).contains("Game A"));
+        QVERIFY(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
     }
 
     void arrivalWhileNotWaitingDoesNothing()
@@ -149,7 +139,7 @@ private slots:
     {
         PrepareCheck();
         ToolOutput = "untouched";
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         QVERIFY(Status().CheckStartup(QByteArray(), "Game A"));
         QCOMPARE(script.Shown, 0);
         QCOMPARE(ToolOutput, QByteArray("untouched"));  // no disc query ran
@@ -186,13 +176,13 @@ private slots:
         QFETCH(QString, second);
         const bool own = !common.isEmpty() && common != "shipped";
         if (common.isEmpty())
-            windows_->language.holder.LanguageFile = folder_->Path("MISSING.TESK");
+            fx_.windows->language.holder.LanguageFile = fx_.folder->Path("MISSING.TESK");
         if (own) {
-            windows_->language.holder.LanguageFile = JobKit::WriteLanguage(
-                *folder_, "WAIT.TESK", "[BUTTONS]\npb_waitabort=Skip it\n[COMMON]\n" + common);
+            fx_.windows->language.holder.LanguageFile = JobKit::WriteLanguage(
+                *fx_.folder, "WAIT.TESK", "[BUTTONS]\npb_waitabort=Skip it\n[COMMON]\n" + common);
         }
         PrepareCheck();
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         QString button;
         script.Actions << [&] {
             button = Wait().pb_waitabort->text();
@@ -215,7 +205,7 @@ private slots:
     void secondWaitStartsFromTheTemplates()
     {
         PrepareCheck();
-        JobKit::TWaitScript &script = windows_->waits;
+        JobKit::TWaitScript &script = fx_.windows->waits;
         script.Actions << [this] { Abort(); } << [this] { Abort(); };
         QVERIFY(!Status().CheckStartup("SLUS_200.01", "Game A"));
         Status().JobAborted = false;
