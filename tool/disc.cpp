@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +77,31 @@ std::vector<Lookup> RootLookups(const std::string &name)
     return {{"/" + name + ";1", false}, {"/" + name, false}, {"/" + lower, true}};
 }
 
+// A root file by the first lookup that finds it; stat and read are the disc's own ways
+// to find an entry and to read whole sectors.
+std::optional<std::string>
+ReadRootFileWith(const std::string &name,
+                 const std::function<iso9660_stat_t *(const Lookup &)> &stat,
+                 const std::function<void(lsn_t, size_t, char *)> &read)
+{
+    for (const Lookup &lookup : RootLookups(name)) {
+        iso9660_stat_t *found = stat(lookup);
+        if (!found)
+            continue;
+        const lsn_t lsn = found->lsn;
+        const uint32_t size = found->size;
+        iso9660_stat_free(found);
+        if (size > kLargestSystemCnf)
+            return std::nullopt;
+        std::string data(((size + kSector - 1) / kSector) * kSector, '\0');
+        if (size > 0)
+            read(lsn, data.size() / kSector, data.data());
+        data.resize(size);
+        return data;
+    }
+    return std::nullopt;
+}
+
 void PReadAll(int fd, uint64_t offset, void *buffer, size_t len)
 {
     char *out = static_cast<char *>(buffer);
@@ -128,24 +154,13 @@ public:
 
     std::optional<std::string> ReadRootFile(const std::string &name) const override
     {
-        for (const Lookup &lookup : RootLookups(name)) {
-            iso9660_stat_t *stat = lookup.translate
-                                       ? iso9660_ifs_stat_translate(iso_, lookup.path.c_str())
-                                       : iso9660_ifs_stat(iso_, lookup.path.c_str());
-            if (!stat)
-                continue;
-            const lsn_t lsn = stat->lsn;
-            const uint32_t size = stat->size;
-            iso9660_stat_free(stat);
-            if (size > kLargestSystemCnf)
-                return std::nullopt;
-            std::string data(((size + kSector - 1) / kSector) * kSector, '\0');
-            if (size > 0)
-                ReadSectors(lsn, data.size() / kSector, data.data());
-            data.resize(size);
-            return data;
-        }
-        return std::nullopt;
+        return ReadRootFileWith(
+            name,
+            [this](const Lookup &lookup) {
+                return lookup.translate ? iso9660_ifs_stat_translate(iso_, lookup.path.c_str())
+                                        : iso9660_ifs_stat(iso_, lookup.path.c_str());
+            },
+            [this](lsn_t lsn, size_t count, char *out) { ReadSectors(lsn, count, out); });
     }
 
     void Read(uint64_t offset, void *buffer, size_t len) const override
@@ -211,24 +226,15 @@ public:
 
     std::optional<std::string> ReadRootFile(const std::string &name) const override
     {
-        for (const Lookup &lookup : RootLookups(name)) {
-            iso9660_stat_t *stat = lookup.translate
-                                       ? iso9660_fs_stat_translate(cdio_, lookup.path.c_str())
-                                       : iso9660_fs_stat(cdio_, lookup.path.c_str());
-            if (!stat)
-                continue;
-            const lsn_t lsn = stat->lsn;
-            const uint32_t size = stat->size;
-            iso9660_stat_free(stat);
-            if (size > kLargestSystemCnf)
-                return std::nullopt;
-            std::string data(((size + kSector - 1) / kSector) * kSector, '\0');
-            if (size > 0)
-                ReadSectors(lsn, static_cast<uint32_t>(data.size() / kSector), data.data());
-            data.resize(size);
-            return data;
-        }
-        return std::nullopt;
+        return ReadRootFileWith(
+            name,
+            [this](const Lookup &lookup) {
+                return lookup.translate ? iso9660_fs_stat_translate(cdio_, lookup.path.c_str())
+                                        : iso9660_fs_stat(cdio_, lookup.path.c_str());
+            },
+            [this](lsn_t lsn, size_t count, char *out) {
+                ReadSectors(lsn, static_cast<uint32_t>(count), out);
+            });
     }
 
     void Read(uint64_t offset, void *buffer, size_t len) const override
