@@ -1,14 +1,37 @@
 #include "f_PC2PS.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "cdevents.h"
+#include "dialogs.h"
+#include "f_PC2PS_pictures.h"
+#include "f_Status.h"
 #include "inifile.h"
+#include "messages.h"
+#include "paths.h"
+#include "trayicon.h"
+#include "u_functions.h"
 #include "u_language.h"
+#include "u_settings.h"
+#include "widgets/checkgroup.h"
+#include "widgets/fileedit.h"
+#include "widgets/flatbutton.h"
 #include "widgets/formfill.h"
+#include "widgets/radiogroup.h"
 
 namespace {
 
@@ -20,6 +43,21 @@ constexpr int ClientHeight = 343;
 const QColor FillFrom(78, 134, 212);
 constexpr int FillSteps = 72;
 
+// A tray notice shown while the tool answers a query.
+constexpr int NoticeTimeout = 1000;
+
+TFlatButton *ModeButton(TFlatButton *button, const char *name, const QString &caption,
+                        const QIcon &picture, QButtonGroup *group)
+{
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setIcon(picture);
+    button->setIconSize(QSize(24, 24));
+    button->setCheckable(true);
+    group->addButton(button);
+    return button;
+}
+
 } // namespace
 
 TfPC2PS::TfPC2PS(QWidget *parent)
@@ -27,6 +65,51 @@ TfPC2PS::TfPC2PS(QWidget *parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
       LMDFormFill1(new TFormFill(this)),
+      Panel1(new QWidget(this)),
+      pb_dvd(new TFlatButton(Panel1)),
+      pb_iso(new TFlatButton(Panel1)),
+      pb_cdiso(new TFlatButton(Panel1)),
+      pb_switch_local(new TFlatButton(Panel1)),
+      pb_switch_lan(new TFlatButton(Panel1)),
+      p_ip(new QWidget(this)),
+      l_ps2ip(new QLabel(p_ip)),
+      df_ps2ip(new QLineEdit(p_ip)),
+      l_ps2local(new QLabel(p_ip)),
+      cmb_ps2device(new QComboBox(p_ip)),
+      PageControl1(new QTabWidget(this)),
+      TAB_DVD(new QWidget),
+      TAB_ISO(new QWidget),
+      TAB_CDISO(new QWidget),
+      CDEvents1(new CDEvents(this)),
+      l_select_local_cd_a(new QLabel(TAB_DVD)),
+      cmd_opticaldevice(new QComboBox(TAB_DVD)),
+      rb_dvd_transfer(new TRadioGroup(TAB_DVD)),
+      l_startup(new QLabel(TAB_DVD)),
+      df_startup_dvd(new QLineEdit(TAB_DVD)),
+      l_appname(new QLabel(TAB_DVD)),
+      df_appname_dvd(new QLineEdit(TAB_DVD)),
+      cb_modes_cd(new TCheckGroup(TAB_DVD)),
+      cb_shutdown_dvd(new QCheckBox(TAB_DVD)),
+      cb_shutdown_pc_dvd(new QCheckBox(TAB_DVD)),
+      pb_cdaddjob(new TFlatButton(TAB_DVD)),
+      pb_cdgo(new TFlatButton(TAB_DVD)),
+      l_sel_local_iso(new QLabel(TAB_ISO)),
+      df_isofile(new TFileEdit(TAB_ISO)),
+      rb_iso_transfer(new TRadioGroup(TAB_ISO)),
+      l_startup_a(new QLabel(TAB_ISO)),
+      df_startup_iso(new QLineEdit(TAB_ISO)),
+      l_appname_a(new QLabel(TAB_ISO)),
+      df_appname_iso(new QLineEdit(TAB_ISO)),
+      cb_modes_iso(new TCheckGroup(TAB_ISO)),
+      cb_shutdown_iso(new QCheckBox(TAB_ISO)),
+      cb_shutdown_pc_iso(new QCheckBox(TAB_ISO)),
+      pb_isoaddjob(new TFlatButton(TAB_ISO)),
+      pb_isogo(new TFlatButton(TAB_ISO)),
+      l_select_local_cd(new QLabel(TAB_CDISO)),
+      cmb_local_device_iso(new QComboBox(TAB_CDISO)),
+      l_set_local_iso(new QLabel(TAB_CDISO)),
+      df_savetoiso(new TFileEdit(TAB_CDISO)),
+      pb_start_cdiso(new TFlatButton(TAB_CDISO)),
       l_purpose(new QLabel(this))
 {
     setObjectName(QStringLiteral("fPC2PS"));
@@ -40,20 +123,127 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
 
-    l_purpose->setObjectName(QStringLiteral("l_purpose"));
-    l_purpose->setText(QStringLiteral(
-        "Install games onto the PS2 disk from a disc or an image file, "
-        "and copy discs into image files."));
-    l_purpose->setWordWrap(true);
-    l_purpose->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(l_purpose);
+    BuildFrame();
+    BuildDvdTab();
+    BuildIsoTab();
+    BuildCdIsoTab();
+
+    CDEvents1->setObjectName(QStringLiteral("CDEvents1"));
+    connect(CDEvents1, &CDEvents::AfterArrival, this, &TfPC2PS::CDEvents1AfterArrival);
+    connect(CDEvents1, &CDEvents::AfterRemove, this, &TfPC2PS::CDEvents1AfterRemove);
+    // The events serve the status window's disc wait too, so they are watched for the
+    // whole run, shown or hidden.
+    CDEvents1->Start();
 
     FormCreate();
 }
 
+TfPC2PS::~TfPC2PS()
+{
+    if (output)
+        output->CloseLanguage();
+}
+
+void TfPC2PS::SetStatusWindow(TfStatus *status)
+{
+    status_ = status;
+}
+
+void TfPC2PS::SetTrayIcon(TTrayIcon *tray)
+{
+    tray_ = tray;
+}
+
+void TfPC2PS::BuildFrame()
+{
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *modes = new QButtonGroup(this);
+    ModeButton(pb_dvd, "pb_dvd", QStringLiteral("CD/DVD to PS2"),
+               PcPictures::Icon(PcPictures::Picture::DiscToConsole), modes);
+    ModeButton(pb_iso, "pb_iso", QStringLiteral("ISO to PS2"),
+               PcPictures::Icon(PcPictures::Picture::ImageToConsole), modes);
+    ModeButton(pb_cdiso, "pb_cdiso", QStringLiteral("CD/DVD to ISO"),
+               PcPictures::Icon(PcPictures::Picture::DiscToImage), modes);
+    pb_dvd->setChecked(true);
+    auto *switches = new QButtonGroup(this);
+    ModeButton(pb_switch_local, "pb_switch_local", QStringLiteral("Local"),
+               PcPictures::Icon(PcPictures::Picture::LocalDisk), switches);
+    pb_switch_local->setToolTip(QStringLiteral("PS2HDD is Local"));
+    ModeButton(pb_switch_lan, "pb_switch_lan", QStringLiteral("LAN"),
+               PcPictures::Icon(PcPictures::Picture::Network), switches);
+    pb_switch_lan->setToolTip(QStringLiteral("PS2HDD over LAN"));
+    pb_switch_lan->setChecked(true);
+    for (TFlatButton *button : {pb_dvd, pb_iso, pb_cdiso})
+        button->setFixedSize(96, 50);
+    for (TFlatButton *button : {pb_switch_local, pb_switch_lan})
+        button->setFixedSize(52, 50);
+    auto *panel = new QHBoxLayout(Panel1);
+    panel->setContentsMargins(4, 2, 4, 2);
+    panel->setSpacing(2);
+    panel->addWidget(pb_dvd);
+    panel->addWidget(pb_iso);
+    panel->addWidget(pb_cdiso);
+    panel->addStretch();
+    panel->addWidget(pb_switch_local);
+    panel->addWidget(pb_switch_lan);
+
+    p_ip->setObjectName(QStringLiteral("p_ip"));
+    l_ps2ip->setObjectName(QStringLiteral("l_ps2ip"));
+    l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
+    df_ps2ip->setObjectName(QStringLiteral("df_ps2ip"));
+    df_ps2ip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    df_ps2ip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2ip->setFixedWidth(110);
+    l_ps2local->setObjectName(QStringLiteral("l_ps2local"));
+    l_ps2local->setText(QStringLiteral("local PS2 Device:"));
+    l_ps2local->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmb_ps2device->setObjectName(QStringLiteral("cmb_ps2device"));
+    cmb_ps2device->setMinimumWidth(170);
+    cmb_ps2device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmb_ps2device->setMinimumContentsLength(18);
+    auto *ip = new QHBoxLayout(p_ip);
+    ip->setContentsMargins(6, 2, 6, 2);
+    ip->addWidget(l_ps2ip);
+    ip->addWidget(df_ps2ip);
+    ip->addStretch();
+    ip->addWidget(l_ps2local);
+    ip->addWidget(cmb_ps2device);
+
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TAB_DVD->setObjectName(QStringLiteral("TAB_DVD"));
+    TAB_ISO->setObjectName(QStringLiteral("TAB_ISO"));
+    TAB_CDISO->setObjectName(QStringLiteral("TAB_CDISO"));
+    PageControl1->addTab(TAB_DVD, QStringLiteral("TAB_DVD"));
+    PageControl1->addTab(TAB_ISO, QStringLiteral("TAB_ISO"));
+    PageControl1->addTab(TAB_CDISO, QStringLiteral("TAB_CDISO"));
+    // Every tab is hidden: the mode buttons are the only way between the pages.
+    PageControl1->tabBar()->hide();
+    PageControl1->setDocumentMode(true);
+
+    l_purpose->setObjectName(QStringLiteral("l_purpose"));
+    l_purpose->setText(QStringLiteral(
+        "Install games onto the PS2 disk from a disc or an image file, "
+        "and copy discs into image files."));
+    l_purpose->setAlignment(Qt::AlignCenter);
+    l_purpose->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(p_ip);
+    layout->addWidget(PageControl1, 1);
+
+    connect(pb_dvd, &QAbstractButton::clicked, this, &TfPC2PS::pb_dvdClick);
+    connect(pb_iso, &QAbstractButton::clicked, this, &TfPC2PS::pb_isoClick);
+    connect(pb_cdiso, &QAbstractButton::clicked, this, &TfPC2PS::pb_cdisoClick);
+    connect(pb_switch_lan, &QAbstractButton::clicked, this, &TfPC2PS::pb_switch_lanClick);
+    connect(pb_switch_local, &QAbstractButton::clicked, this, &TfPC2PS::pb_switch_localClick);
+}
+
 void TfPC2PS::FormCreate()
 {
+    df_ps2ip->setText(Settings::Ip(Settings::Open()));
     ChangeLang();
 }
 
@@ -63,4 +253,188 @@ void TfPC2PS::ChangeLang()
     // In this order: a control named in two sections keeps the later value.
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "CBGROUPS", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
+
+    const int release = CurrentRelease();
+    const QString suffix = release == 0 ? QStringLiteral("A")
+        : release == 1                  ? QStringLiteral("B")
+                                        : QString();
+    const QList<int> digits = release == 1 ? QList<int>{1, 5, 2, 6, 3, 7, 4, 8}
+                                           : QList<int>{1, 2, 3};
+    QStringList modes;
+    for (int digit : digits)
+        modes << LanguageText(language, QStringLiteral("MODES"),
+                              QStringLiteral("MODE%1").arg(digit) + suffix,
+                              QStringLiteral("Mode %1").arg(digit));
+    cb_modes_cd->SetItems(modes);
+    cb_modes_iso->SetItems(modes);
+
+    const QStringList transfer = {
+        LanguageText(language, QStringLiteral("RBOPTIONS"), QStringLiteral("INJECTDVD"),
+                     QStringLiteral("DVD-ROM")),
+        LanguageText(language, QStringLiteral("RBOPTIONS"), QStringLiteral("INJECTCD"),
+                     QStringLiteral("CD-ROM"))};
+    for (TRadioGroup *group : {rb_dvd_transfer, rb_iso_transfer}) {
+        group->SetItems(transfer);
+        group->SetItemIndex(0);
+    }
+}
+
+void TfPC2PS::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfPC2PS::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        FormClose();
+}
+
+void TfPC2PS::FormShow()
+{
+    EnableStartButtons();
+    lan_mode = pb_switch_lan->isChecked();
+    PageControl1->setCurrentWidget(TAB_DVD);
+    pb_dvd->setChecked(true);
+    if (output)
+        output->CloseLanguage();
+    output = TVisibleOutput::Create(tray_, CurrentLanguageFile());
+
+    cmd_opticaldevice->clear();
+    cmb_ps2device->clear();
+    cmb_ps2device->setEnabled(!pb_switch_lan->isChecked());
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Notify(2, READINGDEVICE);
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    QStringList disks;
+    QStringList opticals;
+    tool->QueryDevices(&disks, &opticals, true);
+    cmb_ps2device->addItems(disks);
+    cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
+    cmd_opticaldevice->addItems(opticals);
+    cmd_opticaldevice->setCurrentIndex(-1);
+    ReplaceDriveCopies(opticals);
+
+    RemoveNotice();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfPC2PS::FormClose()
+{
+    if (!output)
+        return;
+    output->CloseLanguage();
+    output = nullptr;
+}
+
+void TfPC2PS::pb_dvdClick()
+{
+    if (pb_dvd->isChecked())
+        PageControl1->setCurrentWidget(TAB_DVD);
+}
+
+void TfPC2PS::pb_isoClick()
+{
+    if (pb_iso->isChecked())
+        PageControl1->setCurrentWidget(TAB_ISO);
+}
+
+void TfPC2PS::pb_cdisoClick()
+{
+    if (pb_cdiso->isChecked())
+        PageControl1->setCurrentWidget(TAB_CDISO);
+}
+
+void TfPC2PS::pb_switch_lanClick()
+{
+    if (!pb_switch_lan->isChecked())
+        return;
+    df_ps2ip->setEnabled(true);
+    cmb_ps2device->setEnabled(false);
+    lan_mode = true;
+}
+
+void TfPC2PS::pb_switch_localClick()
+{
+    if (!pb_switch_local->isChecked())
+        return;
+    df_ps2ip->setEnabled(false);
+    cmb_ps2device->setEnabled(true);
+    lan_mode = false;
+    cmb_ps2device->clear();
+
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Notify(2, READINGDEVICE);
+    QStringList disks;
+    tool->QueryDevices(&disks, nullptr, true);
+    cmb_ps2device->addItems(disks);
+    cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
+    RemoveNotice();
+    QApplication::restoreOverrideCursor();
+
+    if (cmb_ps2device->count() == 0) {
+        pb_switch_lan->setChecked(true);
+        pb_switch_lanClick();
+        Dialogs::Warning(Message(SWITCHTOLAN));
+    }
+}
+
+QByteArray TfPC2PS::DeviceName(const QString &entry)
+{
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return QByteArray();
+    return entry.left(colon + 1).toLocal8Bit();
+}
+
+bool TfPC2PS::GetTarget(QByteArray &target)
+{
+    if (lan_mode) {
+        target = df_ps2ip->text().toLocal8Bit();
+        return true;
+    }
+    return GetDrive(*cmb_ps2device, target);
+}
+
+bool TfPC2PS::GetDrive(const QComboBox &list, QByteArray &drive)
+{
+    if (list.count() == 0) {
+        Dialogs::Error(Message(NOLOCALDEVICE));
+        return false;
+    }
+    if (list.currentIndex() < 0) {
+        Dialogs::Error(Message(SELECTLOCALDEVICE));
+        return false;
+    }
+    drive = DeviceName(list.currentText());
+    return true;
+}
+
+QString TfPC2PS::Message(int number) const
+{
+    if (output)
+        return output->MessageText(number);
+    // A handler run while the window is hidden still names its texts.
+    TVisibleOutput *texts = TVisibleOutput::Create(tray_, CurrentLanguageFile());
+    const QString text = texts->MessageText(number);
+    texts->CloseLanguage();
+    return text;
+}
+
+void TfPC2PS::Notify(int kind, int text)
+{
+    if (output)
+        output->Notify(kind, output->MessageText(GARVOACTIV), output->MessageText(text),
+                       NoticeTimeout);
+}
+
+void TfPC2PS::RemoveNotice()
+{
+    if (output)
+        output->RefreshTrayIcon();
 }

@@ -1,20 +1,167 @@
 #pragma once
 // The "Work on PC" window: installing games onto the console disk from a disc drive or
 // an image file, and copying a disc into an image file.
+#include <QByteArray>
 #include <QDialog>
+#include <QPointer>
 
+class CDEvents;
+class QComboBox;
+class QHideEvent;
 class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QShowEvent;
+class QTabWidget;
+class QWidget;
+class TCheckGroup;
+class TFileEdit;
+class TFlatButton;
 class TFormFill;
+class TRadioGroup;
+class TTrayIcon;
+class TVisibleOutput;
+class TfStatus;
 
 class TfPC2PS : public QDialog {
     Q_OBJECT
 public:
     explicit TfPC2PS(QWidget *parent = nullptr);
+    ~TfPC2PS() override;
+
+    // The status window that runs and queues the jobs, and the main window's tray icon
+    // that the window's notices appear at; set by the window table.
+    void SetStatusWindow(TfStatus *status);
+    void SetTrayIcon(TTrayIcon *tray);
 
     TFormFill *const LMDFormFill1;
+    QWidget *const Panel1;
+    TFlatButton *const pb_dvd;
+    TFlatButton *const pb_iso;
+    TFlatButton *const pb_cdiso;
+    TFlatButton *const pb_switch_local;
+    TFlatButton *const pb_switch_lan;
+    QWidget *const p_ip;
+    QLabel *const l_ps2ip;
+    QLineEdit *const df_ps2ip;
+    QLabel *const l_ps2local;
+    QComboBox *const cmb_ps2device;
+    QTabWidget *const PageControl1;
+    QWidget *const TAB_DVD;
+    QWidget *const TAB_ISO;
+    QWidget *const TAB_CDISO;
+    CDEvents *const CDEvents1;
+
+    // TAB_DVD
+    QLabel *const l_select_local_cd_a;
+    QComboBox *const cmd_opticaldevice;
+    TRadioGroup *const rb_dvd_transfer;
+    QLabel *const l_startup;
+    QLineEdit *const df_startup_dvd;
+    QLabel *const l_appname;
+    QLineEdit *const df_appname_dvd;
+    TCheckGroup *const cb_modes_cd;
+    QCheckBox *const cb_shutdown_dvd;
+    QCheckBox *const cb_shutdown_pc_dvd;
+    TFlatButton *const pb_cdaddjob;
+    TFlatButton *const pb_cdgo;
+
+    // TAB_ISO
+    QLabel *const l_sel_local_iso;
+    TFileEdit *const df_isofile;
+    TRadioGroup *const rb_iso_transfer;
+    QLabel *const l_startup_a;
+    QLineEdit *const df_startup_iso;
+    QLabel *const l_appname_a;
+    QLineEdit *const df_appname_iso;
+    TCheckGroup *const cb_modes_iso;
+    QCheckBox *const cb_shutdown_iso;
+    QCheckBox *const cb_shutdown_pc_iso;
+    TFlatButton *const pb_isoaddjob;
+    TFlatButton *const pb_isogo;
+
+    // TAB_CDISO
+    QLabel *const l_select_local_cd;
+    QComboBox *const cmb_local_device_iso;
+    QLabel *const l_set_local_iso;
+    TFileEdit *const df_savetoiso;
+    TFlatButton *const pb_start_cdiso;
+
+    // Kept for the language files that name it: one line on what the window is for.
     QLabel *const l_purpose;
 
     void FormCreate();
-    // Applies the current language file's caption sections to this window.
+    void FormShow();
+    void FormClose();
+    // Applies the current language file's caption sections to this window, and
+    // rebuilds the flag and transfer items.
     void ChangeLang();
+
+    void pb_dvdClick();
+    void pb_isoClick();
+    void pb_cdisoClick();
+    void pb_switch_lanClick();
+    void pb_switch_localClick();
+
+    void pb_cdgoClick();
+    void pb_cdaddjobClick();
+    void pb_isogoClick();
+    void pb_isoaddjobClick();
+
+    void cmd_opticaldeviceClick();
+    void df_isofileChange();
+    void CDEvents1AfterArrival(const QString &FirstDriveLetter);
+    void CDEvents1AfterRemove(const QString &FirstDriveLetter);
+
+    void pb_start_cdisoClick();
+
+    // The flag byte of a check group: three items set bits 1, 2, 4; eight items the
+    // bits of the alternative release's order; any other number of items none.
+    static uint8_t FlagByte(const TCheckGroup &modes);
+    // An entry of a device list up to and including its first ":"; empty without one.
+    static QByteArray DeviceName(const QString &entry);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void BuildFrame();
+    void BuildDvdTab();
+    void BuildIsoTab();
+    void BuildCdIsoTab();
+
+    // The Target of an install; false when an error box was shown instead.
+    bool GetTarget(QByteArray &target);
+    // The drive of a job from a drive list; false when an error box was shown instead.
+    bool GetDrive(const QComboBox &list, QByteArray &drive);
+    // What an install tab hands to the status window.
+    struct TInstall {
+        QByteArray Target;
+        QByteArray Source;
+        QString Name;        // as typed: the status line shows it untrimmed
+        QByteArray Startup;
+        bool Dvd = false;
+        uint8_t Flags = 0;
+        bool PowerOffConsole = false;
+        bool ShutdownPc = false;
+    };
+    void HandOver(const TInstall &install);
+    void AddToQueue(void (TfPC2PS::*startJob)());
+    void EnableStartButtons();
+    // Reads startup ID and title of a drive's disc or an image into the two fields.
+    void ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name);
+    void RefreshDrives();
+    void ReplaceDriveCopies(const QStringList &opticals);
+
+    QString Message(int number) const;
+    void Notify(int kind, int text);
+    void RemoveNotice();
+
+    bool lan_mode = true;
+    int job_mode = 0;
+    TVisibleOutput *output = nullptr;
+
+    QPointer<TfStatus> status_;
+    QPointer<TTrayIcon> tray_;
 };

@@ -1,0 +1,104 @@
+// The optical drives: reading a disc's or an image's startup ID and title, and keeping the
+// drive lists current when a disc arrives or leaves.
+#include "f_PC2PS.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "dialogs.h"
+#include "f_Status.h"
+#include "messages.h"
+#include "paths.h"
+#include "u_functions.h"
+#include "widgets/fileedit.h"
+
+namespace {
+
+// The tool names a drive in four characters: "cd0:".
+constexpr int DriveNameLength = 4;
+// Time for a drive to settle after a disc event before the tool asks it.
+constexpr int SettleMilliseconds = 1000;
+
+} // namespace
+
+void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name)
+{
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    Notify(3, READINFO);
+    QByteArray startupId;
+    QByteArray title;
+    if (tool->DiscInfo(source, startupId, title)) {
+        startup.setText(QString::fromLocal8Bit(startupId));
+        // The name field keeps its 32 characters; a longer title is cut.
+        name.setText(QString::fromLocal8Bit(title));
+        RemoveNotice();
+    } else {
+        RemoveNotice();
+        startup.clear();
+        name.clear();
+        Dialogs::Error(Message(NOVALIDPS2));
+    }
+}
+
+void TfPC2PS::cmd_opticaldeviceClick()
+{
+    if (cmd_opticaldevice->currentIndex() < 0)
+        return;
+    const QByteArray drive = cmd_opticaldevice->currentText().left(DriveNameLength).toLocal8Bit();
+    ReadDiscInfo(drive, *df_startup_dvd, *df_appname_dvd);
+}
+
+void TfPC2PS::df_isofileChange()
+{
+    const QString path = df_isofile->Text();
+    if (!QFileInfo(path).isFile())
+        return;
+    ReadDiscInfo(path.toLocal8Bit(), *df_startup_iso, *df_appname_iso);
+}
+
+void TfPC2PS::CDEvents1AfterArrival(const QString &FirstDriveLetter)
+{
+    (void)FirstDriveLetter;
+    if (!isVisible()) {
+        // Hidden, the window only passes the arrival on to a waiting status window.
+        if (status_ && status_->WaitingForDisc && status_->isVisible())
+            status_->ID_CDEventsAfterArrival();
+        return;
+    }
+    RefreshDrives();
+}
+
+void TfPC2PS::CDEvents1AfterRemove(const QString &FirstDriveLetter)
+{
+    (void)FirstDriveLetter;
+    if (isVisible())
+        RefreshDrives();
+}
+
+void TfPC2PS::RefreshDrives()
+{
+    df_startup_dvd->clear();
+    df_appname_dvd->clear();
+    cmd_opticaldevice->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    Notify(2, READINGDEVICE);
+    Msg::Sleep(SettleMilliseconds);
+    QStringList opticals;
+    tool->QueryDevices(nullptr, &opticals, true);
+    cmd_opticaldevice->addItems(opticals);
+    cmd_opticaldevice->setCurrentIndex(-1);
+    ReplaceDriveCopies(opticals);
+    RemoveNotice();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfPC2PS::ReplaceDriveCopies(const QStringList &opticals)
+{
+    cmb_local_device_iso->clear();
+    cmb_local_device_iso->addItems(opticals);
+    // The user picks the drive again after every rebuild.
+    cmb_local_device_iso->setCurrentIndex(-1);
+}

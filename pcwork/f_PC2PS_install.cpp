@@ -1,0 +1,264 @@
+// The two install tabs: from a disc drive (TAB_DVD) and from an image file (TAB_ISO).
+#include "f_PC2PS.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "f_Status.h"
+#include "messages.h"
+#include "paths.h"
+#include "u_functions.h"
+#include "widgets/checkgroup.h"
+#include "widgets/fileedit.h"
+#include "widgets/flatbutton.h"
+#include "widgets/radiogroup.h"
+
+namespace {
+
+// The longest name the console disk keeps for an image.
+constexpr int NameLength = 32;
+// job_mode while an "Add to Job Queue" press runs the matching "Start Job" handler.
+constexpr int AddingToQueue = 99;
+
+const QString ImageFilter = QStringLiteral(
+    "All Formats|*.ISO;*.CUE;*.NRG;*.GI|ISO Image|*.ISO|BIN/CUE Image|*.CUE|"
+    "Nero Image|*.NRG|RecordNow! Global Image|*.GI");
+
+void Name(QWidget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+}
+
+void JobButton(TFlatButton *button, const QString &caption)
+{
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(false);
+    button->setFixedSize(120, 26);
+}
+
+// The fields and boxes both install tabs share, laid out the same way.
+struct TInstallTab {
+    QWidget *source;   // the drive list or the image field, with its label above
+    QLabel *sourceLabel;
+    TRadioGroup *transfer;
+    QLabel *startupLabel;
+    QLineEdit *startup;
+    QLabel *nameLabel;
+    QLineEdit *name;
+    TCheckGroup *modes;
+    QCheckBox *shutdown;
+    QCheckBox *shutdownPc;
+    TFlatButton *add;
+    TFlatButton *go;
+};
+
+void LayOut(QWidget *tab, const TInstallTab &c)
+{
+    c.transfer->SetCaption(QStringLiteral("Transfer Options"));
+    c.transfer->SetColumns(2);
+    c.startupLabel->setText(QStringLiteral("Startup:"));
+    c.startup->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.startup->setToolTip(QStringLiteral("Enter SLES_ID or ELF File here"));
+    c.nameLabel->setText(QStringLiteral("Application Name:"));
+    c.name->setMaxLength(NameLength);
+    c.name->setToolTip(QStringLiteral("Enter Application Name here"));
+    c.modes->SetCaption(QStringLiteral("Compatibility flags"));
+    c.modes->SetColumns(4);
+    c.shutdown->setText(QStringLiteral("Shutdown PS2 on end"));
+    c.shutdownPc->setText(QStringLiteral("Shutdown Computer on end"));
+
+    auto *grid = new QGridLayout(tab);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(c.sourceLabel, 0, 0, 1, 2);
+    grid->addWidget(c.source, 1, 0, 1, 2);
+    grid->addWidget(c.transfer, 0, 2, 2, 2);
+    grid->addWidget(c.startupLabel, 2, 0);
+    grid->addWidget(c.startup, 2, 1);
+    grid->addWidget(c.nameLabel, 2, 2);
+    grid->addWidget(c.name, 2, 3);
+    grid->addWidget(c.modes, 3, 0, 1, 4);
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(c.shutdown);
+    boxes->addWidget(c.shutdownPc);
+    boxes->addStretch();
+    grid->addLayout(boxes, 4, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(c.add);
+    buttons->addWidget(c.go);
+    grid->addLayout(buttons, 5, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+    grid->setRowStretch(3, 1);
+    JobButton(c.add, QStringLiteral("Add to Job Queue"));
+    JobButton(c.go, QStringLiteral("Start Job"));
+}
+
+} // namespace
+
+void TfPC2PS::BuildDvdTab()
+{
+    Name(l_select_local_cd_a, "l_select_local_cd_a");
+    l_select_local_cd_a->setText(QStringLiteral("Select local CD-Device"));
+    Name(cmd_opticaldevice, "cmd_opticaldevice");
+    Name(rb_dvd_transfer, "rb_dvd_transfer");
+    Name(l_startup, "l_startup");
+    Name(df_startup_dvd, "df_startup_dvd");
+    Name(l_appname, "l_appname");
+    Name(df_appname_dvd, "df_appname_dvd");
+    Name(cb_modes_cd, "cb_modes_cd");
+    Name(cb_shutdown_dvd, "cb_shutdown_dvd");
+    Name(cb_shutdown_pc_dvd, "cb_shutdown_pc_dvd");
+    Name(pb_cdaddjob, "pb_cdaddjob");
+    Name(pb_cdgo, "pb_cdgo");
+    LayOut(TAB_DVD, {cmd_opticaldevice, l_select_local_cd_a, rb_dvd_transfer, l_startup,
+                     df_startup_dvd, l_appname, df_appname_dvd, cb_modes_cd, cb_shutdown_dvd,
+                     cb_shutdown_pc_dvd, pb_cdaddjob, pb_cdgo});
+
+    // The user's pick, not a list rebuilt by the window, reads the disc.
+    connect(cmd_opticaldevice, &QComboBox::activated, this, &TfPC2PS::cmd_opticaldeviceClick);
+    connect(pb_cdgo, &QAbstractButton::clicked, this, &TfPC2PS::pb_cdgoClick);
+    connect(pb_cdaddjob, &QAbstractButton::clicked, this, &TfPC2PS::pb_cdaddjobClick);
+}
+
+void TfPC2PS::BuildIsoTab()
+{
+    Name(l_sel_local_iso, "l_sel_local_iso");
+    l_sel_local_iso->setText(QStringLiteral("Select local Image File:"));
+    Name(df_isofile, "df_isofile");
+    df_isofile->SetFilter(ImageFilter);
+    Name(rb_iso_transfer, "rb_iso_transfer");
+    Name(l_startup_a, "l_startup_a");
+    Name(df_startup_iso, "df_startup_iso");
+    Name(l_appname_a, "l_appname_a");
+    Name(df_appname_iso, "df_appname_iso");
+    Name(cb_modes_iso, "cb_modes_iso");
+    Name(cb_shutdown_iso, "cb_shutdown_iso");
+    Name(cb_shutdown_pc_iso, "cb_shutdown_pc_iso");
+    Name(pb_isoaddjob, "pb_isoaddjob");
+    Name(pb_isogo, "pb_isogo");
+    LayOut(TAB_ISO, {df_isofile, l_sel_local_iso, rb_iso_transfer, l_startup_a, df_startup_iso,
+                     l_appname_a, df_appname_iso, cb_modes_iso, cb_shutdown_iso,
+                     cb_shutdown_pc_iso, pb_isoaddjob, pb_isogo});
+
+    connect(df_isofile, &TBrowseEdit::Change, this, &TfPC2PS::df_isofileChange);
+    connect(pb_isogo, &QAbstractButton::clicked, this, &TfPC2PS::pb_isogoClick);
+    connect(pb_isoaddjob, &QAbstractButton::clicked, this, &TfPC2PS::pb_isoaddjobClick);
+}
+
+uint8_t TfPC2PS::FlagByte(const TCheckGroup &modes)
+{
+    // Item i of each release's order; the alternative release lists its flags as
+    // 1, 5, 2, 6, 3, 7, 4, 8, so its bits interleave.
+    static const QList<uint8_t> standard = {1, 2, 4};
+    static const QList<uint8_t> alternative = {1, 16, 2, 32, 4, 64, 8, 128};
+    const QList<uint8_t> *bits = modes.ItemCount() == 3 ? &standard
+        : modes.ItemCount() == 8                         ? &alternative
+                                                         : nullptr;
+    uint8_t flags = 0;
+    if (!bits)
+        return flags;
+    for (int i = 0; i < modes.ItemCount(); ++i) {
+        if (modes.Checked(i))
+            flags |= bits->at(i);
+    }
+    return flags;
+}
+
+void TfPC2PS::EnableStartButtons()
+{
+    const bool none = !status_ || status_->JobCount == 0;
+    pb_cdgo->setEnabled(none);
+    pb_isogo->setEnabled(none);
+}
+
+void TfPC2PS::pb_cdgoClick()
+{
+    TInstall install;
+    if (!GetTarget(install.Target))
+        return;
+    if (!GetDrive(*cmd_opticaldevice, install.Source))
+        return;
+    install.Name = df_appname_dvd->text();
+    install.Startup = df_startup_dvd->text().trimmed().toLocal8Bit();
+    if (install.Name.trimmed().isEmpty() || install.Startup.isEmpty())
+        return;
+    install.Dvd = rb_dvd_transfer->ItemIndex() == 0;
+    install.Flags = FlagByte(*cb_modes_cd);
+    install.PowerOffConsole = cb_shutdown_dvd->isChecked();
+    install.ShutdownPc = cb_shutdown_pc_dvd->isChecked();
+    HandOver(install);
+}
+
+void TfPC2PS::pb_isogoClick()
+{
+    TInstall install;
+    if (!GetTarget(install.Target))
+        return;
+    const QString path = df_isofile->Text().trimmed();
+    if (!QFileInfo(path).isFile())
+        return;
+    install.Name = df_appname_iso->text();
+    install.Startup = df_startup_iso->text().trimmed().toLocal8Bit();
+    if (install.Name.trimmed().isEmpty() || install.Startup.isEmpty())
+        return;
+    install.Dvd = rb_iso_transfer->ItemIndex() == 0;
+    install.Flags = FlagByte(*cb_modes_iso);
+    install.PowerOffConsole = cb_shutdown_iso->isChecked();
+    install.ShutdownPc = cb_shutdown_pc_iso->isChecked();
+    // One argument for the tool whatever the path holds; a plain path is just "path".
+    install.Source = QuoteArgument(path.toLocal8Bit());
+    HandOver(install);
+}
+
+void TfPC2PS::HandOver(const TInstall &install)
+{
+    if (!status_)
+        return;
+    const bool queue = job_mode == AddingToQueue;
+    // A full list refuses the job before anything is written (the user is told).
+    if (queue && !CheckJobRoom())
+        return;
+    auto tool = TTesk::Create(install.Target, lan_mode, status_, Msg::WM_TRANSFER,
+                              Paths::ProgramFolder());
+    const QString title = FillPlaceholders(Message(S_TRANSFERPS2), {install.Name});
+    status_->StatusText = title;
+    if (queue)
+        status_->Jobs[size_t(status_->JobCount + 1)].JobName = title;
+    status_->Lan = lan_mode;
+    status_->Target = install.Target;
+    status_->PowerOffConsole = install.PowerOffConsole;
+    status_->ShutdownPc = install.ShutdownPc;
+    tool->InjectDisc(install.Dvd ? 1 : 0, install.Source,
+                     install.Name.trimmed().toLocal8Bit(), install.Startup, install.Flags,
+                     queue);
+    tool.reset();
+    if (!queue)
+        close();
+}
+
+void TfPC2PS::AddToQueue(void (TfPC2PS::*startJob)())
+{
+    job_mode = AddingToQueue;
+    (this->*startJob)();
+    EnableStartButtons();
+    job_mode = 0;
+}
+
+void TfPC2PS::pb_cdaddjobClick()
+{
+    AddToQueue(&TfPC2PS::pb_cdgoClick);
+}
+
+void TfPC2PS::pb_isoaddjobClick()
+{
+    AddToQueue(&TfPC2PS::pb_isogoClick);
+}

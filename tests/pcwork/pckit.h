@@ -1,0 +1,120 @@
+#pragma once
+// What the PC window tests share: the job windows wired as the program wires them, the
+// PC window over them, a simulated world for the stand-in tool, and recorders for the
+// message boxes and the PC power-off.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+#include <memory>
+
+#include "../jobs/jobkit.h"
+#include "dialogs.h"
+#include "f_PC2PS.h"
+#include "shutdown.h"
+#include "widgets/fileedit.h"
+
+namespace PcKit {
+
+using JobKit::ToolOk;
+
+// One test's program: folder, recorders, job windows and the PC window, created in the
+// program's order (the language holder first).
+class TPcProgram {
+public:
+    TPcProgram()
+    {
+        qputenv("GARVO_REAL_DRIVES", "0");
+        BrowseDialog::SetHook([](QWidget *, const BrowseDialog::Request &) { return QString(); });
+        windows = std::make_unique<JobKit::TJobWindows>(English());
+        pc = std::make_unique<TfPC2PS>(&windows->main);
+        pc->SetStatusWindow(&windows->status);
+        pc->SetTrayIcon(windows->main.tray);
+    }
+    ~TPcProgram()
+    {
+        pc.reset();
+        windows.reset();
+        BrowseDialog::SetHook({});
+    }
+    TPcProgram(const TPcProgram &) = delete;
+    TPcProgram &operator=(const TPcProgram &) = delete;
+
+    QString English() const { return folder.Path(QStringLiteral("ENGLISH.TESK")); }
+    TfStatus &Status() { return windows->status; }
+
+    // The message text of that number, as the shipped English file gives it.
+    QString Text(int number) const
+    {
+        TVisibleOutput *texts = TVisibleOutput::Create(nullptr, English());
+        const QString text = texts->MessageText(number);
+        texts->CloseLanguage();
+        return text;
+    }
+
+    bool Tool(const QStringList &arguments) const { return ToolOk(folder, arguments); }
+    QString Image(const QString &file, const QString &startup, const QString &title) const
+    {
+        return JobKit::MakeImage(folder, file, startup, title);
+    }
+
+    // A console on the network, a console disk and a PC disk attached, drive cd0: with
+    // a game disc and an empty cd1:.
+    void MakeWorld()
+    {
+        QVERIFY(Tool({"sim_console", "192.168.0.10"}));
+        QVERIFY(Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+        QVERIFY(Tool({"sim_disk", "hdd0:", "pc", "250000"}));
+        QVERIFY(Tool({"sim_drive", "cd0:"}));
+        QVERIFY(Tool({"sim_drive", "cd1:"}));
+        const QString game = Image(QStringLiteral("game.iso"), QStringLiteral("SLES_530.04"),
+                                   QStringLiteral("DRIVE DEMO"));
+        QVERIFY(!game.isEmpty());
+        QVERIFY(Tool({"sim_insert", "cd0:", game}));
+    }
+
+    // Shows the window as the main window does (without its own message loop).
+    void Show()
+    {
+        pc->show();
+        QVERIFY(pc->isVisible());
+    }
+
+    // Picks an entry of a drop-down list as the user does.
+    static void Pick(QComboBox *list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    // A job handed over at once is posted; the tests that only look at its argument
+    // string take it back so that nothing runs later.
+    void DiscardStart()
+    {
+        QCoreApplication::removePostedEvents(&windows->status, Msg::WM_STARTJOB);
+    }
+
+    TestEnv::ProgramFolder folder;
+    Dialogs::Recorder dialogs;
+    Shutdown::Recorder shutdown;
+    std::unique_ptr<JobKit::TJobWindows> windows;
+    std::unique_ptr<TfPC2PS> pc;
+};
+
+// The texts of the boxes shown, in order.
+inline QStringList BoxTexts(const Dialogs::Recorder &dialogs)
+{
+    QStringList texts;
+    for (const Dialogs::Record &record : dialogs.Records())
+        texts << record.text;
+    return texts;
+}
+
+inline QStringList Items(const QComboBox *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
+} // namespace PcKit

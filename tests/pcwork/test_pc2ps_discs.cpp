@@ -1,0 +1,312 @@
+// Disc and image information, disc events, and copying a disc into an image file.
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "cdevents.h"
+#include "pckit.h"
+#include "widgets/flatbutton.h"
+
+using JobKit::DeliverPosted;
+using PcKit::BoxTexts;
+using PcKit::Items;
+using PcKit::TPcProgram;
+
+class TestPc2psDiscs : public QObject {
+    Q_OBJECT
+private slots:
+    void pickingADriveReadsTheDisc();
+    void notAPs2Disc_data();
+    void notAPs2Disc();
+    void noDriveChosenRunsNothing();
+    void typedImagePathIsReadAtEveryChange();
+    void discEventsWhileShownRebuildTheDriveLists();
+    void discArrivalWhileHidden_data();
+    void discArrivalWhileHidden();
+    void dumpArguments_data();
+    void dumpArguments();
+    void dumpNeedsADrive_data();
+    void dumpNeedsADrive();
+    void dumpRunsWhileJobsArePending();
+};
+
+void TestPc2psDiscs::pickingADriveReadsTheDisc()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    TPcProgram::Pick(program.pc->cmd_opticaldevice, 0);
+    QCOMPARE(program.pc->df_startup_dvd->text(), QStringLiteral("SLES_530.04"));
+    QCOMPARE(program.pc->df_appname_dvd->text(), QStringLiteral("DRIVE DEMO"));
+    const TTrayIcon::Balloon &balloon = program.windows->main.tray->LastBalloon();
+    QCOMPARE(balloon.icon, TTrayIcon::BalloonIcon::Error);
+    QCOMPARE(balloon.text, program.Text(READINFO));
+    QVERIFY(!program.windows->main.tray->BalloonShowing());
+    QVERIFY(program.dialogs.Records().isEmpty());
+}
+
+void TestPc2psDiscs::notAPs2Disc_data()
+{
+    QTest::addColumn<bool>("image");
+
+    QTest::newRow("empty drive") << false;
+    QTest::newRow("plain file as image") << true;
+}
+
+void TestPc2psDiscs::notAPs2Disc()
+{
+    QFETCH(bool, image);
+
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    QLineEdit *startup = image ? program.pc->df_startup_iso : program.pc->df_startup_dvd;
+    QLineEdit *name = image ? program.pc->df_appname_iso : program.pc->df_appname_dvd;
+    startup->setText(QStringLiteral("OLD_ID"));
+    name->setText(QStringLiteral("Old name"));
+    if (image) {
+        const QString path = program.folder.Path(QStringLiteral("notes.iso"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a disc image\n");
+        file.close();
+        program.pc->df_isofile->SetText(path);
+    } else {
+        TPcProgram::Pick(program.pc->cmd_opticaldevice, 1);
+    }
+    QVERIFY(startup->text().isEmpty());
+    QVERIFY(name->text().isEmpty());
+    QVERIFY(!program.dialogs.Records().isEmpty());
+    QCOMPARE(program.dialogs.Records().last().kind, Dialogs::Kind::Error);
+    QCOMPARE(program.dialogs.Records().last().text, program.Text(NOVALIDPS2));
+}
+
+void TestPc2psDiscs::noDriveChosenRunsNothing()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    program.pc->df_appname_dvd->setText(QStringLiteral("Kept"));
+    const int balloons = program.windows->main.tray->LastBalloon().serial;
+    program.pc->cmd_opticaldeviceClick();
+    QCOMPARE(program.windows->main.tray->LastBalloon().serial, balloons);
+    QCOMPARE(program.pc->df_appname_dvd->text(), QStringLiteral("Kept"));
+    QVERIFY(program.dialogs.Records().isEmpty());
+}
+
+void TestPc2psDiscs::typedImagePathIsReadAtEveryChange()
+{
+    TPcProgram program;
+    const QString first = program.Image(QStringLiteral("a.iso"), QStringLiteral("SLES_111.11"),
+                                        QStringLiteral("FIRST"));
+    const QString second = program.Image(QStringLiteral("a.iso2"),
+                                         QStringLiteral("SLUS_222.22"), QStringLiteral("SECOND"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    program.Show();
+    // Typed one character at a time: the text names an image first at "a.iso", again
+    // at "a.iso2"; in between nothing is read.
+    for (const QChar c : first.left(first.size() - 1))
+        program.pc->df_isofile->SetText(program.pc->df_isofile->Text() + c);
+    QVERIFY(program.pc->df_appname_iso->text().isEmpty());
+    program.pc->df_isofile->SetText(first);
+    QCOMPARE(program.pc->df_startup_iso->text(), QStringLiteral("SLES_111.11"));
+    QCOMPARE(program.pc->df_appname_iso->text(), QStringLiteral("FIRST"));
+    program.pc->df_isofile->SetText(second);
+    QCOMPARE(program.pc->df_startup_iso->text(), QStringLiteral("SLUS_222.22"));
+    QCOMPARE(program.pc->df_appname_iso->text(), QStringLiteral("SECOND"));
+    QVERIFY(program.dialogs.Records().isEmpty());
+}
+
+void TestPc2psDiscs::discEventsWhileShownRebuildTheDriveLists()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    TPcProgram::Pick(program.pc->cmd_opticaldevice, 0);
+    program.pc->cmb_local_device_iso->setCurrentIndex(0);
+    QCOMPARE(Items(program.pc->cmd_opticaldevice)[1], QStringLiteral("cd1:"));
+
+    const QString other = program.Image(QStringLiteral("other.iso"), QStringLiteral("SCES_500.00"),
+                                        QStringLiteral("OTHER"));
+    QVERIFY(program.Tool({"sim_insert", "cd1:", other}));
+    program.pc->CDEvents1->RaiseArrival(QStringLiteral("cd1:"));
+    QStringList drives = Items(program.pc->cmd_opticaldevice);
+    QCOMPARE(drives.size(), 2);
+    QVERIFY2(drives[1].startsWith(QLatin1String("cd1:  [")) && drives[1].contains("SCES_500.00"),
+             qPrintable(drives[1]));
+    QCOMPARE(program.pc->cmd_opticaldevice->currentIndex(), -1);
+    QCOMPARE(Items(program.pc->cmb_local_device_iso), drives);
+    QCOMPARE(program.pc->cmb_local_device_iso->currentIndex(), -1);
+    QVERIFY(program.pc->df_startup_dvd->text().isEmpty());
+    QVERIFY(program.pc->df_appname_dvd->text().isEmpty());
+
+    QVERIFY(program.Tool({"sim_eject", "cd0:"}));
+    program.pc->CDEvents1->RaiseRemove(QStringLiteral("cd0:"));
+    drives = Items(program.pc->cmd_opticaldevice);
+    QCOMPARE(drives[0], QStringLiteral("cd0:"));
+    QCOMPARE(Items(program.pc->cmb_local_device_iso), drives);
+    QVERIFY(program.dialogs.Records().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPc2psDiscs::discArrivalWhileHidden_data()
+{
+    QTest::addColumn<bool>("pcShown");
+    QTest::addColumn<bool>("statusShown");
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<bool>("waitEnds");
+
+    QTest::newRow("hidden, status waiting and shown") << false << true << true << true;
+    QTest::newRow("hidden, status not waiting") << false << true << false << false;
+    QTest::newRow("hidden, status waiting but hidden") << false << false << true << false;
+    QTest::newRow("shown, status waiting: this window only") << true << true << true << false;
+}
+
+void TestPc2psDiscs::discArrivalWhileHidden()
+{
+    QFETCH(bool, pcShown);
+    QFETCH(bool, statusShown);
+    QFETCH(bool, waiting);
+    QFETCH(bool, waitEnds);
+
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    program.pc->close();
+    if (pcShown)
+        program.Show();
+    TfStatus &status = program.Status();
+    status.setVisible(statusShown);
+    status.WaitingForDisc = waiting;
+    status.ExpectedStartup = "SLES_530.04";
+    status.CurrentSource = "cd0:";
+    status.CurrentTool = TTesk::Create("192.168.0.10", true, &status, Msg::WM_TRANSFER,
+                                       program.folder.Folder());
+    const QStringList before = Items(program.pc->cmd_opticaldevice);
+    QVERIFY(program.Tool({"sim_eject", "cd0:"}));
+
+    program.pc->CDEvents1->RaiseArrival(QStringLiteral("cd0:"));
+    // The disc in cd0: is gone now, but the wait only ends when the right one is found:
+    // put it back and tell the window again.
+    const QString game = program.folder.Path(QStringLiteral("game.iso"));
+    QVERIFY(program.Tool({"sim_insert", "cd0:", game}));
+    program.pc->CDEvents1->RaiseArrival(QStringLiteral("cd0:"));
+    QCOMPARE(status.WaitingForDisc, waiting && !waitEnds);
+    if (pcShown) {
+        QVERIFY(!Items(program.pc->cmd_opticaldevice).isEmpty());
+        QCOMPARE(program.pc->cmd_opticaldevice->currentIndex(), -1);
+    } else {
+        // A hidden window keeps its lists; the next show reads them again.
+        QCOMPARE(Items(program.pc->cmd_opticaldevice), before);
+        program.pc->CDEvents1->RaiseRemove(QStringLiteral("cd0:"));
+        QCOMPARE(Items(program.pc->cmd_opticaldevice), before);
+    }
+    status.WaitingForDisc = false;
+    status.hide();
+}
+
+void TestPc2psDiscs::dumpArguments_data()
+{
+    QTest::addColumn<QString>("typed");       // %1 the program folder
+    QTest::addColumn<QByteArray>("expected"); // %1 the program folder
+    QTest::addColumn<QString>("statusText");
+
+    QTest::newRow("plain") << "%1out.iso" << QByteArray("dump cd0: \"%1out.iso\"")
+                           << "Copy out.iso to PC";
+    QTest::newRow("blanks around are kept")
+        << " %1my copy.iso " << QByteArray("dump cd0: \" %1my copy.iso \"")
+        << "Copy my copy.iso  to PC";
+    QTest::newRow("no folder") << "bare.iso" << QByteArray("dump cd0: \"bare.iso\"")
+                               << "Copy bare.iso to PC";
+}
+
+void TestPc2psDiscs::dumpArguments()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, statusText);
+
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    program.pc->pb_cdiso->click();
+    program.pc->cmb_local_device_iso->setCurrentIndex(0);
+    program.pc->df_savetoiso->SetText(typed.arg(program.folder.Folder()));
+    program.Status().PowerOffConsole = true;
+    program.pc->pb_start_cdiso->click();
+
+    QCOMPARE(program.Status().ImmediateJob,
+             expected.replace("%1", program.folder.Folder().toLocal8Bit()));
+    QCOMPARE(program.Status().StatusText, statusText);
+    QCOMPARE(program.Status().Target, QByteArray());
+    QVERIFY(program.Status().Lan);
+    // The end-of-run choices are not the dump's to change.
+    QVERIFY(program.Status().PowerOffConsole);
+    QVERIFY(!program.pc->isVisible());
+    QVERIFY(program.dialogs.Records().isEmpty());
+    program.DiscardStart();
+}
+
+void TestPc2psDiscs::dumpNeedsADrive_data()
+{
+    QTest::addColumn<bool>("drives");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("error");   // -1: stops without a message
+
+    QTest::newRow("no drive listed") << false << -1 << "x.iso" << int(NOLOCALDEVICE);
+    QTest::newRow("no drive chosen") << true << -1 << "x.iso" << int(SELECTLOCALDEVICE);
+    QTest::newRow("path of blanks") << true << 0 << "   " << -1;
+    QTest::newRow("no path") << true << 0 << "" << -1;
+}
+
+void TestPc2psDiscs::dumpNeedsADrive()
+{
+    QFETCH(bool, drives);
+    QFETCH(int, selected);
+    QFETCH(QString, typed);
+    QFETCH(int, error);
+
+    TPcProgram program;
+    if (drives)
+        program.MakeWorld();
+    program.Show();
+    program.pc->pb_cdiso->click();
+    program.pc->cmb_local_device_iso->setCurrentIndex(selected);
+    program.pc->df_savetoiso->SetText(typed);
+    program.pc->pb_start_cdiso->click();
+
+    QVERIFY(program.Status().ImmediateJob.isEmpty());
+    QVERIFY(program.pc->isVisible());
+    if (error < 0) {
+        QVERIFY(program.dialogs.Records().isEmpty());
+    } else {
+        QCOMPARE(BoxTexts(program.dialogs), QStringList{program.Text(error)});
+        QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Error);
+    }
+}
+
+void TestPc2psDiscs::dumpRunsWhileJobsArePending()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    program.Status().JobCount = 1;
+    program.Show();
+    QVERIFY(program.pc->pb_start_cdiso->isEnabled());
+    program.pc->pb_cdiso->click();
+    program.pc->cmb_local_device_iso->setCurrentIndex(0);
+    const QString out = program.folder.Path(QStringLiteral("copy of disc.iso"));
+    program.pc->df_savetoiso->SetText(out);
+    program.pc->pb_start_cdiso->click();
+    QVERIFY(!program.pc->isVisible());
+
+    DeliverPosted();
+    QVERIFY(QFileInfo(out).isFile());
+    QCOMPARE(QFileInfo(out).size(),
+             QFileInfo(program.folder.Path(QStringLiteral("game.iso"))).size());
+    QCOMPARE(program.windows->status.StatusLines().first(),
+             QStringLiteral("Copy copy of disc.iso to PC"));
+    QVERIFY(program.dialogs.Records().isEmpty());
+}
+
+QTEST_MAIN(TestPc2psDiscs)
+#include "test_pc2ps_discs.moc"

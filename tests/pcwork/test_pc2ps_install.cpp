@@ -1,0 +1,338 @@
+// Installs from a disc drive and from an image file: what reaches the status window at
+// once or in the pending list, and what is refused.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "pckit.h"
+#include "widgets/checkgroup.h"
+#include "widgets/flatbutton.h"
+#include "widgets/radiogroup.h"
+
+using JobKit::DeliverPosted;
+using PcKit::BoxTexts;
+using PcKit::TPcProgram;
+
+namespace {
+
+// Fills one install tab as a user would; the image path is typed into the file field.
+struct TTabInput {
+    bool iso = false;
+    int transfer = 0;
+    QList<int> checked;
+    QString name;
+    QString startup;
+    QString imagePath;
+};
+
+void Fill(TfPC2PS &pc, const TTabInput &in)
+{
+    if (in.iso) {
+        pc.pb_iso->click();
+        pc.df_isofile->SetText(in.imagePath);
+        pc.rb_iso_transfer->SetItemIndex(in.transfer);
+        for (int i : in.checked)
+            pc.cb_modes_iso->SetChecked(i, true);
+        pc.df_appname_iso->setText(in.name);
+        pc.df_startup_iso->setText(in.startup);
+    } else {
+        TPcProgram::Pick(pc.cmd_opticaldevice, 0);
+        pc.rb_dvd_transfer->SetItemIndex(in.transfer);
+        for (int i : in.checked)
+            pc.cb_modes_cd->SetChecked(i, true);
+        pc.df_appname_dvd->setText(in.name);
+        pc.df_startup_dvd->setText(in.startup);
+    }
+}
+
+} // namespace
+
+class TestPc2psInstall : public QObject {
+    Q_OBJECT
+private slots:
+    void startJob_data();
+    void startJob();
+    void nothingToInstall_data();
+    void nothingToInstall();
+    void startJobRunsTheInstall();
+    void addToJobQueueKeepsTheWindowOpen();
+    void fullQueueRefusesTheJob();
+    void flagItemsPerRelease_data();
+    void flagItemsPerRelease();
+};
+
+void TestPc2psInstall::startJob_data()
+{
+    QTest::addColumn<bool>("iso");
+    QTest::addColumn<int>("release");
+    QTest::addColumn<int>("transfer");
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("image");   // file in the program folder, "" for none
+    QTest::addColumn<QString>("typed");   // what is typed into the file field; %1 the path
+    QTest::addColumn<QByteArray>("expected");  // %1 the image's path
+    QTest::addColumn<QString>("statusText");
+
+    const QString game = QStringLiteral("Transfer My Game to PS2");
+    QTest::newRow("dvd, release 0, modes 1 and 3")
+        << false << 0 << 0 << QList<int>{0, 2} << "My Game" << "" << ""
+        << QByteArray("inject_dvd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +1+3") << game;
+    QTest::newRow("cd, release 0, every mode")
+        << false << 0 << 1 << QList<int>{0, 1, 2} << "My Game" << "" << ""
+        << QByteArray("inject_cd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +1+2+3") << game;
+    QTest::newRow("no transfer option chosen is a CD")
+        << false << 0 << -1 << QList<int>{} << "My Game" << "" << ""
+        << QByteArray("inject_cd 192.168.0.10 \"My Game\" cd0: SLES_123.45 ") << game;
+    QTest::newRow("release 1, second item is mode 5")
+        << false << 1 << 0 << QList<int>{1} << "My Game" << "" << ""
+        << QByteArray("inject_dvd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +5") << game;
+    QTest::newRow("release 1, every mode")
+        << false << 1 << 1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << "My Game" << "" << ""
+        << QByteArray("inject_cd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +1+2+3+4+5+6+7+8")
+        << game;
+    QTest::newRow("release 1, modes 4 and 8")
+        << false << 1 << 0 << QList<int>{6, 7} << "My Game" << "" << ""
+        << QByteArray("inject_dvd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +4+8") << game;
+    QTest::newRow("name trimmed in the command only")
+        << false << 0 << 0 << QList<int>{} << "  My Game  " << "" << ""
+        << QByteArray("inject_dvd 192.168.0.10 \"My Game\" cd0: SLES_123.45 ")
+        << "Transfer   My Game   to PS2";
+    QTest::newRow("image")
+        << true << 0 << 1 << QList<int>{1} << "My Game" << "game.iso" << "%1"
+        << QByteArray("inject_cd 192.168.0.10 \"My Game\" \"%1\" SLES_123.45 +2") << game;
+    QTest::newRow("image path typed with blanks")
+        << true << 0 << 0 << QList<int>{} << "My Game" << "game.iso" << "  %1 "
+        << QByteArray("inject_dvd 192.168.0.10 \"My Game\" \"%1\" SLES_123.45 ") << game;
+    QTest::newRow("image path with blanks stays one argument")
+        << true << 0 << 0 << QList<int>{} << "My Game" << "my game.iso" << "%1"
+        << QByteArray("inject_dvd 192.168.0.10 \"My Game\" \"%1\" SLES_123.45 ") << game;
+}
+
+void TestPc2psInstall::startJob()
+{
+    QFETCH(bool, iso);
+    QFETCH(int, release);
+    QFETCH(int, transfer);
+    QFETCH(QList<int>, checked);
+    QFETCH(QString, name);
+    QFETCH(QString, image);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, statusText);
+
+    TPcProgram program;
+    program.MakeWorld();
+    program.windows->language.holder.Release = release;
+    program.pc->ChangeLang();
+    QString path;
+    if (!image.isEmpty()) {
+        path = program.Image(image, QStringLiteral("SLES_999.99"), QStringLiteral("ON DISC"));
+        QVERIFY(!path.isEmpty());
+    }
+    program.Show();
+    program.pc->cb_shutdown_dvd->setChecked(!iso);
+    program.pc->cb_shutdown_pc_iso->setChecked(iso);
+    Fill(*program.pc, {iso, transfer, checked, name, QStringLiteral("SLES_123.45"),
+                       QString(typed).replace(QLatin1String("%1"), path)});
+
+    iso ? program.pc->pb_isogo->click() : program.pc->pb_cdgo->click();
+    const TfStatus &status = program.Status();
+    QCOMPARE(status.ImmediateJob, expected.replace("%1", path.toLocal8Bit()));
+    QCOMPARE(status.StatusText, statusText);
+    QCOMPARE(status.Target, QByteArray("192.168.0.10"));
+    QVERIFY(status.Lan);
+    QCOMPARE(status.PowerOffConsole, !iso);
+    QCOMPARE(status.ShutdownPc, iso);
+    QCOMPARE(status.JobCount, 0);
+    QVERIFY(!program.pc->isVisible());
+    QVERIFY(program.dialogs.Records().isEmpty());
+    program.DiscardStart();
+}
+
+void TestPc2psInstall::nothingToInstall_data()
+{
+    QTest::addColumn<bool>("iso");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("startup");
+    QTest::addColumn<QString>("typed");   // %1 an existing image
+
+    QTest::newRow("disc, name of blanks") << false << "   " << "SLES_1" << "";
+    QTest::newRow("disc, startup of blanks") << false << "Game" << "  " << "";
+    QTest::newRow("image, name empty") << true << "" << "SLES_1" << "%1";
+    QTest::newRow("image, startup empty") << true << "Game" << "" << "%1";
+    QTest::newRow("image that is not there") << true << "Game" << "SLES_1" << "%1.missing";
+    QTest::newRow("image field names a folder") << true << "Game" << "SLES_1" << "%1/..";
+}
+
+void TestPc2psInstall::nothingToInstall()
+{
+    QFETCH(bool, iso);
+    QFETCH(QString, name);
+    QFETCH(QString, startup);
+    QFETCH(QString, typed);
+
+    TPcProgram program;
+    program.MakeWorld();
+    const QString path =
+        program.Image(QStringLiteral("game.iso"), QStringLiteral("SLES_1"), QStringLiteral("G"));
+    program.Show();
+    Fill(*program.pc, {iso, 0, {}, name, startup, QString(typed).replace(QLatin1String("%1"), path)});
+    program.dialogs.Clear();
+    program.Status().StatusText = QStringLiteral("before");
+
+    for (TFlatButton *button : iso ? QList<TFlatButton *>{program.pc->pb_isogo, program.pc->pb_isoaddjob}
+                                   : QList<TFlatButton *>{program.pc->pb_cdgo, program.pc->pb_cdaddjob})
+        button->click();
+    QVERIFY(program.Status().ImmediateJob.isEmpty());
+    QCOMPARE(program.Status().JobCount, 0);
+    QCOMPARE(program.Status().StatusText, QStringLiteral("before"));
+    QVERIFY(program.pc->isVisible());
+    QVERIFY(program.dialogs.Records().isEmpty());
+    // The add handler still looks at the list again.
+    QVERIFY(program.pc->pb_cdgo->isEnabled());
+}
+
+void TestPc2psInstall::startJobRunsTheInstall()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    program.pc->pb_switch_local->click();
+    TPcProgram::Pick(program.pc->cmd_opticaldevice, 0);
+    QCOMPARE(program.pc->df_appname_dvd->text(), QStringLiteral("DRIVE DEMO"));
+    program.pc->rb_dvd_transfer->SetItemIndex(1);
+    program.pc->cb_modes_cd->SetChecked(1, true);
+    program.pc->pb_cdgo->click();
+    QVERIFY(!program.pc->isVisible());
+
+    DeliverPosted();
+    QCOMPARE(JobKit::ConsoleImages(program.folder, "hdd1:"), QStringList{"DRIVE DEMO"});
+    QVERIFY(program.windows->status.SawProgress());
+    QCOMPARE(program.windows->status.StatusLines().first(),
+             QStringLiteral("Transfer DRIVE DEMO to PS2"));
+    QVERIFY(program.dialogs.Records().isEmpty());
+    const QByteArray toc = JobKit::Tool(program.folder, {"tesk_toc", "hdd1:"});
+    QVERIFY2(toc.contains("CD ") && toc.contains("+2") && toc.contains("SLES_530.04"),
+             toc.constData());
+}
+
+void TestPc2psInstall::addToJobQueueKeepsTheWindowOpen()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    const QString path = program.Image(QStringLiteral("queued.iso"), QStringLiteral("SLUS_200.01"),
+                                       QStringLiteral("QUEUED"));
+    program.Show();
+    TfPC2PS &pc = *program.pc;
+    TfStatus &status = program.Status();
+
+    Fill(pc, {false, 0, {0}, QStringLiteral(" From Disc "), QStringLiteral("SLES_530.04"), {}});
+    pc.cb_shutdown_dvd->setChecked(true);
+    pc.pb_cdaddjob->click();
+    QVERIFY(pc.isVisible());
+    QCOMPARE(status.JobCount, 1);
+    QCOMPARE(status.Jobs[1].JobName, QStringLiteral("Transfer  From Disc  to PS2"));
+    QCOMPARE(status.Jobs[1].ExecuteString,
+             QByteArray("inject_dvd 192.168.0.10 \"From Disc\" cd0: SLES_530.04 +1"));
+    QCOMPARE(status.Jobs[1].StartupId, QByteArray("SLES_530.04"));
+    QCOMPARE(status.Jobs[1].Source, QByteArray("cd0:"));
+    QVERIFY(status.PowerOffConsole);
+    QVERIFY(status.ImmediateJob.isEmpty());
+    const TTrayIcon::Balloon &balloon = program.windows->main.tray->LastBalloon();
+    QCOMPARE(balloon.title, QStringLiteral("Job Status"));
+    QCOMPARE(balloon.text, FillPlaceholders(program.Text(JOBADDED), {QStringLiteral("1")}));
+    QVERIFY(!pc.pb_cdgo->isEnabled());
+    QVERIFY(!pc.pb_isogo->isEnabled());
+
+    // The other add button still works; an image job waits for no disc.
+    pc.pb_iso->click();
+    pc.df_isofile->SetText(path);
+    QCOMPARE(pc.df_appname_iso->text(), QStringLiteral("QUEUED"));
+    pc.cb_shutdown_iso->setChecked(false);
+    pc.pb_isoaddjob->click();
+    QCOMPARE(status.JobCount, 2);
+    QCOMPARE(status.Jobs[2].StartupId, QByteArray());
+    QCOMPARE(status.Jobs[2].Source, QuoteArgument(path.toLocal8Bit()));
+    QCOMPARE(status.Jobs[2].JobName, QStringLiteral("Transfer QUEUED to PS2"));
+    QVERIFY(!status.PowerOffConsole);
+    QCOMPARE(program.windows->main.tray->LastBalloon().text,
+             FillPlaceholders(program.Text(JOBADDED), {QStringLiteral("2")}));
+    QVERIFY(pc.isVisible());
+    QVERIFY(program.dialogs.Records().isEmpty());
+
+    // The queue runs both: the disc is in the drive already.
+    status.StartQueue();
+    DeliverPosted();
+    QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"),
+             (QStringList{"From Disc", "QUEUED"}));
+}
+
+void TestPc2psInstall::fullQueueRefusesTheJob()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    program.Show();
+    Fill(*program.pc, {false, 0, {}, QStringLiteral("One Too Many"), QStringLiteral("SLES_1"), {}});
+    TfStatus &status = program.Status();
+    status.JobCount = MaxJobs;
+    status.StatusText = QStringLiteral("before");
+    status.Target = "earlier";
+    status.PowerOffConsole = false;
+    program.pc->cb_shutdown_dvd->setChecked(true);
+    program.dialogs.Clear();
+    program.pc->pb_cdaddjob->click();
+
+    QCOMPARE(status.JobCount, MaxJobs);
+    QCOMPARE(status.StatusText, QStringLiteral("before"));
+    QCOMPARE(status.Target, QByteArray("earlier"));
+    QVERIFY(!status.PowerOffConsole);
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Warning);
+    QVERIFY(program.dialogs.Records()[0].text.contains(QLatin1String("99")));
+    QVERIFY(program.pc->isVisible());
+    QVERIFY(!program.pc->pb_cdgo->isEnabled());
+}
+
+void TestPc2psInstall::flagItemsPerRelease_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QStringList>("items");
+
+    const QStringList three = {"Mode 1", "Mode 2", "Mode 3"};
+    QTest::newRow("release 0, no MODES") << 0 << QByteArray() << three;
+    QTest::newRow("release 1, no MODES")
+        << 1 << QByteArray()
+        << QStringList{"Mode 1", "Mode 5", "Mode 2", "Mode 6", "Mode 3", "Mode 7", "Mode 4",
+                       "Mode 8"};
+    QTest::newRow("release 2 reads keys without a suffix")
+        << 2 << QByteArray("[MODES]\nMODE1=Plain one\nMODE1A=A one\n")
+        << QStringList{"Plain one", "Mode 2", "Mode 3"};
+    QTest::newRow("release 0 reads the A keys")
+        << 0 << QByteArray("[MODES]\nMODE2A=Fast\nMODE2B=Other\n")
+        << QStringList{"Mode 1", "Fast", "Mode 3"};
+}
+
+void TestPc2psInstall::flagItemsPerRelease()
+{
+    QFETCH(int, release);
+    QFETCH(QByteArray, language);
+    QFETCH(QStringList, items);
+
+    TPcProgram program;
+    program.Show();
+    program.pc->cb_modes_cd->SetChecked(0, true);
+    program.pc->rb_iso_transfer->SetItemIndex(1);
+    program.windows->language.holder.LanguageFile =
+        JobKit::WriteLanguage(program.folder, QStringLiteral("OWN.TESK"), language);
+    program.windows->language.holder.Release = release;
+    program.pc->ChangeLang();
+    QCOMPARE(program.pc->cb_modes_cd->Items(), items);
+    QCOMPARE(program.pc->cb_modes_iso->Items(), items);
+    // Applying the language again clears the ticks and chooses the first transfer option.
+    QVERIFY(!program.pc->cb_modes_cd->Checked(0));
+    QCOMPARE(program.pc->rb_iso_transfer->ItemIndex(), 0);
+    QCOMPARE(program.pc->rb_dvd_transfer->Items(), (QStringList{"DVD-ROM", "CD-ROM"}));
+}
+
+QTEST_MAIN(TestPc2psInstall)
+#include "test_pc2ps_install.moc"
