@@ -52,6 +52,8 @@ void CreateWindows()
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);
+    fPC2PS->SetStatusWindow(fStatus);
+    fPC2PS->SetTrayIcon(fMain->o_TrayIcon);
 }
 
 void DestroyWindows()
