@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "dialogs.h"
+#include "jobs/comparejobs.h"
 #include "test_tesk_support.h"
 #include "trayicon.h"
 #include "u_functions.h"
@@ -39,17 +40,6 @@ TTesk_Job DiscJob()
     job.ImageName = "Old";
     job.Source = "cd0:";
     return job;
-}
-
-void CompareJobs(const TTesk_Job &actual, const TTesk_Job &expected)
-{
-    QCOMPARE(actual.ExecuteString, expected.ExecuteString);
-    QCOMPARE(actual.Target, expected.Target);
-    QCOMPARE(actual.Lan, expected.Lan);
-    QCOMPARE(actual.JobName, expected.JobName);
-    QCOMPARE(actual.StartupId, expected.StartupId);
-    QCOMPARE(actual.ImageName, expected.ImageName);
-    QCOMPARE(actual.Source, expected.Source);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <memory>
 
+#include "comparejobs.h"
 #include "u_jobs.h"
 
 namespace {
@@ -19,17 +20,6 @@ TTesk_Job NumberedJob(int n)
     job.ImageName = "Game " + tag;
     job.Source = "cd" + tag + ":";
     return job;
-}
-
-void CompareJobs(const TTesk_Job &actual, const TTesk_Job &expected)
-{
-    QCOMPARE(actual.ExecuteString, expected.ExecuteString);
-    QCOMPARE(actual.Target, expected.Target);
-    QCOMPARE(actual.Lan, expected.Lan);
-    QCOMPARE(actual.JobName, expected.JobName);
-    QCOMPARE(actual.StartupId, expected.StartupId);
-    QCOMPARE(actual.ImageName, expected.ImageName);
-    QCOMPARE(actual.Source, expected.Source);
 }
 
 } // namespace
