@@ -23,12 +23,7 @@ class TestCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        ToolOutput.clear();
-        OutputWindow = nullptr;
-        OutputMessage = 0;
-    }
+    void cleanup() { ForgetLastRun(); }
 
     void quoteArgument_data()
     {

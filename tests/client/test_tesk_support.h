@@ -1,6 +1,7 @@
 #pragma once
 // What the client tests share: the tool stand-in of fake_garvo.cpp put into a program
-// folder and what it prints read back, and a window that counts the messages it gets.
+// folder and what it prints read back, a window that counts the messages it gets, and
+// forgetting what the last run left behind.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,14 @@ inline QList<QByteArray> Arguments(const QByteArray &output)
 }
 
 } // namespace FakeTool
+
+// The output of a run and the window it went to outlive the test that ran it.
+inline void ForgetLastRun()
+{
+    ToolOutput.clear();
+    OutputWindow = nullptr;
+    OutputMessage = 0;
+}
 
 // Counts the window messages it receives and notes how much output had piled up at each.
 class MessageCounter : public QObject {
