@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dialogs.h"
+#include "listings_support.h"
 #include "testenv.h"
 #include "u_functions.h"
 
@@ -41,20 +42,7 @@ QByteArray Lines(const QList<QByteArray> &lines, const QByteArray &end = "\n")
     return text;
 }
 
-// "type|size|startup|name|modes", modes as the digits whose field holds "X" ('?' for any
-// other text in a mode field).
-QString Describe(TTesk_Toc &record)
-{
-    QString modes;
-    for (int d = 1; d <= 8; ++d) {
-        if (record.Mode(d) == QLatin1String("X"))
-            modes += QChar(u'0' + d);
-        else if (!record.Mode(d).isEmpty())
-            modes += QLatin1Char('?');
-    }
-    return QStringList{record.MediaType, record.SizeGb, record.StartupId, record.ImageName, modes}
-        .join(QLatin1Char('|'));
-}
+using ListingKit::Describe;
 
 QStringList Describe(QList<TTesk_Toc> &table, int count)
 {
@@ -121,13 +109,7 @@ class TestListings : public QObject {
 private:
     std::unique_ptr<Dialogs::Recorder> boxes_;
 
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const Dialogs::Record &record : boxes_->Records())
-            texts << record.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return ListingKit::BoxTexts(*boxes_); }
 
 private slots:
     void init() { boxes_ = std::make_unique<Dialogs::Recorder>(); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dialogs.h"
+#include "listings_support.h"
 #include "testenv.h"
 #include "u_functions.h"
 
@@ -16,16 +17,7 @@ namespace {
 // A console "on the network" only selects a simulated one; nothing is ever sent.
 const QByteArray kConsole = "127.0.0.1";
 
-QString Describe(TTesk_Toc &record)
-{
-    QString modes;
-    for (int d = 1; d <= 8; ++d) {
-        if (!record.Mode(d).isEmpty())
-            modes += record.Mode(d) == QLatin1String("X") ? QChar(u'0' + d) : QChar(u'?');
-    }
-    return QStringList{record.MediaType, record.SizeGb, record.StartupId, record.ImageName, modes}
-        .join(QLatin1Char('|'));
-}
+using ListingKit::Describe;
 
 } // namespace
 
@@ -68,13 +60,7 @@ private:
         return TTesk::Create(target, lan, nullptr, 0, folder_->Folder());
     }
 
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const Dialogs::Record &record : boxes_->Records())
-            texts << record.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return ListingKit::BoxTexts(*boxes_); }
 
 private slots:
     void initTestCase()

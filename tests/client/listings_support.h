@@ -1,0 +1,37 @@
+#pragma once
+// What the listing tests read back: a table record as one line of text, and the texts of
+// the message boxes shown.
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+#include "dialogs.h"
+#include "u_functions.h"
+
+namespace ListingKit {
+
+// "type|size|startup|name|modes", modes as the digits whose field holds "X" ('?' for any
+// other text in a mode field).
+inline QString Describe(TTesk_Toc &record)
+{
+    QString modes;
+    for (int d = 1; d <= 8; ++d) {
+        if (record.Mode(d) == QLatin1String("X"))
+            modes += QChar(u'0' + d);
+        else if (!record.Mode(d).isEmpty())
+            modes += QLatin1Char('?');
+    }
+    return QStringList{record.MediaType, record.SizeGb, record.StartupId, record.ImageName, modes}
+        .join(QLatin1Char('|'));
+}
+
+inline QStringList BoxTexts(const Dialogs::Recorder &boxes)
+{
+    QStringList texts;
+    for (const Dialogs::Record &record : boxes.Records())
+        texts << record.text;
+    return texts;
+}
+
+} // namespace ListingKit
