@@ -1,7 +1,6 @@
 #include "checkgroup.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -33,14 +32,8 @@ void TCheckGroup::SetItems(const QStringList &items)
 
 void TCheckGroup::AddItem(const QString &item)
 {
-    // Keep the ticks already made: rebuilding would drop them.
-    QList<bool> ticks;
-    for (QCheckBox *box : boxes_)
-        ticks.append(box->isChecked());
     items_.append(item);
-    Rebuild();
-    for (int i = 0; i < ticks.size(); ++i)
-        boxes_[i]->setChecked(ticks[i]);
+    RebuildKeepingTicks();
 }
 
 void TCheckGroup::SetColumns(int columns)
@@ -48,13 +41,8 @@ void TCheckGroup::SetColumns(int columns)
     columns = qMax(1, columns);
     if (columns == columns_)
         return;
-    QList<bool> ticks;
-    for (QCheckBox *box : boxes_)
-        ticks.append(box->isChecked());
     columns_ = columns;
-    Rebuild();
-    for (int i = 0; i < ticks.size(); ++i)
-        boxes_[i]->setChecked(ticks[i]);
+    RebuildKeepingTicks();
 }
 
 bool TCheckGroup::Checked(int index) const
@@ -74,14 +62,23 @@ QCheckBox *TCheckGroup::Box(int index) const
     return index >= 0 && index < boxes_.size() ? boxes_[index] : nullptr;
 }
 
+// Adding an item or changing the columns keeps the ticks already made; only new items
+// start unticked.
+void TCheckGroup::RebuildKeepingTicks()
+{
+    QList<bool> ticks;
+    for (QCheckBox *box : boxes_)
+        ticks.append(box->isChecked());
+    Rebuild();
+    for (int i = 0; i < ticks.size() && i < boxes_.size(); ++i)
+        boxes_[i]->setChecked(ticks[i]);
+}
+
 void TCheckGroup::Rebuild()
 {
     qDeleteAll(boxes_);
     boxes_.clear();
-    delete grid_;
-    grid_ = new QGridLayout(group_);
-    grid_->setHorizontalSpacing(16);
-    grid_->setVerticalSpacing(4);
+    grid_ = GroupGrid::NewGrid(group_, grid_);
     const int count = int(items_.size());
     for (int i = 0; i < count; ++i) {
         auto *box = new QCheckBox(items_[i], group_);
@@ -90,9 +87,5 @@ void TCheckGroup::Rebuild()
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { emit ItemChecked(i, on); });
         boxes_.append(box);
     }
-    // Columns share the width and rows the height evenly, as the form designer placed them.
-    for (int c = 0; c < columns_; ++c)
-        grid_->setColumnStretch(c, 1);
-    for (int r = 0; r < GroupGrid::Rows(count, columns_); ++r)
-        grid_->setRowStretch(r, 1);
+    GroupGrid::Spread(grid_, count, columns_);
 }

@@ -39,6 +39,7 @@ signals:
 
 private:
     void Rebuild();
+    void RebuildKeepingTicks();
 
     QGroupBox *const group_;
     QGridLayout *grid_ = nullptr;

@@ -1,7 +1,6 @@
 #include "radiogroup.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -90,10 +89,7 @@ void TRadioGroup::Rebuild()
         buttons_->removeButton(radio);
     qDeleteAll(radios_);
     radios_.clear();
-    delete grid_;
-    grid_ = new QGridLayout(group_);
-    grid_->setHorizontalSpacing(16);
-    grid_->setVerticalSpacing(4);
+    grid_ = GroupGrid::NewGrid(group_, grid_);
     const int count = int(items_.size());
     for (int i = 0; i < count; ++i) {
         auto *radio = new QRadioButton(items_[i], group_);
@@ -102,11 +98,7 @@ void TRadioGroup::Rebuild()
         buttons_->addButton(radio, i);
         radios_.append(radio);
     }
-    // Columns share the width and rows the height evenly, as the form designer placed them.
-    for (int c = 0; c < columns_; ++c)
-        grid_->setColumnStretch(c, 1);
-    for (int r = 0; r < GroupGrid::Rows(count, columns_); ++r)
-        grid_->setRowStretch(r, 1);
+    GroupGrid::Spread(grid_, count, columns_);
     // The choice survives when its item still exists; then nothing has changed to report.
     if (kept >= 0 && kept < count)
         radios_[kept]->setChecked(true);
