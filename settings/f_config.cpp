@@ -1,17 +1,27 @@
 #include "f_config.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
+#include "dialogs.h"
 #include "inifile.h"
+#include "paths.h"
 #include "u_language.h"
+#include "u_settings.h"
+#include "widgets/fileedit.h"
 #include "widgets/formfill.h"
+#include "widgets/radiogroup.h"
 
 namespace {
 
@@ -21,9 +31,39 @@ constexpr int ClientHeight = 335;
 const QColor FillFrom(78, 134, 212);
 constexpr int FillSteps = 72;
 
+const QString LanguageSuffix = QStringLiteral(".TESK");
+
 QString DefaultCompressWarning()
 {
     return QStringLiteral("Do not use compression Option with Alternative Garvo Server!");
+}
+
+template <typename Control>
+Control *Named(Control *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QLabel *Label(QWidget *parent, const char *name, const char *text, int x, int y)
+{
+    auto *label = Named(new QLabel(QString::fromLatin1(text), parent), name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QCheckBox *CheckBox(QWidget *parent, const char *name, const char *text, int y)
+{
+    auto *box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
+    box->setGeometry(8, y, ClientWidth - 16, 18);
+    return box;
+}
+
+bool WriteFailed(const QString &path)
+{
+    Dialogs::Error(QStringLiteral("Can't write file ") + path);
+    return false;
 }
 
 } // namespace
@@ -32,8 +72,23 @@ TfConfig::TfConfig(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      LMDFormFill1(new TFormFill(this)),
-      l_purpose(new QLabel(this)),
+      LMDFormFill1(Named(new TFormFill(this), "LMDFormFill1")),
+      l_default_ps2ip(Label(this, "l_default_ps2ip", "Default PS2 IP Address:", 8, 8)),
+      df_ps2ip(Named(new QLineEdit(QStringLiteral("192.168.0.10"), this), "df_ps2ip")),
+      l_default_isofolder(
+          Label(this, "l_default_isofolder", "Default Target Folder for ISO's", 8, 52)),
+      df_iso(Named(new TFolderEdit(this), "df_iso")),
+      l_garvo_config(Label(this, "l_garvo_config", "Garvo Configuration File", 8, 96)),
+      df_teskconf(Named(new QLineEdit(this), "df_teskconf")),
+      cb_aspi(CheckBox(this, "cb_aspi", "Enable ASPI", 144)),
+      cb_128limit(CheckBox(this, "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)",
+                           164)),
+      cb_toxicpartition(CheckBox(this, "cb_toxicpartition", "Use ToxicOS Partition Naming", 184)),
+      cb_comress(CheckBox(this, "cb_comress", "Use compression", 204)),
+      l_default_lang(Label(this, "l_default_lang", "Default Language", 8, 232)),
+      cmb_lang(Named(new QComboBox(this), "cmb_lang")),
+      rb_tesk_release(Named(new TRadioGroup(this), "rb_tesk_release")),
+      pb_save(Named(new QPushButton(QStringLiteral("Save Settings"), this), "pb_save")),
       CompressWarning(DefaultCompressWarning())
 {
     setObjectName(QStringLiteral("fConfig"));
@@ -42,27 +97,148 @@ TfConfig::TfConfig(QWidget *parent)
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     setFixedSize(ClientWidth, ClientHeight);
-
-    LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
-
-    l_purpose->setObjectName(QStringLiteral("l_purpose"));
-    l_purpose->setText(QStringLiteral(
-        "The PS2 address, the image folder, the language and the options of the garvo tool."));
-    l_purpose->setWordWrap(true);
-    l_purpose->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(l_purpose);
+    BuildControls();
 
     // Centred on the screen, not over the main window.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TfConfig::BuildControls()
+{
+    df_ps2ip->setGeometry(8, 24, 140, 21);
+    df_ps2ip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette grey = df_ps2ip->palette();
+    grey.setColor(QPalette::Base, QColor(0xD4, 0xD0, 0xC8));
+    df_ps2ip->setPalette(grey);
+
+    df_iso->setGeometry(8, 68, ClientWidth - 16, 22);
+    df_teskconf->setGeometry(8, 112, ClientWidth - 16, 21);
+    df_teskconf->setToolTip(QStringLiteral("Enter Application Name here"));
+
+    // Set in code the boxes stay quiet: only a click by the user warns.
+    connect(cb_comress, &QCheckBox::clicked, this, &TfConfig::cb_comressClick);
+
+    cmb_lang->setGeometry(8, 248, 140, 22);
+    cmb_lang->addItem(QStringLiteral("ENGLISH"));
+    connect(cmb_lang, &QComboBox::activated, this, &TfConfig::cmb_langClick);
+
+    rb_tesk_release->setGeometry(156, 228, ClientWidth - 164, 66);
+    rb_tesk_release->SetCaption(QStringLiteral("Tesk / HDA Version"));
+    rb_tesk_release->SetItems({QStringLiteral("Standard"), QStringLiteral("Quillon 0.6d Release")});
+    rb_tesk_release->SetItemIndex(0);
+
+    // Anchored to the bottom right corner; the window has a fixed size.
+    pb_save->setGeometry(ClientWidth - 8 - 110, ClientHeight - 8 - 25, 110, 25);
+    pb_save->setToolTip(QStringLiteral("Save Settings"));
+    connect(pb_save, &QPushButton::clicked, this, &TfConfig::pb_saveClick);
+}
+
 void TfConfig::FormShow()
 {
     ChangeLang();
+    ListLanguages();
+    LoadControls();
+    if (!PrepareToolConfig())
+        return;
+    if (cb_comress->isChecked())
+        Dialogs::Warning(CompressWarning);
+}
+
+void TfConfig::ListLanguages()
+{
+    cmb_lang->clear();
+    // Only names the language path will find again: the suffix as it is written there.
+    const QDir folder(Paths::ProgramFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*") + LanguageSuffix},
+                                               QDir::Files | QDir::CaseSensitive,
+                                               QDir::Unsorted);
+    for (const QString &file : files)
+        cmb_lang->addItem(file.left(file.size() - LanguageSuffix.size()));
+}
+
+void TfConfig::LoadControls()
+{
+    const TIniFile ini = Settings::Open();
+    df_ps2ip->setText(Settings::Ip(ini));
+    df_iso->SetText(Settings::IsoPathOr(ini, Paths::ProgramFolder()));
+    // Matched as the language list matches names: without regard to case.
+    cmb_lang->setCurrentIndex(cmb_lang->findText(Settings::Lang(ini), Qt::MatchFixedString));
+    rb_tesk_release->SetItemIndex(Settings::Release(ini));
+    df_teskconf->setText(Settings::ToolConfigPath(ini));
+    cb_128limit->setChecked(Settings::Limit28Bit(ini));
+    cb_aspi->setChecked(Settings::Aspi(ini));
+    cb_toxicpartition->setChecked(Settings::Toxic(ini));
+    cb_comress->setChecked(Settings::Compress(ini));
+}
+
+bool TfConfig::PrepareToolConfig()
+{
+    const QString profile = Settings::ProfileFolder();
+    if (!QFileInfo(profile).isDir() && !QDir().mkdir(profile))
+        Dialogs::Error(QStringLiteral("Can't create directory ") + profile);
+    const QString path = df_teskconf->text();
+    if (QFileInfo::exists(path) || !QFileInfo(profile).isDir())
+        return true;
+    return WriteToolConfig(path);
+}
+
+bool TfConfig::WriteToolConfig(const QString &path)
+{
+    Settings::TToolConfig config;
+    config.Aspi = cb_aspi->isChecked();
+    config.LastIp = df_ps2ip->text();
+    config.Limit28Bit = cb_128limit->isChecked();
+    config.ToxicNaming = cb_toxicpartition->isChecked();
+    config.Compression = cb_comress->isChecked();
+    return Settings::WriteToolConfig(path, config) || WriteFailed(path);
+}
+
+void TfConfig::cmb_langClick()
+{
+    if (TLanguageHolder *main = TLanguageHolder::Current())
+        main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
+    ChangeLang();
+}
+
+void TfConfig::cb_comressClick()
+{
+    if (cb_comress->isChecked())
+        Dialogs::Warning(CompressWarning);
+}
+
+void TfConfig::pb_saveClick()
+{
+    TIniFile ini = Settings::Open();
+    const QString section = QString::fromLatin1(Settings::Section);
+    // Every key is tried, in this order; a settings file that takes none of them must
+    // not pass for saved.
+    bool stored = true;
+    stored &= ini.WriteString(section, QStringLiteral("IP"), df_ps2ip->text());
+    stored &= ini.WriteString(section, QStringLiteral("ISOPATH"), df_iso->Text());
+    stored &= ini.WriteString(section, QStringLiteral("LANG"), cmb_lang->currentText());
+    stored &= ini.WriteInteger(section, QStringLiteral("RELEASE"), rb_tesk_release->ItemIndex());
+    stored &= ini.WriteBool(section, QStringLiteral("28bit"), cb_128limit->isChecked());
+    stored &= ini.WriteBool(section, QStringLiteral("ASPI"), cb_aspi->isChecked());
+    stored &= ini.WriteBool(section, QStringLiteral("TOXIC"), cb_toxicpartition->isChecked());
+    stored &= ini.WriteBool(section, QStringLiteral("COMPRESS"), cb_comress->isChecked());
+    if (!stored) {
+        WriteFailed(ini.FileName());
+        return;
+    }
+    if (!WriteToolConfig(df_teskconf->text()))
+        return;
+
+    if (TLanguageHolder *main = TLanguageHolder::Current()) {
+        main->Release = rb_tesk_release->ItemIndex();
+        main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
+    }
+    // Each key was written through to the file already: nothing is left to flush.
+    emit LanguageSaved();
+    ChangeLang();
+    accept();
 }
 
 void TfConfig::ChangeLang()
@@ -70,9 +246,17 @@ void TfConfig::ChangeLang()
     const TIniFile language(CurrentLanguageFile());
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
+    const QString options = QStringLiteral("RBOPTIONS");
+    rb_tesk_release->SetItem(
+        0, LanguageText(language, options, QStringLiteral("TESKVA"), QStringLiteral("Standard")));
+    rb_tesk_release->SetItem(1, LanguageText(language, options, QStringLiteral("TESKVB"),
+                                             QStringLiteral("Quillon 0.6d Release")));
     CompressWarning = LanguageText(
         language, QStringLiteral("COMMON"), QStringLiteral("MSG_COMPRESSWARNING"),
         DefaultCompressWarning());
+    // Captions from the file may be longer than the design ones.
+    for (QLabel *label : {l_default_ps2ip, l_default_isofolder, l_garvo_config, l_default_lang})
+        label->adjustSize();
 }
 
 void TfConfig::showEvent(QShowEvent *event)

@@ -4,9 +4,15 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QShowEvent;
+class TFolderEdit;
 class TFormFill;
+class TRadioGroup;
 
 class TfConfig : public QDialog {
     Q_OBJECT
@@ -14,15 +20,52 @@ public:
     explicit TfConfig(QWidget *parent = nullptr);
 
     TFormFill *const LMDFormFill1;
-    QLabel *const l_purpose;
+    QLabel *const l_default_ps2ip;
+    QLineEdit *const df_ps2ip;
+    QLabel *const l_default_isofolder;
+    TFolderEdit *const df_iso;
+    QLabel *const l_garvo_config;
+    QLineEdit *const df_teskconf;
+    QCheckBox *const cb_aspi;
+    QCheckBox *const cb_128limit;
+    QCheckBox *const cb_toxicpartition;
+    QCheckBox *const cb_comress;
+    QLabel *const l_default_lang;
+    QComboBox *const cmb_lang;
+    TRadioGroup *const rb_tesk_release;
+    QPushButton *const pb_save;
 
     // The warning shown when compression is switched on, as the language file gives it.
     QString CompressWarning;
 
+    // Every showing: the language, the list of languages, the controls from the settings
+    // file, the profile folder and a missing tool configuration file, the warning.
     void FormShow();
+    // The user picked a language: it becomes the current one, this window follows.
+    void cmb_langClick();
+    void cb_comressClick();
+    // Stores the settings and the tool configuration, applies language and release to
+    // every window, closes. A write that fails keeps the window open.
+    void pb_saveClick();
     // Applies the current language file to this window.
     void ChangeLang();
 
+    // Writes the tool configuration built from the controls; an error box names the
+    // file when it cannot be written.
+    bool WriteToolConfig(const QString &path);
+
+signals:
+    // Save has set the language and release: the main, PS2, PC and job queue windows
+    // apply them now, in that order; this window follows when the signal returns.
+    void LanguageSaved();
+
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildControls();
+    void ListLanguages();
+    void LoadControls();
+    // False when a profile folder or a tool configuration file could not be written.
+    bool PrepareToolConfig();
 };

@@ -54,6 +54,16 @@ void CreateWindows()
     fStatus->SetWaitWindow(fWait);
     fPC2PS->SetStatusWindow(fStatus);
     fPC2PS->SetTrayIcon(fMain->o_TrayIcon);
+    // After Save in the preferences the windows apply the language in this order; the
+    // preferences window itself comes last.
+    QObject::connect(fConfig, &TfConfig::LanguageSaved, fMain, &TfMain::ChangeLang,
+                     Qt::UniqueConnection);
+    QObject::connect(fConfig, &TfConfig::LanguageSaved, fPS2PC, &TfPS2PC::ChangeLang,
+                     Qt::UniqueConnection);
+    QObject::connect(fConfig, &TfConfig::LanguageSaved, fPC2PS, &TfPC2PS::ChangeLang,
+                     Qt::UniqueConnection);
+    QObject::connect(fConfig, &TfConfig::LanguageSaved, fJobQueue, &TfJobQueue::ChangeLang,
+                     Qt::UniqueConnection);
 }
 
 void DestroyWindows()

@@ -1,0 +1,472 @@
+// The preferences window: showing loads the settings and prepares the tool's
+// configuration file, Save stores both and applies language and release.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "dialogs.h"
+#include "f_config.h"
+#include "inifile.h"
+#include "testenv.h"
+#include "u_language.h"
+#include "u_settings.h"
+#include "widgets/fileedit.h"
+#include "widgets/radiogroup.h"
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The tool configuration for these values, naming the disc database under profile.
+QByteArray ToolConfig(const QString &profile, const char *aspi, const QByteArray &ip,
+                      const char *limit, const char *naming, const char *compress)
+{
+    return "\"disc_database_file\" = \"" + (profile + QStringLiteral("/garvo.list")).toLocal8Bit()
+           + "\"\r\n\"enable_aspi\" = \"" + aspi + "\"\r\n\"last_ip\" = \"" + ip
+           + "\"\r\n\"limit_to_28bit\" = \"" + limit + "\"\r\n\"partition_naming\" = \""
+           + naming + "\"\r\n\"use_compression\" = \"" + compress + "\"\r\n";
+}
+
+QList<Dialogs::Kind> Kinds(const Dialogs::Recorder &recorder)
+{
+    QList<Dialogs::Kind> kinds;
+    for (const Dialogs::Record &record : recorder.Records())
+        kinds.append(record.kind);
+    return kinds;
+}
+
+} // namespace
+
+class TestConfig : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv::ProgramFolder> program_;
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<Dialogs::Recorder> dialogs_;
+    std::unique_ptr<TLanguageHolder> main_;
+    QByteArray savedXdg_;
+    bool hadXdg_ = false;
+
+    QString Profile() const { return home_->path() + QStringLiteral("/profile"); }
+    QString Conf() const { return Profile() + QStringLiteral("/garvo.conf"); }
+    QString Ini() const { return program_->Path(QStringLiteral("garvo_gui.ini")); }
+    void WriteSettings(const QByteArray &common)
+    {
+        QVERIFY(WriteAll(Ini(), "[COMMON]\r\n" + common + "\r\n"));
+    }
+    QString Lang(const char *name) const
+    {
+        return program_->Folder() + QLatin1String(name) + QStringLiteral(".TESK");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        savedXdg_ = qgetenv("XDG_CONFIG_HOME");
+    }
+
+    // A program folder with the shipped languages, a profile folder that does not exist
+    // yet, and a main window's language state on ENGLISH.
+    void init()
+    {
+        program_ = std::make_unique<TestEnv::ProgramFolder>(false);
+        home_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(home_->isValid());
+        qputenv("XDG_CONFIG_HOME", Profile().toLocal8Bit());
+        dialogs_ = std::make_unique<Dialogs::Recorder>();
+        main_ = std::make_unique<TLanguageHolder>();
+        main_->LanguageFile = Lang("ENGLISH");
+    }
+
+    void cleanup()
+    {
+        main_.reset();
+        dialogs_.reset();
+        program_.reset();
+        home_.reset();
+        TFolderEdit::SetLastFolder(QString());
+        if (hadXdg_)
+            qputenv("XDG_CONFIG_HOME", savedXdg_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // No settings file: the defaults fill the window, the profile folder is made, and
+    // the tool configuration is written from them. The settings file stays unwritten.
+    void firstShowingWritesTheDefaults()
+    {
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.df_ps2ip->text(), QStringLiteral("192.168.0.10"));
+        QCOMPARE(config.df_iso->Text(), program_->Folder());
+        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
+        QCOMPARE(config.rb_tesk_release->ItemIndex(), 0);
+        QCOMPARE(config.df_teskconf->text(), Conf());
+        QVERIFY(config.cb_aspi->isChecked());
+        QVERIFY(config.cb_128limit->isChecked());
+        QVERIFY(config.cb_toxicpartition->isChecked());
+        QVERIFY(!config.cb_comress->isChecked());
+
+        QCOMPARE(ReadAll(Conf()),
+                 ToolConfig(Profile(), "yes", "192.168.0.10", "yes", "toxicos", "no"));
+        QVERIFY(!QFile::exists(Ini()));
+        QVERIFY(dialogs_->Records().isEmpty());
+    }
+
+    // The controls come from the settings file as it stands at each showing; a file that
+    // is there already is never rewritten by a showing, whatever the settings say.
+    void showingLoadsTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("isoPath");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QString>("toolConfig"); // empty: the default in the profile
+        QTest::addColumn<QList<bool>>("boxes");   // 28bit, ASPI, TOXIC, COMPRESS
+
+        QTest::newRow("every key") << QByteArray("IP=10.0.0.7\r\nISOPATH=/srv/images\r\n"
+                                                 "LANG=DEUTSCH\r\nRELEASE=1\r\n"
+                                                 "TESKCONF=%HOME%/elsewhere.conf\r\n28bit=0\r\n"
+                                                 "ASPI=0\r\nTOXIC=0\r\nCOMPRESS=1")
+                                   << "10.0.0.7" << "/srv/images" << "DEUTSCH" << 1
+                                   << "%HOME%/elsewhere.conf"
+                                   << QList<bool>{false, false, false, true};
+        QTest::newRow("odd values") << QByteArray("LANG=deutsch\r\nRELEASE=abc\r\n"
+                                                  "28bit=7\r\nASPI=yes\r\nCOMPRESS=x")
+                                    << "192.168.0.10" << "" << "DEUTSCH" << 0 << ""
+                                    << QList<bool>{true, true, true, false};
+        QTest::newRow("language gone") << QByteArray("LANG=KLINGON\r\nRELEASE=5")
+                                       << "192.168.0.10" << "" << "" << -1 << ""
+                                       << QList<bool>{true, true, true, false};
+    }
+    void showingLoadsTheSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, ip);
+        QFETCH(QString, isoPath);
+        QFETCH(QString, lang);
+        QFETCH(int, release);
+        QFETCH(QString, toolConfig);
+        QFETCH(QList<bool>, boxes);
+        settings.replace("%HOME%", home_->path().toLocal8Bit());
+        toolConfig.replace(QStringLiteral("%HOME%"), home_->path());
+        QVERIFY(QDir().mkpath(Profile()));
+        QVERIFY(WriteAll(Conf(), "kept as it is\r\n"));
+        WriteSettings(settings);
+
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.df_ps2ip->text(), ip);
+        QCOMPARE(config.df_iso->Text(), isoPath.isEmpty() ? program_->Folder() : isoPath);
+        QCOMPARE(config.cmb_lang->currentText(), lang);
+        QCOMPARE(config.cmb_lang->currentIndex() >= 0, !lang.isEmpty());
+        QCOMPARE(config.rb_tesk_release->ItemIndex(), release);
+        QCOMPARE(config.df_teskconf->text(), toolConfig.isEmpty() ? Conf() : toolConfig);
+        QCOMPARE(QList<bool>({config.cb_128limit->isChecked(), config.cb_aspi->isChecked(),
+                              config.cb_toxicpartition->isChecked(),
+                              config.cb_comress->isChecked()}),
+                 boxes);
+        QCOMPARE(ReadAll(Conf()), QByteArray("kept as it is\r\n"));
+        if (toolConfig.isEmpty())
+            return;
+        // A path of its own that does not exist yet is written at showing.
+        QCOMPARE(ReadAll(toolConfig), ToolConfig(Profile(), "no", ip.toLatin1(), "no",
+                                                 "standard", "yes"));
+    }
+
+    // The names of the language files in the program's folder, less ".TESK"; only what
+    // the language path finds again is listed.
+    void languageList()
+    {
+        QVERIFY(WriteAll(program_->Path(QStringLiteral("FRANCAIS.TESK")), "[BUTTONS]\r\n"));
+        QVERIFY(WriteAll(program_->Path(QStringLiteral("lower.tesk")), "[BUTTONS]\r\n"));
+        QVERIFY(WriteAll(program_->Path(QStringLiteral("README.txt")), "not a language"));
+        QVERIFY(QDir(program_->Folder()).mkdir(QStringLiteral("FOLDER.TESK")));
+        TfConfig config;
+        config.show();
+        QStringList names;
+        for (int i = 0; i < config.cmb_lang->count(); ++i)
+            names.append(config.cmb_lang->itemText(i));
+        names.sort();
+        QCOMPARE(names, QStringList({"DEUTSCH", "ENGLISH", "FRANCAIS"}));
+        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
+
+        // Showing again lists them anew, not twice.
+        config.hide();
+        QFile::remove(program_->Path(QStringLiteral("FRANCAIS.TESK")));
+        config.show();
+        QCOMPARE(config.cmb_lang->count(), 2);
+    }
+
+    // No language file at all: nothing to pick, and Save stores an empty language, whose
+    // path is the program's folder with ".TESK".
+    void noLanguageFiles()
+    {
+        for (const char *name : {"ENGLISH", "DEUTSCH"})
+            QVERIFY(QFile::remove(Lang(name)));
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.cmb_lang->count(), 0);
+        QCOMPARE(config.cmb_lang->currentIndex(), -1);
+        config.pb_save->click();
+        QCOMPARE(TIniFile(Ini()).ReadString(QStringLiteral("COMMON"), QStringLiteral("LANG"),
+                                            QStringLiteral("<missing>")),
+                 QString());
+        QCOMPARE(main_->LanguageFile, program_->Folder() + QStringLiteral(".TESK"));
+    }
+
+    // The warning comes once after the controls are loaded when compression is on, and
+    // again whenever the user ticks the box; unticking and setting in code say nothing.
+    void compressionWarning()
+    {
+        WriteSettings("COMPRESS=1");
+        TfConfig config;
+        config.show();
+        const QString english = QStringLiteral(
+            "Do not use compression Option with Alternative Garvo Server!");
+        QCOMPARE(dialogs_->Records().size(), 1);
+        QCOMPARE(dialogs_->Records()[0].kind, Dialogs::Kind::Warning);
+        QCOMPARE(dialogs_->Records()[0].text, english);
+        QCOMPARE(dialogs_->Records()[0].buttons, Dialogs::Buttons::Ok);
+
+        config.cb_comress->click(); // unticked
+        QCOMPARE(dialogs_->Records().size(), 1);
+        config.cb_comress->setChecked(true);
+        QCOMPARE(dialogs_->Records().size(), 1);
+        config.cb_comress->setChecked(false);
+
+        // The text follows the language the window applied last; the release plays no part.
+        main_->LanguageFile = Lang("DEUTSCH");
+        config.ChangeLang();
+        config.rb_tesk_release->SetItemIndex(0);
+        config.cb_comress->click(); // ticked
+        QCOMPARE(dialogs_->Records().size(), 2);
+        QCOMPARE(dialogs_->Records()[1].text,
+                 QStringLiteral("Die Komprimierung nicht mit dem alternativen Garvo-Server "
+                                "verwenden!"));
+    }
+
+    // Picking a language makes it the current one and relabels this window at once; the
+    // settings file keeps the old language until Save.
+    void pickingALanguage()
+    {
+        WriteSettings("LANG=ENGLISH");
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
+        const int deutsch = config.cmb_lang->findText(QStringLiteral("DEUTSCH"));
+        QVERIFY(deutsch >= 0);
+        config.cmb_lang->setCurrentIndex(deutsch);
+        emit config.cmb_lang->activated(deutsch);
+        QCOMPARE(main_->LanguageFile, Lang("DEUTSCH"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
+        QCOMPARE(config.l_default_lang->text(), QStringLiteral("Standardsprache"));
+        QCOMPARE(Settings::Lang(Settings::Open()), QStringLiteral("ENGLISH"));
+        QCOMPARE(saved.count(), 0);
+    }
+
+    // Save writes the eight keys in their order and the tool configuration, then hands
+    // language and release to the main window, tells the other windows, and closes.
+    void saveStoresAndApplies()
+    {
+        QVERIFY(QDir().mkpath(Profile()));
+        QVERIFY(WriteAll(Conf(), "old\r\n"));
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        QVERIFY(config.isVisible());
+        config.df_ps2ip->setText(QStringLiteral("10.1.2.3\"x"));
+        config.df_iso->SetText(QStringLiteral("/data/iso/"));
+        config.cmb_lang->setCurrentIndex(config.cmb_lang->findText(QStringLiteral("DEUTSCH")));
+        config.rb_tesk_release->SetItemIndex(1);
+        config.cb_128limit->setChecked(false);
+        config.cb_toxicpartition->setChecked(false);
+        config.cb_comress->setChecked(true);
+        // The window's texts when Save tells the others: the language is current by then.
+        QString languageWhenTold;
+        connect(&config, &TfConfig::LanguageSaved, this,
+                [&] { languageWhenTold = main_->LanguageFile; });
+
+        config.pb_save->click();
+
+        const QByteArray ini = ReadAll(Ini());
+        QStringList keys;
+        for (const QByteArray &line : ini.split('\n'))
+            if (line.contains('='))
+                keys.append(QString::fromLatin1(line.left(line.indexOf('='))));
+        QCOMPARE(keys, QStringList({"IP", "ISOPATH", "LANG", "RELEASE", "28bit", "ASPI",
+                                    "TOXIC", "COMPRESS"}));
+        const TIniFile settings(Ini());
+        QCOMPARE(Settings::Ip(settings), QStringLiteral("10.1.2.3\"x"));
+        QCOMPARE(Settings::IsoPathOr(settings, QString()), QStringLiteral("/data/iso/"));
+        QCOMPARE(Settings::Lang(settings), QStringLiteral("DEUTSCH"));
+        QCOMPARE(Settings::Release(settings), 1);
+        QCOMPARE(Settings::Limit28Bit(settings), false);
+        QCOMPARE(Settings::Aspi(settings), true);
+        QCOMPARE(Settings::Toxic(settings), false);
+        QCOMPARE(Settings::Compress(settings), true);
+        // The existing file is replaced; the quote in the address goes in unchanged.
+        QCOMPARE(ReadAll(Conf()),
+                 ToolConfig(Profile(), "yes", "10.1.2.3\"x", "no", "standard", "yes"));
+
+        QCOMPARE(main_->Release, 1);
+        QCOMPARE(main_->LanguageFile, Lang("DEUTSCH"));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(languageWhenTold, Lang("DEUTSCH"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
+        QVERIFY(!config.isVisible());
+        QCOMPARE(config.result(), int(QDialog::Accepted));
+    }
+
+    // A path typed into the field receives the file on Save; the next showing starts
+    // from the key (or its default) again, which Save never writes.
+    void typedToolConfigPath()
+    {
+        const QString typed = home_->filePath(QStringLiteral("typed.conf"));
+        TfConfig config;
+        config.show();
+        config.df_teskconf->setText(typed);
+        config.pb_save->click();
+        QCOMPARE(ReadAll(typed),
+                 ToolConfig(Profile(), "yes", "192.168.0.10", "yes", "toxicos", "no"));
+        QCOMPARE(TIniFile(Ini()).ReadString(QStringLiteral("COMMON"),
+                                            QStringLiteral("TESKCONF"), QStringLiteral("-")),
+                 QStringLiteral("-"));
+        config.show();
+        QCOMPARE(config.df_teskconf->text(), Conf());
+    }
+
+    // A configuration file that cannot be written: an error box names it, the keys stay
+    // written, language and release are not applied and the window stays open.
+    void unwritableToolConfig_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("no such folder") << "missing/garvo.conf";
+        QTest::newRow("a folder in its place") << "folder.conf";
+    }
+    void unwritableToolConfig()
+    {
+        QFETCH(QString, where);
+        QVERIFY(QDir(home_->path()).mkdir(QStringLiteral("folder.conf")));
+        const QString path = home_->filePath(where);
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        dialogs_->Clear();
+        config.df_teskconf->setText(path);
+        config.cmb_lang->setCurrentIndex(config.cmb_lang->findText(QStringLiteral("DEUTSCH")));
+        config.rb_tesk_release->SetItemIndex(1);
+
+        config.pb_save->click();
+
+        QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Error});
+        QCOMPARE(dialogs_->Records()[0].text, QStringLiteral("Can't write file ") + path);
+        QCOMPARE(Settings::Lang(Settings::Open()), QStringLiteral("DEUTSCH"));
+        QCOMPARE(Settings::Release(Settings::Open()), 1);
+        QCOMPARE(main_->Release, 0);
+        QCOMPARE(main_->LanguageFile, Lang("ENGLISH"));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
+        QVERIFY(config.isVisible());
+    }
+
+    // A settings file that takes no key is not reported as saved: the box names it and
+    // nothing after it happens.
+    void unwritableSettingsFile()
+    {
+        QVERIFY(QDir(program_->Folder()).mkdir(QStringLiteral("garvo_gui.ini")));
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        QVERIFY(QFile::remove(Conf()));
+        dialogs_->Clear();
+        config.rb_tesk_release->SetItemIndex(1);
+
+        config.pb_save->click();
+
+        QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Error});
+        QCOMPARE(dialogs_->Records()[0].text, QStringLiteral("Can't write file ") + Ini());
+        QVERIFY(!QFile::exists(Conf()));
+        QCOMPARE(main_->Release, 0);
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(config.isVisible());
+    }
+
+    // The profile folder is made one level deep; when that fails the box says so, the
+    // showing goes on, and no configuration file is written.
+    void profileFolder_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("one level missing") << "new" << true;
+        QTest::newRow("two levels missing") << "gone/new" << false;
+    }
+    void profileFolder()
+    {
+        QFETCH(QString, profile);
+        QFETCH(bool, made);
+        const QString folder = home_->filePath(profile);
+        qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
+        WriteSettings("COMPRESS=1");
+        TfConfig config;
+        config.show();
+        QCOMPARE(QFileInfo(folder).isDir(), made);
+        QCOMPARE(QFile::exists(folder + QStringLiteral("/garvo.conf")), made);
+        QList<Dialogs::Kind> expected;
+        if (!made)
+            expected.append(Dialogs::Kind::Error);
+        expected.append(Dialogs::Kind::Warning);
+        QCOMPARE(Kinds(*dialogs_), expected);
+        if (!made)
+            QCOMPARE(dialogs_->Records()[0].text,
+                     QStringLiteral("Can't create directory ") + folder);
+        QCOMPARE(config.df_ps2ip->text(), QStringLiteral("192.168.0.10"));
+    }
+
+    // The language file gives the captions and the two release names; a file without
+    // them brings the built-in names back, and the choice stays.
+    void releaseNames()
+    {
+        QVERIFY(WriteAll(Lang("TEST"), "[RBOPTIONS]\r\nTESKVA=Erste\r\nTESKVB=Zweite\r\n"
+                                       "[RBGROUPS]\r\nrb_tesk_release=Fassung\r\n"));
+        main_->LanguageFile = Lang("TEST");
+        TfConfig config;
+        config.rb_tesk_release->SetItemIndex(1);
+        config.ChangeLang();
+        QCOMPARE(config.rb_tesk_release->Items(), QStringList({"Erste", "Zweite"}));
+        QCOMPARE(config.rb_tesk_release->Caption(), QStringLiteral("Fassung"));
+        QCOMPARE(config.rb_tesk_release->ItemIndex(), 1);
+        main_->LanguageFile = Lang("NONE");
+        config.ChangeLang();
+        QCOMPARE(config.rb_tesk_release->Items(),
+                 QStringList({"Standard", "Quillon 0.6d Release"}));
+        QCOMPARE(config.rb_tesk_release->Caption(), QStringLiteral("Fassung"));
+        QCOMPARE(config.rb_tesk_release->ItemIndex(), 1);
+    }
+};
+
+QTEST_MAIN(TestConfig)
+#include "test_config.moc"
