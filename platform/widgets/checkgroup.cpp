@@ -1,27 +1,10 @@
 #include "checkgroup.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QVBoxLayout>
 
-#include "groupgrid.h"
-
-TCheckGroup::TCheckGroup(QWidget *parent) : QWidget(parent), group_(new QGroupBox(this))
+TCheckGroup::TCheckGroup(QWidget *parent) : TItemGroup(parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group_);
     Rebuild();
-}
-
-QString TCheckGroup::Caption() const
-{
-    return group_->title();
-}
-
-void TCheckGroup::SetCaption(const QString &caption)
-{
-    group_->setTitle(caption);
 }
 
 void TCheckGroup::SetItems(const QStringList &items)
@@ -33,16 +16,7 @@ void TCheckGroup::SetItems(const QStringList &items)
 void TCheckGroup::AddItem(const QString &item)
 {
     items_.append(item);
-    RebuildKeepingTicks();
-}
-
-void TCheckGroup::SetColumns(int columns)
-{
-    columns = qMax(1, columns);
-    if (columns == columns_)
-        return;
-    columns_ = columns;
-    RebuildKeepingTicks();
+    Relay();
 }
 
 bool TCheckGroup::Checked(int index) const
@@ -62,12 +36,11 @@ QCheckBox *TCheckGroup::Box(int index) const
     return index >= 0 && index < boxes_.size() ? boxes_[index] : nullptr;
 }
 
-// Adding an item or changing the columns keeps the ticks already made; only new items
-// start unticked.
-void TCheckGroup::RebuildKeepingTicks()
+// A new layout keeps the ticks already made; only new items start unticked.
+void TCheckGroup::Relay()
 {
     QList<bool> ticks;
-    for (QCheckBox *box : boxes_)
+    for (QCheckBox *box : std::as_const(boxes_))
         ticks.append(box->isChecked());
     Rebuild();
     for (int i = 0; i < ticks.size() && i < boxes_.size(); ++i)
@@ -78,14 +51,12 @@ void TCheckGroup::Rebuild()
 {
     qDeleteAll(boxes_);
     boxes_.clear();
-    grid_ = GroupGrid::NewGrid(group_, grid_);
-    const int count = int(items_.size());
-    for (int i = 0; i < count; ++i) {
-        auto *box = new QCheckBox(items_[i], group_);
-        const QPoint cell = GroupGrid::Cell(i, count, columns_);
-        grid_->addWidget(box, cell.y(), cell.x());
+    QList<QWidget *> widgets;
+    for (int i = 0; i < items_.size(); ++i) {
+        auto *box = new QCheckBox(items_[i], Frame());
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { emit ItemChecked(i, on); });
         boxes_.append(box);
+        widgets.append(box);
     }
-    GroupGrid::Spread(grid_, count, columns_);
+    Lay(widgets);
 }

@@ -1,31 +1,21 @@
 #pragma once
 // A titled group of check boxes laid out in columns, filled down each column first.
-#include <QString>
-#include <QStringList>
-#include <QWidget>
+#include <QList>
+
+#include "itemgroup.h"
 
 class QCheckBox;
-class QGridLayout;
-class QGroupBox;
 
-class TCheckGroup : public QWidget {
+class TCheckGroup : public TItemGroup {
     Q_OBJECT
-    Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
 public:
     explicit TCheckGroup(QWidget *parent = nullptr);
 
-    QString Caption() const;
-    void SetCaption(const QString &caption);
-
-    QStringList Items() const { return items_; }
     // Replaces every item; the old boxes go with their ticks, the new ones start unticked.
     void SetItems(const QStringList &items);
+    // Adds one unticked item; the ticks already made stay.
     void AddItem(const QString &item);
     void Clear() { SetItems({}); }
-    int ItemCount() const { return int(items_.size()); }
-
-    int Columns() const { return columns_; }
-    void SetColumns(int columns); // at least 1
 
     // Out-of-range indexes read as unticked and are ignored when set.
     bool Checked(int index) const;
@@ -37,13 +27,11 @@ public:
 signals:
     void ItemChecked(int index, bool checked);
 
+protected:
+    void Relay() override;
+
 private:
     void Rebuild();
-    void RebuildKeepingTicks();
 
-    QGroupBox *const group_;
-    QGridLayout *grid_ = nullptr;
-    QStringList items_;
     QList<QCheckBox *> boxes_;
-    int columns_ = 1;
 };

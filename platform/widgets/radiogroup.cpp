@@ -1,34 +1,16 @@
 #include "radiogroup.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-#include "groupgrid.h"
-
-TRadioGroup::TRadioGroup(QWidget *parent)
-    : QWidget(parent), group_(new QGroupBox(this)), buttons_(new QButtonGroup(this))
+TRadioGroup::TRadioGroup(QWidget *parent) : TItemGroup(parent), buttons_(new QButtonGroup(this))
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group_);
     buttons_->setExclusive(true);
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
             Choose(id);
     });
     Rebuild();
-}
-
-QString TRadioGroup::Caption() const
-{
-    return group_->title();
-}
-
-void TRadioGroup::SetCaption(const QString &caption)
-{
-    group_->setTitle(caption);
 }
 
 void TRadioGroup::SetItems(const QStringList &items)
@@ -43,15 +25,6 @@ void TRadioGroup::SetItem(int index, const QString &text)
         return;
     items_[index] = text;
     radios_[index]->setText(text);
-}
-
-void TRadioGroup::SetColumns(int columns)
-{
-    columns = qMax(1, columns);
-    if (columns == columns_)
-        return;
-    columns_ = columns;
-    Rebuild();
 }
 
 void TRadioGroup::SetItemIndex(int index)
@@ -85,20 +58,19 @@ void TRadioGroup::Choose(int index)
 void TRadioGroup::Rebuild()
 {
     const int kept = index_;
-    for (QRadioButton *radio : radios_)
+    for (QRadioButton *radio : std::as_const(radios_))
         buttons_->removeButton(radio);
     qDeleteAll(radios_);
     radios_.clear();
-    grid_ = GroupGrid::NewGrid(group_, grid_);
+    QList<QWidget *> widgets;
     const int count = int(items_.size());
     for (int i = 0; i < count; ++i) {
-        auto *radio = new QRadioButton(items_[i], group_);
-        const QPoint cell = GroupGrid::Cell(i, count, columns_);
-        grid_->addWidget(radio, cell.y(), cell.x());
+        auto *radio = new QRadioButton(items_[i], Frame());
         buttons_->addButton(radio, i);
         radios_.append(radio);
+        widgets.append(radio);
     }
-    GroupGrid::Spread(grid_, count, columns_);
+    Lay(widgets);
     // The choice survives when its item still exists; then nothing has changed to report.
     if (kept >= 0 && kept < count)
         radios_[kept]->setChecked(true);
