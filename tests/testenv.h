@@ -17,7 +17,9 @@ inline QString BundleDir() { return qEnvironmentVariable("GARVO_BUNDLE"); }
 inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
 
 // A program folder of its own for one test: the bundle's tool and language files copied
-// in, the program's folder pointed at it, and GARVO_SIM at its sim/ subfolder.
+// in, the program's folder pointed at it, GARVO_SIM at its sim/ subfolder, and the
+// profile folder (XDG_CONFIG_HOME) at its profile/ subfolder, not made yet, so that the
+// preferences window never writes into the real one.
 class ProgramFolder {
 public:
     explicit ProgramFolder(bool withTool = true)
@@ -33,12 +35,19 @@ public:
             QFile::copy(bundle.filePath(name), Path(name));
         QDir(dir_.path()).mkpath(QStringLiteral("sim"));
         qputenv("GARVO_SIM", Path(QStringLiteral("sim")).toLocal8Bit());
+        hadProfile_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        savedProfile_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", Profile().toLocal8Bit());
         Paths::SetProgramFolderOverride(dir_.path() + QLatin1Char('/'));
     }
     ~ProgramFolder()
     {
         Paths::SetProgramFolderOverride(QString());
         qunsetenv("GARVO_SIM");
+        if (hadProfile_)
+            qputenv("XDG_CONFIG_HOME", savedProfile_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
     ProgramFolder(const ProgramFolder &) = delete;
     ProgramFolder &operator=(const ProgramFolder &) = delete;
@@ -46,9 +55,12 @@ public:
     QString Folder() const { return dir_.path() + QLatin1Char('/'); }
     QString Path(const QString &name) const { return QDir(dir_.path()).filePath(name); }
     QString Sim() const { return Path(QStringLiteral("sim")); }
+    QString Profile() const { return Path(QStringLiteral("profile")); }
 
 private:
     QTemporaryDir dir_;
+    QByteArray savedProfile_;
+    bool hadProfile_ = false;
 };
 
 } // namespace TestEnv

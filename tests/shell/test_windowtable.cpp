@@ -63,6 +63,7 @@ void TestWindowTable::laterWindowsReadTheMainWindowsLanguage()
     program.WriteSettings("[COMMON]\nLANG=OWN\n");
     program.WriteFile("OWN.TESK",
                       "[LABEL]\nl_purpose=From the main window's language\n"
+                      "l_default_lang=From the main window's language\n"
                       "[CHECKBOX]\ncb_shutdown_ps2=Box from the main window's language\n");
     program.Start();
     QCOMPARE(fPC2PS->l_purpose->text(), QStringLiteral("From the main window's language"));
@@ -70,7 +71,7 @@ void TestWindowTable::laterWindowsReadTheMainWindowsLanguage()
     QCOMPARE(fJobQueue->cb_shutdown_ps2->text(),
              QStringLiteral("Box from the main window's language"));
     // The preferences apply the language when they are shown, not before.
-    QVERIFY(fConfig->l_purpose->text() != QStringLiteral("From the main window's language"));
+    QVERIFY(fConfig->l_default_lang->text() != QStringLiteral("From the main window's language"));
 }
 
 void TestWindowTable::destroyEmptiesTheTable()
@@ -199,14 +200,14 @@ void TestWindowTable::preferencesApplyTheLanguageAtEveryShowing()
 {
     TProgram program;
     program.Start();
-    program.WriteFile("SHOW.TESK", "[LABEL]\nl_purpose=first\n");
+    program.WriteFile("SHOW.TESK", "[LABEL]\nl_default_lang=first\n");
     fMain->LanguageFile = program.folder.Path(QStringLiteral("SHOW.TESK"));
     fConfig->show();
-    QCOMPARE(fConfig->l_purpose->text(), QStringLiteral("first"));
+    QCOMPARE(fConfig->l_default_lang->text(), QStringLiteral("first"));
     fConfig->hide();
-    program.WriteFile("SHOW.TESK", "[LABEL]\nl_purpose=second\n");
+    program.WriteFile("SHOW.TESK", "[LABEL]\nl_default_lang=second\n");
     fConfig->show();
-    QCOMPARE(fConfig->l_purpose->text(), QStringLiteral("second"));
+    QCOMPARE(fConfig->l_default_lang->text(), QStringLiteral("second"));
 }
 
 void TestWindowTable::preferencesCompressWarning_data()
