@@ -17,7 +17,7 @@ enum class Kind { Open, Save, Folder };
 // What a browse button asks for.
 struct Request {
     Kind kind = Kind::Open;
-    QString title;        // the dialog's title (the field's hint, may be empty)
+    QString title;        // the dialog's title
     QString filter;       // Qt form, e.g. "ISO Image (*.ISO *.iso)"; empty for a folder
     QString defaultSuffix;// save dialog: added to a name without one ("iso")
     QString startIn;      // the folder the dialog opens in
