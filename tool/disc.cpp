@@ -63,6 +63,13 @@ bool StartsWith(const std::string &text, const char *prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+// An image tells a DVD by more sectors than a CD holds, or by its volume set name.
+bool LooksLikeDvd(uint64_t sectors, const iso9660_pvd_t &pvd)
+{
+    return sectors > kLargestCdSectors ||
+           StartsWith(TakeCString(iso9660_get_volumeset_id(&pvd)), kDvdVolumeSetMark);
+}
+
 // Ways to look a root file up: as ISO 9660 stores it ("NAME;1"), by its Rock Ridge name,
 // and through the translating lookup, which drops the version and folds case.
 struct Lookup {
@@ -147,8 +154,7 @@ public:
     uint64_t Bytes() const override { return bytes_; }
     bool IsDvd() const override
     {
-        return bytes_ / kSector > kLargestCdSectors ||
-               StartsWith(TakeCString(iso9660_get_volumeset_id(&pvd_)), kDvdVolumeSetMark);
+        return LooksLikeDvd(bytes_ / kSector, pvd_);
     }
     std::string VolumeId() const override { return TakeCString(iso9660_get_volume_id(&pvd_)); }
 
@@ -219,8 +225,7 @@ public:
     {
         if (device_)
             return cdio_is_discmode_dvd(cdio_get_discmode(cdio_));
-        return sectors_ > kLargestCdSectors ||
-               StartsWith(TakeCString(iso9660_get_volumeset_id(&pvd_)), kDvdVolumeSetMark);
+        return LooksLikeDvd(sectors_, pvd_);
     }
     std::string VolumeId() const override { return TakeCString(iso9660_get_volume_id(&pvd_)); }
 
