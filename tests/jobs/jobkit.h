@@ -246,13 +246,20 @@ struct TJobFixture {
     }
 };
 
+// Runs the stand-in tool of the program folder in that folder; false when it did not end.
+inline bool RunTool(QProcess &tool, const TestEnv::ProgramFolder &folder,
+                    const QStringList &arguments)
+{
+    tool.setWorkingDirectory(folder.Folder());
+    tool.start(folder.Path(QStringLiteral("garvo")), arguments);
+    return tool.waitForFinished(60000);
+}
+
 // The exit status of one run of the stand-in tool of the program folder.
 inline int ToolStatus(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
 {
     QProcess tool;
-    tool.setWorkingDirectory(folder.Folder());
-    tool.start(folder.Path(QStringLiteral("garvo")), arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+    if (!RunTool(tool, folder, arguments) || tool.exitStatus() != QProcess::NormalExit)
         return -1;
     return tool.exitCode();
 }
@@ -262,9 +269,7 @@ inline QByteArray Tool(const TestEnv::ProgramFolder &folder, const QStringList &
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.setWorkingDirectory(folder.Folder());
-    tool.start(folder.Path(QStringLiteral("garvo")), arguments);
-    tool.waitForFinished(60000);
+    RunTool(tool, folder, arguments);
     return tool.readAll();
 }
 
@@ -273,9 +278,7 @@ inline bool ToolOk(const TestEnv::ProgramFolder &folder, const QStringList &argu
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.setWorkingDirectory(folder.Folder());
-    tool.start(folder.Path(QStringLiteral("garvo")), arguments);
-    const bool ok = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit
+    const bool ok = RunTool(tool, folder, arguments) && tool.exitStatus() == QProcess::NormalExit
         && tool.exitCode() == 0;
     if (!ok)
         qWarning() << "garvo" << arguments << "failed:" << tool.exitCode() << tool.readAll();
