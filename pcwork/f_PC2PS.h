@@ -126,6 +126,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The look of the buttons that hand a job over.
+    static void JobButton(TFlatButton *button, const QString &caption);
     void BuildFrame();
     void BuildDvdTab();
     void BuildIsoTab();

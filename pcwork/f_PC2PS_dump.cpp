@@ -39,11 +39,8 @@ void TfPC2PS::BuildCdIsoTab()
     df_savetoiso->SetFilter(QStringLiteral("ISO Image|*.ISO"));
     df_savetoiso->SetDefaultExt(QStringLiteral(".iso"));
     pb_start_cdiso->setObjectName(QStringLiteral("pb_start_cdiso"));
-    pb_start_cdiso->setText(QStringLiteral("Start Job"));
     pb_start_cdiso->setToolTip(QStringLiteral("Start Job"));
-    pb_start_cdiso->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    pb_start_cdiso->setAutoRaise(false);
-    pb_start_cdiso->setFixedSize(120, 26);
+    JobButton(pb_start_cdiso, QStringLiteral("Start Job"));
 
     auto *grid = new QGridLayout(TAB_CDISO);
     grid->setContentsMargins(8, 6, 8, 6);

@@ -2,6 +2,7 @@
 #include "f_PC2PS.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -34,13 +35,19 @@ void Name(QWidget *widget, const char *name)
     widget->setObjectName(QLatin1String(name));
 }
 
-void JobButton(TFlatButton *button, const QString &caption)
+} // namespace
+
+// A job button carries its caption only; without a picture the caption takes the top.
+void TfPC2PS::JobButton(TFlatButton *button, const QString &caption)
 {
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setIconSize(QSize(0, 0));
     button->setAutoRaise(false);
-    button->setFixedSize(120, 26);
+    button->setFixedSize(124, 24);
 }
+
+namespace {
 
 // The fields and boxes both install tabs share, laid out the same way.
 struct TInstallTab {
@@ -90,16 +97,17 @@ void LayOut(QWidget *tab, const TInstallTab &c)
     boxes->addWidget(c.shutdownPc);
     boxes->addStretch();
     grid->addLayout(boxes, 4, 0, 1, 4);
+    grid->setRowStretch(5, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(c.add);
     buttons->addWidget(c.go);
-    grid->addLayout(buttons, 5, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
+    grid->addLayout(buttons, 6, 0, 1, 4);
+    grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
-    grid->setRowStretch(3, 1);
-    JobButton(c.add, QStringLiteral("Add to Job Queue"));
-    JobButton(c.go, QStringLiteral("Start Job"));
+    // A drive entry names the disc too: the open list shows it whole.
+    if (auto *list = qobject_cast<QComboBox *>(c.source))
+        list->view()->setMinimumWidth(320);
 }
 
 } // namespace
@@ -119,6 +127,8 @@ void TfPC2PS::BuildDvdTab()
     Name(cb_shutdown_pc_dvd, "cb_shutdown_pc_dvd");
     Name(pb_cdaddjob, "pb_cdaddjob");
     Name(pb_cdgo, "pb_cdgo");
+    JobButton(pb_cdaddjob, QStringLiteral("Add to Job Queue"));
+    JobButton(pb_cdgo, QStringLiteral("Start Job"));
     LayOut(TAB_DVD, {cmd_opticaldevice, l_select_local_cd_a, rb_dvd_transfer, l_startup,
                      df_startup_dvd, l_appname, df_appname_dvd, cb_modes_cd, cb_shutdown_dvd,
                      cb_shutdown_pc_dvd, pb_cdaddjob, pb_cdgo});
@@ -145,6 +155,8 @@ void TfPC2PS::BuildIsoTab()
     Name(cb_shutdown_pc_iso, "cb_shutdown_pc_iso");
     Name(pb_isoaddjob, "pb_isoaddjob");
     Name(pb_isogo, "pb_isogo");
+    JobButton(pb_isoaddjob, QStringLiteral("Add to Job Queue"));
+    JobButton(pb_isogo, QStringLiteral("Start Job"));
     LayOut(TAB_ISO, {df_isofile, l_sel_local_iso, rb_iso_transfer, l_startup_a, df_startup_iso,
                      l_appname_a, df_appname_iso, cb_modes_iso, cb_shutdown_iso,
                      cb_shutdown_pc_iso, pb_isoaddjob, pb_isogo});
