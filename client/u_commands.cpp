@@ -2,6 +2,8 @@
 // jobs added to the pending list.
 #include "u_functions.h"
 
+#include <functional>
+
 #include "dialogs.h"
 #include "messages.h"
 #include "u_jobs.h"
@@ -117,6 +119,22 @@ TTesk_Job *QueueJob(const TTesk &tesk, const QByteArray &arguments, const QByteA
     return job;
 }
 
+// Starts the command at once, or queues it and lets fill set what only this kind of job
+// carries before the job is announced.
+void StartOrQueue(const TTesk &tesk, const QByteArray &arguments, const QByteArray &imageName,
+                  bool queue, const std::function<void(TTesk_Job &)> &fill)
+{
+    if (!queue) {
+        StartAtOnce(arguments);
+        return;
+    }
+    TTesk_Job *job = QueueJob(tesk, arguments, imageName);
+    if (!job)
+        return;
+    fill(*job);
+    AnnounceJob();
+}
+
 } // namespace
 
 bool CheckJobRoom()
@@ -136,32 +154,19 @@ void TTesk::InjectDisc(uint8_t discKind, const QByteArray &source, const QByteAr
     const QByteArray arguments = QByteArray(discKind == 1 ? "inject_dvd" : "inject_cd") + ' ' +
                                  Target + ' ' + QuoteArgument(imageName) + ' ' + source + ' ' +
                                  startupId + ' ' + FlagText(flags);
-    if (!queue) {
-        StartAtOnce(arguments);
-        return;
-    }
-    TTesk_Job *job = QueueJob(*this, arguments, imageName);
-    if (!job)
-        return;
-    // Only a drive has a disc to check; a quoted image path never starts with "cd".
-    job->StartupId = source.startsWith("cd") ? startupId : QByteArray();
-    job->Source = source;
-    AnnounceJob();
+    StartOrQueue(*this, arguments, imageName, queue, [&](TTesk_Job &job) {
+        // Only a drive has a disc to check; a quoted image path never starts with "cd".
+        job.StartupId = source.startsWith("cd") ? startupId : QByteArray();
+        job.Source = source;
+    });
 }
 
 void TTesk::Extract(const QByteArray &imageName, const QByteArray &file, bool queue)
 {
     const QByteArray arguments =
         "extract " + Target + ' ' + QuoteArgument(imageName) + ' ' + QuoteArgument(file);
-    if (!queue) {
-        StartAtOnce(arguments);
-        return;
-    }
-    TTesk_Job *job = QueueJob(*this, arguments, imageName);
-    if (!job)
-        return;
-    job->StartupId.clear();
-    AnnounceJob();
+    StartOrQueue(*this, arguments, imageName, queue,
+                 [](TTesk_Job &job) { job.StartupId.clear(); });
 }
 
 void TTesk::DumpDisc(const QByteArray &source, const QByteArray &file)
