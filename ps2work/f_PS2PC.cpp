@@ -1,18 +1,78 @@
+// The PS2 window's frame: the choice of the console disk, the mode pages, the image
+// list read from the tool, and the window's two tool-output messages.
 #include "f_PS2PC.h"
 
-#include <QFont>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 
+#include "dialogs.h"
 #include "inifile.h"
+#include "messages.h"
+#include "paths.h"
+#include "u_functions.h"
+#include "u_jobs.h"
 #include "u_language.h"
+#include "u_settings.h"
+#include "widgets/fileedit.h"
+#include "widgets/flatbutton.h"
 
 namespace {
 
-// The designed outer size is 668 by 430; less a standard single frame, that leaves
-// this client area.
-constexpr int ClientWidth = 660;
-constexpr int ClientHeight = 403;
+template <typename Widget>
+Widget *Make(QWidget *parent, const char *name)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+const QString NoImageSelected = QStringLiteral("## No Image seleced ##");
+
+// The designed captions of the twelve list columns, in column order.
+const QStringList ColumnCaptions = {
+    QStringLiteral("Application"), QStringLiteral("Startup"), QStringLiteral("Type"),
+    QStringLiteral("Size (GB)"),   QStringLiteral("M1"),      QStringLiteral("M2"),
+    QStringLiteral("M3"),          QStringLiteral("M4"),      QStringLiteral("M5"),
+    QStringLiteral("M6"),          QStringLiteral("M7"),      QStringLiteral("M8")};
+
+// "%3.2n": two decimals with group separators, at least three characters wide.
+QString Gb(double value)
+{
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 2).rightJustified(3, QLatin1Char(' '));
+}
+
+// The Target of a device entry: its text up to and including its first ":".
+QByteArray EntryTarget(const QString &entry)
+{
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QByteArray() : entry.left(colon + 1).toLocal8Bit();
+}
+
+// The image names of a table of contents exactly as the tool sent them: the text of
+// each image line from character 44 on. The parsed records carry them decoded, which
+// loses bytes the local codec cannot represent.
+QList<QByteArray> RawImageNames(const QByteArray &output, int count)
+{
+    const QList<QByteArray> lines = OutputLines(output);
+    QList<QByteArray> names;
+    for (int i = 0; i < count && i + 1 < lines.size(); ++i)
+        names << lines[i + 1].mid(43);
+    return names;
+}
 
 } // namespace
 
@@ -20,29 +80,165 @@ TfPS2PC::TfPS2PC(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      l_purpose(new QLabel(this))
+      p_ip(Make<QWidget>(this, "p_ip")),
+      l_ps2ip(Make<QLabel>(p_ip, "l_ps2ip")),
+      df_ps2ip(Make<QLineEdit>(p_ip, "df_ps2ip")),
+      l_ps2local(Make<QLabel>(p_ip, "l_ps2local")),
+      cmb_ps2device(Make<QComboBox>(p_ip, "cmb_ps2device")),
+      pb_hdd_info(Make<QToolButton>(p_ip, "pb_hdd_info")),
+      pb_readtoc(Make<QToolButton>(p_ip, "pb_readtoc")),
+      p_buttons(Make<QWidget>(this, "p_buttons")),
+      pb_switch_iso(Make<TFlatButton>(p_buttons, "pb_switch_iso")),
+      pb_switch_delete(Make<TFlatButton>(p_buttons, "pb_switch_delete")),
+      pb_switch_ps2(Make<TFlatButton>(p_buttons, "pb_switch_ps2")),
+      pb_shutdown(Make<QToolButton>(p_buttons, "pb_shutdown")),
+      pb_printlist(Make<QToolButton>(p_buttons, "pb_printlist")),
+      pb_switch_local(Make<QToolButton>(p_buttons, "pb_switch_local")),
+      pb_switch_lan(Make<QToolButton>(p_buttons, "pb_switch_lan")),
+      lv_toc(Make<QTreeWidget>(this, "lv_toc")),
+      PageControl1(Make<QStackedWidget>(this, "PageControl1")),
+      TAB_ISO(Make<QWidget>(PageControl1, "TAB_ISO")),
+      TAB_DELETE(Make<QWidget>(PageControl1, "TAB_DELETE")),
+      TAB_PS2(Make<QWidget>(PageControl1, "TAB_PS2")),
+      l_sel_folder(Make<QLabel>(TAB_ISO, "l_sel_folder")),
+      df_iso(Make<TFolderEdit>(TAB_ISO, "df_iso")),
+      cb_shutdown_iso(Make<QCheckBox>(TAB_ISO, "cb_shutdown_iso")),
+      cb_shutdown_pc_iso(Make<QCheckBox>(TAB_ISO, "cb_shutdown_pc_iso")),
+      pb_isoaddjob(Make<QToolButton>(TAB_ISO, "pb_isoaddjob")),
+      pb_isogo(Make<QToolButton>(TAB_ISO, "pb_isogo")),
+      l_del_image(Make<QLabel>(TAB_DELETE, "l_del_image")),
+      L_DelImage(Make<QLabel>(TAB_DELETE, "L_DelImage")),
+      pb_delete(Make<QToolButton>(TAB_DELETE, "pb_delete")),
+      pb_format(Make<QToolButton>(TAB_DELETE, "pb_format")),
+      l_tps2ip(Make<QLabel>(TAB_PS2, "l_tps2ip")),
+      df_ps2tip(Make<QLineEdit>(TAB_PS2, "df_ps2tip")),
+      l_tps2local(Make<QLabel>(TAB_PS2, "l_tps2local")),
+      cmb_ps2target(Make<QComboBox>(TAB_PS2, "cmb_ps2target")),
+      pb_switch_tlocal(Make<QToolButton>(TAB_PS2, "pb_switch_tlocal")),
+      pb_switch_tlan(Make<QToolButton>(TAB_PS2, "pb_switch_tlan")),
+      cb_shutdown_ps2(Make<QCheckBox>(TAB_PS2, "cb_shutdown_ps2")),
+      cb_shutdown_pc_ps2(Make<QCheckBox>(TAB_PS2, "cb_shutdown_pc_ps2")),
+      pb_ps2ps2job(Make<QToolButton>(TAB_PS2, "pb_ps2ps2job")),
+      pb_ps2ps2go(Make<QToolButton>(TAB_PS2, "pb_ps2ps2go")),
+      modeGroup_(new QButtonGroup(this)),
+      sourceGroup_(new QButtonGroup(this)),
+      targetGroup_(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("fPS2PC"));
-    setWindowTitle(QStringLiteral("Morvane's GUI [PS2 Mode]"));
-    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
-    resize(ClientWidth, ClientHeight);
-
-    l_purpose->setObjectName(QStringLiteral("l_purpose"));
-    l_purpose->setText(QStringLiteral(
-        "List, copy and delete the images on the PS2 disk, format it, and print the list."));
-    l_purpose->setWordWrap(true);
-    l_purpose->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(l_purpose);
-
+    BuildFrame();
+    BuildIsoPage();
+    BuildDeletePage();
+    BuildPs2Page();
+    ConnectHandlers();
     FormCreate();
+}
+
+TfPS2PC::~TfPS2PC()
+{
+    if (output)
+        output->CloseLanguage();
+}
+
+void TfPS2PC::SetStatusWindow(TJobHost *status)
+{
+    status_ = status;
+}
+
+void TfPS2PC::SetTrayIcon(TTrayIcon *tray)
+{
+    tray_ = tray;
+}
+
+template <typename Handler>
+void TfPS2PC::Guarded(Handler handler)
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    handler();
+    busy_ = false;
+}
+
+void TfPS2PC::ConnectHandlers()
+{
+    connect(pb_switch_iso, &QToolButton::clicked, this, &TfPS2PC::Switch_Tab);
+    connect(pb_switch_delete, &QToolButton::clicked, this, &TfPS2PC::Switch_Tab);
+    connect(pb_switch_ps2, &QToolButton::clicked, this, &TfPS2PC::Switch_Tab);
+    connect(pb_switch_lan, &QToolButton::clicked, this, [this] { Guarded([this] { pb_switch_lanClick(); }); });
+    connect(pb_switch_local, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_switch_localClick(); }); });
+    connect(pb_switch_tlan, &QToolButton::clicked, this, &TfPS2PC::pb_switch_tlanClick);
+    connect(pb_switch_tlocal, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_switch_tlocalClick(); }); });
+    connect(cmb_ps2device, &QComboBox::activated, this,
+            [this] { Guarded([this] { cmb_ps2deviceClick(); }); });
+    connect(pb_readtoc, &QToolButton::clicked, this, [this] { Guarded([this] { pb_readtocClick(); }); });
+    connect(lv_toc->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfPS2PC::ListSelectionChanged);
+    connect(pb_isogo, &QToolButton::clicked, this, [this] { Guarded([this] { pb_isogoClick(); }); });
+    connect(pb_isoaddjob, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_isoaddjobClick(); }); });
+    connect(pb_ps2ps2go, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_ps2ps2goClick(); }); });
+    connect(pb_ps2ps2job, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_ps2ps2jobClick(); }); });
+    connect(pb_delete, &QToolButton::clicked, this, [this] { Guarded([this] { pb_deleteClick(); }); });
+    connect(pb_format, &QToolButton::clicked, this, [this] { Guarded([this] { pb_formatClick(); }); });
+    connect(pb_shutdown, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_shutdownClick(); }); });
+    connect(pb_printlist, &QToolButton::clicked, this,
+            [this] { Guarded([this] { pb_printlistClick(); }); });
 }
 
 void TfPS2PC::FormCreate()
 {
+    {
+        const TIniFile ini = Settings::Open();
+        df_ps2ip->setText(Settings::Ip(ini));
+        df_iso->SetText(Settings::IsoPathOr(ini, QDir::toNativeSeparators(QDir::currentPath())));
+    }
+    PageControl1->setCurrentWidget(TAB_ISO);
+    for (QWidget *control : {static_cast<QWidget *>(cmb_ps2device), static_cast<QWidget *>(cmb_ps2target),
+                             static_cast<QWidget *>(pb_isoaddjob), static_cast<QWidget *>(pb_isogo),
+                             static_cast<QWidget *>(pb_delete), static_cast<QWidget *>(pb_ps2ps2go),
+                             static_cast<QWidget *>(pb_ps2ps2job)})
+        control->setEnabled(false);
+    lan_mode = true;
     ChangeLang();
+}
+
+void TfPS2PC::showEvent(QShowEvent *event)
+{
+    // A window restored from the task bar is not shown anew.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfPS2PC::FormShow()
+{
+    UpdateStartButtons();
+    if (output)
+        output->CloseLanguage();
+    output = TVisibleOutput::Create(tray_, CurrentLanguageFile());
+}
+
+void TfPS2PC::done(int result)
+{
+    // Closing while a tool runs would pull the notice object from under the handler
+    // that is still waiting for the tool; the window closes once the run is over.
+    if (running_)
+        return;
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfPS2PC::FormClose()
+{
+    if (output) {
+        output->CloseLanguage();
+        output = nullptr;
+    }
 }
 
 void TfPS2PC::ChangeLang()
@@ -50,4 +246,277 @@ void TfPS2PC::ChangeLang()
     const TIniFile language(CurrentLanguageFile());
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX"})
         ApplySection(this, language, QLatin1String(section));
+    for (int column = 0; column < int(ColumnCaptions.size()); ++column) {
+        lv_toc->headerItem()->setText(
+            column, LanguageText(language, QStringLiteral("TOCLIST"), QString::number(column),
+                                 ColumnCaptions[column]));
+    }
+}
+
+bool TfPS2PC::event(QEvent *e)
+{
+    if (Msg::Is(e, Msg::WM_PROGRESS)) {
+        WMProgress();
+        return true;
+    }
+    if (Msg::Is(e, Msg::WM_TRANSFER)) {
+        WMTransfer();
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void TfPS2PC::WMProgress()
+{
+    // The listing stays in ToolOutput: ReadToc parses it once the tool has ended.
+    Msg::ProcessMessages();
+}
+
+void TfPS2PC::WMTransfer()
+{
+    ToolOutput.clear();
+    Msg::ProcessMessages();
+}
+
+QString TfPS2PC::Text(int number) const
+{
+    return output ? output->MessageText(number) : QString();
+}
+
+void TfPS2PC::Notice(const QString &text)
+{
+    if (output)
+        output->Notify(2, Text(GARVOACTIV), text, 1000);
+}
+
+void TfPS2PC::ClearNotice()
+{
+    if (output)
+        output->RefreshTrayIcon();
+}
+
+int TfPS2PC::PendingJobs() const
+{
+    return status_ ? status_->JobCount : 0;
+}
+
+void TfPS2PC::UpdateStartButtons()
+{
+    const bool none = PendingJobs() == 0;
+    pb_ps2ps2go->setEnabled(none);
+    pb_isogo->setEnabled(none);
+}
+
+void TfPS2PC::Switch_Tab()
+{
+    if (pb_switch_iso->isChecked()) {
+        lv_toc->setSelectionMode(QAbstractItemView::SingleSelection);
+        PageControl1->setCurrentWidget(TAB_ISO);
+    } else if (pb_switch_delete->isChecked()) {
+        lv_toc->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        PageControl1->setCurrentWidget(TAB_DELETE);
+    } else if (pb_switch_ps2->isChecked()) {
+        lv_toc->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        PageControl1->setCurrentWidget(TAB_PS2);
+    }
+}
+
+void TfPS2PC::pb_switch_lanClick()
+{
+    if (!pb_switch_lan->isChecked())
+        return;
+    pb_shutdown->setEnabled(true);
+    df_ps2ip->setEnabled(true);
+    cmb_ps2device->setEnabled(false);
+    lan_mode = true;
+}
+
+void TfPS2PC::ListLocalDisks(QComboBox *devices, bool consoleDisksOnly)
+{
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Notice(Text(READINGDEVICE));
+    QStringList disks;
+    tool->QueryDevices(&disks, nullptr, consoleDisksOnly);
+    devices->addItems(disks);
+    // The source list starts on its first disk; the second disk is left for the user.
+    devices->setCurrentIndex(devices == cmb_ps2device && devices->count() > 0 ? 0 : -1);
+    ClearNotice();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfPS2PC::pb_switch_localClick()
+{
+    if (!pb_switch_local->isChecked())
+        return;
+    df_ps2ip->setEnabled(false);
+    pb_shutdown->setEnabled(false);
+    cmb_ps2device->setEnabled(true);
+    lan_mode = false;
+    cmb_ps2device->clear();
+    ListLocalDisks(cmb_ps2device, false);
+    if (cmb_ps2device->count() == 0) {
+        pb_switch_lan->setChecked(true);
+        pb_switch_lanClick();
+        Dialogs::Warning(Text(SWITCHTOLAN));
+    }
+}
+
+void TfPS2PC::cmb_ps2deviceClick()
+{
+    if (cmb_ps2device->currentText().contains(QLatin1String("PS")))
+        pb_readtocClick();
+}
+
+bool TfPS2PC::LocalTarget(const QComboBox *devices, QByteArray &target)
+{
+    if (devices->count() == 0) {
+        Dialogs::Error(Text(NOLOCALDEVICE));
+        return false;
+    }
+    if (devices->currentIndex() < 0) {
+        Dialogs::Error(Text(SELECTLOCALDEVICE));
+        return false;
+    }
+    target = EntryTarget(devices->currentText());
+    return true;
+}
+
+bool TfPS2PC::SourceTarget(QByteArray &target)
+{
+    if (lan_mode) {
+        target = df_ps2ip->text().toLocal8Bit();
+        return true;
+    }
+    return LocalTarget(cmb_ps2device, target);
+}
+
+void TfPS2PC::pb_readtocClick()
+{
+    pb_hdd_info->setEnabled(false);
+    QByteArray target;
+    if (!SourceTarget(target))
+        return;
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, Paths::ProgramFolder());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Notice(Text(READINGTOC));
+
+    QList<TTesk_Toc> table(201);
+    int32_t count = 0;
+    TDiskTotals totals;
+    int read = 0;
+    {
+        const RunningTool running(*this);
+        read = tool->ReadToc(table, count, totals);
+    }
+    if (read < 0) {
+        QApplication::restoreOverrideCursor();
+        Dialogs::Error(Text(ERRORTOC));
+        ClearNotice();
+        return;
+    }
+    HddTotal = totals.Total;
+    HddUsed = totals.Used;
+    HddFree = totals.Free;
+    const QList<QByteArray> rawNames = RawImageNames(ToolOutput, count);
+
+    QApplication::restoreOverrideCursor();
+    ClearNotice();
+    pb_hdd_info->setEnabled(true);
+    // The hint's lines end in CR, which a tooltip shows only as a line feed.
+    pb_hdd_info->setToolTip(QStringLiteral("Total: %1 GB\nUsed: %2 GB\nFree: %3 GB")
+                                .arg(Gb(HddTotal), Gb(HddUsed), Gb(HddFree)));
+
+    lv_toc->clear();
+    for (int i = 0; i < count && i < int(table.size()); ++i) {
+        TTesk_Toc &record = table[i];
+        auto *item = new QTreeWidgetItem(lv_toc);
+        const QStringList texts = {record.ImageName, record.StartupId, record.MediaType,
+                                   record.SizeGb};
+        for (int column = 0; column < int(texts.size()); ++column)
+            item->setText(column, texts[column]);
+        for (int d = 1; d <= 8; ++d)
+            item->setText(3 + d, record.Mode(d));
+        item->setData(0, RawNameRole, i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        for (int column = 4; column <= 6; ++column)
+            item->setTextAlignment(column, Qt::AlignCenter);
+    }
+    lv_toc->sortItems(0, Qt::AscendingOrder);
+
+    if (count <= 0)
+        Dialogs::Warning(Text(TOCEMTPY));
+    else
+        pb_printlist->setEnabled(true);
+}
+
+QTreeWidgetItem *TfPS2PC::FirstSelected() const
+{
+    for (int i = 0; i < lv_toc->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lv_toc->topLevelItem(i);
+        if (item->isSelected())
+            return item;
+    }
+    return nullptr;
+}
+
+void TfPS2PC::ListSelectionChanged(const QItemSelection &selected,
+                                   const QItemSelection &deselected)
+{
+    // One call per row that changed, as the platform's list view reports them: the rows
+    // left first, so that the row picked last is the one the label names.
+    for (const QModelIndex &index : deselected.indexes()) {
+        if (index.column() == 0)
+            lv_tocSelectItem(lv_toc->itemFromIndex(index), false);
+    }
+    for (const QModelIndex &index : selected.indexes()) {
+        if (index.column() == 0)
+            lv_tocSelectItem(lv_toc->itemFromIndex(index), true);
+    }
+}
+
+void TfPS2PC::lv_tocSelectItem(QTreeWidgetItem *item, bool selected)
+{
+    const bool any = !lv_toc->selectedItems().isEmpty();
+    const bool none = PendingJobs() == 0;
+    if (PageControl1->currentWidget() == TAB_ISO) {
+        pb_isoaddjob->setEnabled(any);
+        pb_isogo->setEnabled(any && none);
+    } else if (PageControl1->currentWidget() == TAB_PS2) {
+        pb_ps2ps2job->setEnabled(any);
+        pb_ps2ps2go->setEnabled(any && none);
+    } else if (PageControl1->currentWidget() == TAB_DELETE) {
+        L_DelImage->setText(selected && item ? item->text(0) : NoImageSelected);
+        pb_delete->setEnabled(any);
+    }
+}
+
+TReportRow TfPS2PC::GetTocRow(int index) const
+{
+    TReportRow row;
+    if (const QTreeWidgetItem *item = lv_toc->topLevelItem(index)) {
+        row.Name = item->text(0);
+        row.StartupId = item->text(1);
+        row.Type = item->text(2);
+        row.Size = item->text(3);
+    }
+    return row;
+}
+
+void TfPS2PC::pb_printlistClick()
+{
+    if (lv_toc->topLevelItemCount() == 0)
+        pb_readtocClick();
+    if (lv_toc->topLevelItemCount() == 0)
+        return;
+    TReportSource source;
+    source.RowCount = [this] { return lv_toc->topLevelItemCount(); };
+    source.GetTocRow = [this](int index) { return GetTocRow(index); };
+    source.HddTotal = [this] { return HddTotal; };
+    source.HddFree = [this] { return HddFree; };
+    // The preview returns once it is closed; the report has nothing left to do then, so
+    // it goes instead of piling up with the window.
+    TfReport report(source, this);
+    report.RowIndex = 0;
+    report.Preview(this);
 }

@@ -1,18 +1,191 @@
 #pragma once
 // The "Work on PS2" window: the images on the console disk, copies out, delete, format
 // and power off, and the printed list.
+#include <QByteArray>
 #include <QDialog>
+#include <QString>
 
+#include "u_report.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QEvent;
+class QItemSelection;
 class QLabel;
+class QLineEdit;
+class QShowEvent;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFlatButton;
+class TFolderEdit;
+class TJobHost;
+class TTrayIcon;
+class TVisibleOutput;
 
 class TfPS2PC : public QDialog {
     Q_OBJECT
 public:
     explicit TfPS2PC(QWidget *parent = nullptr);
+    ~TfPS2PC() override;
 
-    QLabel *const l_purpose;
+    // Wired by the table of windows: the status window that runs and queues the copies,
+    // and the main window's tray icon that the window's notices go through.
+    void SetStatusWindow(TJobHost *status);
+    void SetTrayIcon(TTrayIcon *tray);
+
+    // The row's item data under this role holds the image name as the tool sent it.
+    static constexpr int RawNameRole = Qt::UserRole;
+
+    // Declared parents first: each control is created inside the one above it.
+    QWidget *const p_ip;
+    QLabel *const l_ps2ip;
+    QLineEdit *const df_ps2ip;
+    QLabel *const l_ps2local;
+    QComboBox *const cmb_ps2device;
+    QToolButton *const pb_hdd_info;
+    QToolButton *const pb_readtoc;
+
+    QWidget *const p_buttons;
+    TFlatButton *const pb_switch_iso;
+    TFlatButton *const pb_switch_delete;
+    TFlatButton *const pb_switch_ps2;
+    QToolButton *const pb_shutdown;
+    QToolButton *const pb_printlist;
+    QToolButton *const pb_switch_local;
+    QToolButton *const pb_switch_lan;
+
+    QTreeWidget *const lv_toc;
+
+    QStackedWidget *const PageControl1;
+    QWidget *const TAB_ISO;
+    QWidget *const TAB_DELETE;
+    QWidget *const TAB_PS2;
+
+    QLabel *const l_sel_folder;
+    TFolderEdit *const df_iso;
+    QCheckBox *const cb_shutdown_iso;
+    QCheckBox *const cb_shutdown_pc_iso;
+    QToolButton *const pb_isoaddjob;
+    QToolButton *const pb_isogo;
+
+    QLabel *const l_del_image;
+    QLabel *const L_DelImage;
+    QToolButton *const pb_delete;
+    QToolButton *const pb_format;
+
+    QLabel *const l_tps2ip;
+    QLineEdit *const df_ps2tip;
+    QLabel *const l_tps2local;
+    QComboBox *const cmb_ps2target;
+    QToolButton *const pb_switch_tlocal;
+    QToolButton *const pb_switch_tlan;
+    QCheckBox *const cb_shutdown_ps2;
+    QCheckBox *const cb_shutdown_pc_ps2;
+    QToolButton *const pb_ps2ps2job;
+    QToolButton *const pb_ps2ps2go;
+
+    // The console disk as the last successful reading found it, in GB.
+    double HddTotal = 0;
+    double HddUsed = 0;
+    double HddFree = 0;
 
     void FormCreate();
-    // Applies the current language file's caption sections to this window.
+    void FormShow();
+    void FormClose();
     void ChangeLang();
+
+    void Switch_Tab();
+    void pb_switch_lanClick();
+    void pb_switch_localClick();
+    void pb_switch_tlanClick();
+    void pb_switch_tlocalClick();
+    void cmb_ps2deviceClick();
+    void pb_readtocClick();
+    void lv_tocSelectItem(QTreeWidgetItem *item, bool selected);
+
+    void pb_isogoClick();
+    void pb_isoaddjobClick();
+    void pb_ps2ps2goClick();
+    void pb_ps2ps2jobClick();
+
+    void pb_deleteClick();
+    void pb_formatClick();
+    void pb_shutdownClick();
+
+    void pb_printlistClick();
+
+    void WMProgress();
+    void WMTransfer();
+
+    // Name, startup ID, type and size of row index of lv_toc.
+    TReportRow GetTocRow(int index) const;
+
+    // The console disk is reached over the LAN.
+    bool LanMode() const { return lan_mode; }
+    // A handler of this window is at work; a click does not start a second one inside it.
+    bool Busy() const { return busy_; }
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void BuildFrame();
+    void BuildIsoPage();
+    void BuildDeletePage();
+    void BuildPs2Page();
+    void ConnectHandlers();
+    // Runs a handler for a click of the user, unless a tool run of this window is under
+    // way (the click would start a second run inside the first).
+    template <typename Handler>
+    void Guarded(Handler handler);
+
+    // Fails with an error box, leaving target as it was.
+    bool SourceTarget(QByteArray &target);
+    bool SecondTarget(QByteArray &target);
+    bool LocalTarget(const QComboBox *devices, QByteArray &target);
+    // Lists the local disks into devices (console disks only, if asked) under a notice.
+    void ListLocalDisks(QComboBox *devices, bool consoleDisksOnly);
+    // The first selected row in the list's order, or null.
+    QTreeWidgetItem *FirstSelected() const;
+    void ListSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    // The copy handlers' common steps; destination names the image file or second disk.
+    int PendingJobs() const;
+    bool RefuseFullQueue();
+    void UpdateStartButtons();
+
+    QString Text(int number) const;
+    void Notice(const QString &text);
+    void ClearNotice();
+
+    bool lan_mode = true;
+    int job_mode = 0;
+    TVisibleOutput *output = nullptr;
+
+    TJobHost *status_ = nullptr;
+    TTrayIcon *tray_ = nullptr;
+    QButtonGroup *const modeGroup_;
+    QButtonGroup *const sourceGroup_;
+    QButtonGroup *const targetGroup_;
+    bool busy_ = false;
+    // A tool run that lets messages through is under way (see RunningTool).
+    bool running_ = false;
+
+    friend class RunningTool;
+};
+
+// Marks the window's tool run from construction to destruction.
+class RunningTool {
+public:
+    explicit RunningTool(TfPS2PC &window) : window_(window) { window_.running_ = true; }
+    ~RunningTool() { window_.running_ = false; }
+    RunningTool(const RunningTool &) = delete;
+    RunningTool &operator=(const RunningTool &) = delete;
+
+private:
+    TfPS2PC &window_;
 };

@@ -54,6 +54,8 @@ void CreateWindows()
     fStatus->SetWaitWindow(fWait);
     fPC2PS->SetStatusWindow(fStatus);
     fPC2PS->SetTrayIcon(fMain->o_TrayIcon);
+    fPS2PC->SetStatusWindow(fStatus);
+    fPS2PC->SetTrayIcon(fMain->o_TrayIcon);
     // After Save in the preferences the windows apply the language in this order; the
     // preferences window itself comes last.
     QObject::connect(fConfig, &TfConfig::LanguageSaved, fMain, &TfMain::ChangeLang,

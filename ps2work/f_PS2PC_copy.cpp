@@ -1,0 +1,154 @@
+// Copies off the console disk: into an image file on the PC, or onto a second console
+// disk, started at once in the status window or added to the pending list.
+#include "f_PS2PC.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "dialogs.h"
+#include "messages.h"
+#include "paths.h"
+#include "u_functions.h"
+#include "u_jobs.h"
+#include "widgets/fileedit.h"
+#include "widgets/flatbutton.h"
+
+namespace {
+
+QByteArray RawName(const QTreeWidgetItem *item)
+{
+    return item->data(0, TfPS2PC::RawNameRole).toByteArray();
+}
+
+// The image's name as a file name: a separator of the platform in it would put the file
+// into another folder than the one chosen, so each becomes "_".
+QByteArray FileName(QByteArray name)
+{
+    const QByteArray separator = Paths::Separator().toLocal8Bit();
+    name.replace(separator, "_");
+    name.replace('/', '_');
+    return name;
+}
+
+} // namespace
+
+void TfPS2PC::pb_switch_tlanClick()
+{
+    if (!pb_switch_tlan->isChecked())
+        return;
+    df_ps2tip->setEnabled(true);
+    cmb_ps2target->setEnabled(false);
+}
+
+void TfPS2PC::pb_switch_tlocalClick()
+{
+    if (!pb_switch_tlocal->isChecked())
+        return;
+    df_ps2tip->setEnabled(false);
+    cmb_ps2target->setEnabled(true);
+    cmb_ps2target->clear();
+    ListLocalDisks(cmb_ps2target, true);
+}
+
+bool TfPS2PC::SecondTarget(QByteArray &target)
+{
+    if (pb_switch_tlan->isChecked()) {
+        target = df_ps2tip->text().toLocal8Bit();
+        return true;
+    }
+    return LocalTarget(cmb_ps2target, target);
+}
+
+bool TfPS2PC::RefuseFullQueue()
+{
+    // Slot JobCount + 1 is written before the job is formed, so a full list must stop
+    // the add here; the user is told why.
+    return job_mode == 99 && status_ && !CheckJobRoom();
+}
+
+void TfPS2PC::pb_isogoClick()
+{
+    if (RefuseFullQueue())
+        return;
+    QByteArray target;
+    if (!SourceTarget(target))
+        return;
+    // The Start button may be enabled while nothing is selected (after the list was read
+    // again); there is no image to copy then.
+    const QTreeWidgetItem *image = FirstSelected();
+    if (!image || !status_)
+        return;
+    const QString name = image->text(0);
+
+    auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
+                              Paths::ProgramFolder());
+    const QString statusText = FillPlaceholders(Text(S_EXCTRACTPC), {name});
+    status_->StatusText = statusText;
+    if (job_mode == 99)
+        status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
+    status_->PowerOffConsole = cb_shutdown_iso->isChecked();
+    status_->ShutdownPc = cb_shutdown_pc_iso->isChecked();
+    status_->Lan = lan_mode;
+    status_->Target = target;
+
+    const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
+        + FileName(RawName(image)) + ".iso";
+    tool->Extract(RawName(image), file, job_mode == 99);
+    tool.reset();
+    if (job_mode != 99)
+        close();
+}
+
+void TfPS2PC::pb_ps2ps2goClick()
+{
+    if (RefuseFullQueue())
+        return;
+    QByteArray target;
+    if (!SourceTarget(target))
+        return;
+    QByteArray second;
+    if (!SecondTarget(second))
+        return;
+    if (second == target) {
+        Dialogs::Error(Text(SAMEDEVICE));
+        return;
+    }
+    const QTreeWidgetItem *image = FirstSelected();
+    if (!image || !status_)
+        return;
+    const QString name = image->text(0);
+
+    auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
+                              Paths::ProgramFolder());
+    const QString statusText = FillPlaceholders(Text(S_TRANSFERPS2), {name});
+    status_->StatusText = statusText;
+    if (job_mode == 99)
+        status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
+    status_->Lan = lan_mode;
+    status_->Target = target;
+    status_->PowerOffConsole = cb_shutdown_ps2->isChecked();
+    status_->ShutdownPc = cb_shutdown_pc_ps2->isChecked();
+
+    tool->Extract(RawName(image), second + ':' + RawName(image) + ".iso", job_mode == 99);
+    tool.reset();
+    if (job_mode != 99)
+        close();
+}
+
+void TfPS2PC::pb_isoaddjobClick()
+{
+    job_mode = 99;
+    pb_isogoClick();
+    UpdateStartButtons();
+    job_mode = 0;
+}
+
+void TfPS2PC::pb_ps2ps2jobClick()
+{
+    job_mode = 99;
+    pb_ps2ps2goClick();
+    UpdateStartButtons();
+    job_mode = 0;
+}

@@ -1,0 +1,256 @@
+// The PS2 window's controls as designed: captions, hints, kinds and their places.
+#include "f_PS2PC.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "widgets/fileedit.h"
+#include "widgets/flatbutton.h"
+#include "widgets/pictures.h"
+
+namespace {
+
+// The designed outer size is 668 by 430; less a standard single frame, that leaves
+// this client area.
+constexpr int ClientWidth = 660;
+constexpr int ClientHeight = 403;
+constexpr int StripWidth = 104;
+constexpr int PageHeight = 96;
+
+// RGB(170, 213, 255), the list's light blue.
+const QColor ListBackground(170, 213, 255);
+const QColor FormatRed(217, 0, 0);
+
+void Caption(QAbstractButton *button, const char *caption, const char *hint = nullptr)
+{
+    button->setText(QLatin1String(caption));
+    if (hint)
+        button->setToolTip(QLatin1String(hint));
+}
+
+void Toggle(QToolButton *button, QButtonGroup *group, bool down)
+{
+    button->setCheckable(true);
+    button->setChecked(down);
+    group->addButton(button);
+}
+
+void Action(QToolButton *button, int width = 110)
+{
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumSize(width, 25);
+}
+
+} // namespace
+
+void TfPS2PC::BuildFrame()
+{
+    setWindowTitle(QStringLiteral("Morvane's GUI [PS2 Mode]"));
+    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    resize(ClientWidth, ClientHeight);
+
+    // The panel at the top: the console disk over LAN or as a local disk.
+    p_ip->setFixedHeight(25);
+    l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
+    df_ps2ip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2ip->setAlignment(Qt::AlignRight);
+    df_ps2ip->setFixedWidth(100);
+    l_ps2local->setText(QStringLiteral("local PS2 Device:"));
+    cmb_ps2device->setMinimumWidth(190);
+    pb_hdd_info->setIcon(Pictures::Icon(Pictures::Glyph::About));
+    pb_hdd_info->setAutoRaise(true);
+    pb_hdd_info->setFixedSize(23, 23);
+    pb_hdd_info->setEnabled(false);
+    pb_readtoc->setText(QStringLiteral("&Read TOC"));
+    pb_readtoc->setIcon(Pictures::Icon(Pictures::Glyph::JobQueue));
+    pb_readtoc->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    pb_readtoc->setFixedHeight(23);
+    auto *top = new QHBoxLayout(p_ip);
+    top->setContentsMargins(4, 1, 4, 1);
+    top->addWidget(l_ps2ip);
+    top->addWidget(df_ps2ip);
+    top->addSpacing(8);
+    top->addWidget(l_ps2local);
+    top->addWidget(cmb_ps2device, 1);
+    top->addWidget(pb_hdd_info);
+    top->addWidget(pb_readtoc);
+
+    // The strip at the left: the three modes, the console's own buttons, LAN or local.
+    Caption(pb_switch_iso, "PS2 to ISO");
+    pb_switch_iso->setIcon(Pictures::Icon(Pictures::Glyph::Ps2ToPc));
+    Caption(pb_switch_delete, "Delete on PS2");
+    pb_switch_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    Caption(pb_switch_ps2, "PS2 to PS2");
+    pb_switch_ps2->setIcon(Pictures::Icon(Pictures::Glyph::PcToPs2));
+    for (TFlatButton *mode : {pb_switch_iso, pb_switch_delete, pb_switch_ps2}) {
+        Toggle(mode, modeGroup_, mode == pb_switch_iso);
+        mode->setIconSize(QSize(24, 24));
+        mode->setFixedSize(StripWidth - 8, 48);
+    }
+    Caption(pb_shutdown, "Shutdown PS2");
+    Caption(pb_printlist, "Print Imagelist");
+    Caption(pb_switch_local, "Local", "PS2HDD is Local");
+    Caption(pb_switch_lan, "LAN", "PS2HDD over LAN");
+    Toggle(pb_switch_local, sourceGroup_, false);
+    Toggle(pb_switch_lan, sourceGroup_, true);
+    for (QToolButton *button : {pb_shutdown, pb_printlist, pb_switch_local, pb_switch_lan})
+        button->setFixedHeight(25);
+    pb_shutdown->setFixedWidth(StripWidth - 8);
+    pb_printlist->setFixedWidth(StripWidth - 8);
+    auto *strip = new QVBoxLayout(p_buttons);
+    strip->setContentsMargins(4, 2, 4, 2);
+    strip->setSpacing(2);
+    strip->addWidget(pb_switch_iso);
+    strip->addWidget(pb_switch_delete);
+    strip->addWidget(pb_switch_ps2);
+    strip->addStretch(1);
+    strip->addWidget(pb_shutdown);
+    strip->addWidget(pb_printlist);
+    auto *lanLocal = new QHBoxLayout;
+    lanLocal->setSpacing(2);
+    lanLocal->addWidget(pb_switch_local);
+    lanLocal->addWidget(pb_switch_lan);
+    strip->addLayout(lanLocal);
+    p_buttons->setFixedWidth(StripWidth);
+
+    // The image list: read-only, whole rows, sorted by name by the window itself.
+    QFont listFont(QStringLiteral("MS Sans Serif"), 8);
+    listFont.setStyleHint(QFont::SansSerif);
+    lv_toc->setFont(listFont);
+    lv_toc->setColumnCount(12);
+    lv_toc->setRootIsDecorated(false);
+    lv_toc->setItemsExpandable(false);
+    lv_toc->setUniformRowHeights(true);
+    lv_toc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv_toc->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv_toc->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv_toc->header()->setStretchLastSection(false);
+    lv_toc->header()->setSectionsMovable(false);
+    const int widths[12] = {200, 85, 50, 80, 28, 28, 28, 28, 28, 28, 28, 28};
+    for (int column = 0; column < 12; ++column)
+        lv_toc->header()->resizeSection(column, widths[column]);
+    lv_toc->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    for (int column = 4; column <= 6; ++column)
+        lv_toc->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+    QPalette palette = lv_toc->palette();
+    palette.setColor(QPalette::Base, ListBackground);
+    // The selection stays visible when the list has no focus.
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    lv_toc->setPalette(palette);
+
+    // The pages change with the mode buttons; they have no tabs of their own.
+    PageControl1->addWidget(TAB_ISO);
+    PageControl1->addWidget(TAB_DELETE);
+    PageControl1->addWidget(TAB_PS2);
+    PageControl1->setFixedHeight(PageHeight);
+
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(2);
+    middle->addWidget(p_buttons);
+    middle->addWidget(lv_toc, 1);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 2, 2);
+    window->setSpacing(2);
+    window->addWidget(p_ip);
+    window->addLayout(middle, 1);
+    window->addWidget(PageControl1);
+}
+
+void TfPS2PC::BuildIsoPage()
+{
+    l_sel_folder->setText(QStringLiteral("Select target Folder:"));
+    cb_shutdown_iso->setText(QStringLiteral("Shutdown PS2 on end"));
+    cb_shutdown_pc_iso->setText(QStringLiteral("Shutdown Computer on end"));
+    Caption(pb_isoaddjob, "Add to Job Queue", "Add to Job Queue");
+    Caption(pb_isogo, "Start Job", "Start Job");
+    Action(pb_isoaddjob);
+    Action(pb_isogo);
+
+    auto *grid = new QGridLayout(TAB_ISO);
+    grid->setContentsMargins(StripWidth + 4, 6, 8, 6);
+    grid->addWidget(l_sel_folder, 0, 0);
+    grid->addWidget(df_iso, 0, 1, 1, 2);
+    grid->addWidget(cb_shutdown_iso, 1, 1);
+    grid->addWidget(pb_isoaddjob, 1, 2);
+    grid->addWidget(cb_shutdown_pc_iso, 2, 1);
+    grid->addWidget(pb_isogo, 2, 2);
+    grid->setColumnStretch(1, 1);
+}
+
+void TfPS2PC::BuildDeletePage()
+{
+    l_del_image->setText(QStringLiteral("The following Image will be deleted:"));
+    L_DelImage->setTextInteractionFlags(Qt::NoTextInteraction);
+    L_DelImage->setTextFormat(Qt::PlainText);
+    Caption(pb_delete, "Delete Images");
+    Caption(pb_format, "Format");
+    Action(pb_delete);
+    Action(pb_format);
+    QPalette red = pb_format->palette();
+    red.setColor(QPalette::ButtonText, FormatRed);
+    pb_format->setPalette(red);
+
+    auto *grid = new QGridLayout(TAB_DELETE);
+    grid->setContentsMargins(StripWidth + 4, 6, 8, 6);
+    grid->addWidget(l_del_image, 0, 0);
+    grid->addWidget(L_DelImage, 1, 0);
+    grid->addWidget(pb_delete, 0, 1);
+    grid->addWidget(pb_format, 2, 1);
+    grid->setColumnStretch(0, 1);
+}
+
+void TfPS2PC::BuildPs2Page()
+{
+    l_tps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
+    df_ps2tip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2tip->setAlignment(Qt::AlignRight);
+    df_ps2tip->setFixedWidth(100);
+    l_tps2local->setText(QStringLiteral("local PS2 Device:"));
+    cmb_ps2target->setEnabled(false);
+    Caption(pb_switch_tlocal, "Local", "PS2HDD is Local");
+    Caption(pb_switch_tlan, "LAN", "PS2HDD over LAN");
+    Toggle(pb_switch_tlocal, targetGroup_, false);
+    Toggle(pb_switch_tlan, targetGroup_, true);
+    for (QToolButton *button : {pb_switch_tlocal, pb_switch_tlan})
+        button->setFixedSize(46, 25);
+    cb_shutdown_ps2->setText(QStringLiteral("Shutdown PS2 on end"));
+    cb_shutdown_pc_ps2->setText(QStringLiteral("Shutdown Computer on end"));
+    Caption(pb_ps2ps2job, "Add to Job Queue", "Add to Job Queue");
+    Caption(pb_ps2ps2go, "Start Job", "Start Job");
+    Action(pb_ps2ps2job);
+    Action(pb_ps2ps2go);
+
+    auto *grid = new QGridLayout(TAB_PS2);
+    grid->setContentsMargins(4, 6, 8, 6);
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(2);
+    pair->addWidget(pb_switch_tlocal);
+    pair->addWidget(pb_switch_tlan);
+    grid->addLayout(pair, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(l_tps2ip, 0, 1);
+    grid->addWidget(df_ps2tip, 0, 2);
+    grid->addWidget(l_tps2local, 1, 1);
+    grid->addWidget(cmb_ps2target, 1, 2, 1, 2);
+    grid->addWidget(cb_shutdown_ps2, 0, 4);
+    grid->addWidget(cb_shutdown_pc_ps2, 1, 4);
+    grid->addWidget(pb_ps2ps2job, 0, 5);
+    grid->addWidget(pb_ps2ps2go, 1, 5);
+    grid->setColumnStretch(3, 1);
+}

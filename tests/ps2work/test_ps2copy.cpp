@@ -1,0 +1,326 @@
+// Copies off the console disk from the PS2 window: the exact destinations, started at
+// once and run by the status window, or added to the pending list; the same disk on
+// both sides; names the local codec cannot carry.
+#include <QComboBox>
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+
+#include "ps2kit.h"
+
+using Ps2Kit::ConsoleIp;
+using Ps2Kit::TWorld;
+
+class TestPs2Copy : public QObject {
+    Q_OBJECT
+
+private slots:
+    void imageFileAtOnce();
+    void betweenDisks_data();
+    void betweenDisks();
+    void sameDiskIsRefused_data();
+    void sameDiskIsRefused();
+    void addsQueueAndDisableTheStartButtons();
+    void fullQueueRefusesTheAdd();
+    void startWithoutSelectionFormsNothing();
+    void namesKeepTheirBytes();
+};
+
+namespace {
+
+// The folder the image files go to, in the program folder.
+QString TargetFolder(const TWorld &world)
+{
+    const QString folder = world.folder.Path(QStringLiteral("images"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file named by bytes that need not be valid in the local codec.
+QByteArray RawFileBytes(const QByteArray &path)
+{
+    QByteArray bytes;
+    if (FILE *file = std::fopen(path.constData(), "rb")) {
+        char chunk[65536];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.append(chunk, qsizetype(got));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+} // namespace
+
+void TestPs2Copy::imageFileAtOnce()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "GAME", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    window.df_iso->SetText(folder);
+    window.cb_shutdown_pc_iso->setChecked(false);
+    window.cb_shutdown_iso->setChecked(false);
+    window.pb_readtoc->click();
+    world.Select({"GAME"});
+    window.pb_isogo->click();
+
+    TfStatus &status = world.windows.status;
+    const QByteArray file = (folder + QStringLiteral("/GAME.iso")).toLocal8Bit();
+    QCOMPARE(status.ImmediateJob, "extract 192.168.0.10 \"GAME\" \"" + file + '"');
+    QCOMPARE(status.StatusText, QStringLiteral("Copy GAME to PC"));
+    QCOMPARE(status.Target, ConsoleIp);
+    QVERIFY(status.Lan);
+    QCOMPARE(status.JobCount, 0);
+    QVERIFY(!window.isVisible());
+
+    // The status window runs it: the file is the image as it went onto the console.
+    JobKit::DeliverPosted();
+    QVERIFY(world.dialogs.Records().isEmpty());
+    QCOMPARE(FileBytes(QString::fromLocal8Bit(file)), FileBytes(world.Image()));
+    QCOMPARE(world.shutdown.Calls(), 0);
+}
+
+void TestPs2Copy::betweenDisks_data()
+{
+    QTest::addColumn<bool>("sourceLocal");
+    QTest::addColumn<bool>("targetLocal");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("destination");
+
+    QTest::newRow("LAN to LAN") << false << false << ConsoleIp
+                                << QByteArray("192.168.0.11:NAME.iso");
+    QTest::newRow("LAN to local") << false << true << ConsoleIp << QByteArray("hdd1::NAME.iso");
+    QTest::newRow("local to LAN") << true << false << QByteArray("hdd1:")
+                                  << QByteArray("192.168.0.11:NAME.iso");
+}
+
+void TestPs2Copy::betweenDisks()
+{
+    QFETCH(bool, sourceLocal);
+    QFETCH(bool, targetLocal);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, destination);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Tool({"sim_console", "192.168.0.11"}));
+    QVERIFY(world.Tool({"sim_disk", "hdd0:", "pc", "9000"}));
+    QVERIFY(world.Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+    QVERIFY(world.Inject(source, "NAME", "SLES_501.23"));
+    QVERIFY(world.Inject(source, "OTHER", "SLES_501.24"));
+    TfPS2PC &window = world.Open();
+    if (sourceLocal) {
+        window.pb_switch_local->click();
+        window.cmb_ps2device->setCurrentIndex(1);  // hdd1:, after the PC disk hdd0:
+    }
+    window.pb_readtoc->click();
+    window.pb_switch_ps2->click();
+    window.df_ps2tip->setText(QStringLiteral("192.168.0.11"));
+    if (targetLocal) {
+        window.pb_switch_tlocal->click();
+        // Console disks only, and none chosen by itself.
+        QCOMPARE(window.cmb_ps2target->count(), 1);
+        QCOMPARE(window.cmb_ps2target->currentIndex(), -1);
+        window.cmb_ps2target->setCurrentIndex(0);
+    }
+    window.cb_shutdown_ps2->setChecked(true);
+    // Several rows: only the first in the list's order is copied.
+    world.Select({"OTHER", "NAME"});
+    window.pb_ps2ps2go->click();
+
+    TfStatus &status = world.windows.status;
+    QCOMPARE(status.ImmediateJob, "extract " + source + " \"NAME\" \"" + destination + '"');
+    QCOMPARE(status.StatusText, QStringLiteral("Transfer NAME to PS2"));
+    QCOMPARE(status.Target, source);
+    QCOMPARE(status.Lan, !sourceLocal);
+    QVERIFY(status.PowerOffConsole);
+    QVERIFY(!window.isVisible());
+
+    // The run leaves the console on: only the windows' program would have closed.
+    status.PowerOffConsole = false;
+    JobKit::DeliverPosted();
+    QVERIFY(world.dialogs.Records().isEmpty());
+    const QByteArray second = targetLocal ? QByteArray("hdd1:") : QByteArray("192.168.0.11");
+    QCOMPARE(world.RawNames(second), QList<QByteArray>({"NAME"}));
+}
+
+void TestPs2Copy::sameDiskIsRefused_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("same address") << "192.168.0.10" << "192.168.0.10" << true;
+    QTest::newRow("trailing blank counts") << "192.168.0.10" << "192.168.0.10 " << false;
+    QTest::newRow("other address") << "192.168.0.10" << "192.168.0.11" << false;
+}
+
+void TestPs2Copy::sameDiskIsRefused()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, refused);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "NAME", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    window.pb_switch_ps2->click();
+    window.df_ps2ip->setText(first);
+    window.df_ps2tip->setText(second);
+    world.Select({"NAME"});
+    window.pb_ps2ps2go->click();
+
+    TfStatus &status = world.windows.status;
+    if (refused) {
+        QCOMPARE(world.TakeBoxes(), QStringList({world.English("SAMEDEVICE")}));
+        QCOMPARE(status.ImmediateJob, QByteArray());
+        QCOMPARE(status.StatusText, QString());
+        QVERIFY(window.isVisible());
+    } else {
+        QVERIFY(world.dialogs.Records().isEmpty());
+        QCOMPARE(status.ImmediateJob, "extract " + first.toLocal8Bit() + " \"NAME\" \""
+                                          + second.toLocal8Bit() + ":NAME.iso\"");
+        QVERIFY(!window.isVisible());
+    }
+    QCOMPARE(status.JobCount, 0);
+}
+
+void TestPs2Copy::addsQueueAndDisableTheStartButtons()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "First", "SLES_100.01"));
+    QVERIFY(world.Inject(ConsoleIp, "Second", "SLES_100.02"));
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    window.df_iso->SetText(folder);
+    window.pb_readtoc->click();
+
+    world.Select({"First"});
+    window.cb_shutdown_pc_iso->setChecked(true);
+    window.pb_isoaddjob->click();
+    window.pb_switch_ps2->click();
+    window.df_ps2tip->setText(QStringLiteral("192.168.0.11"));
+    world.Select({"Second"});
+    window.cb_shutdown_pc_ps2->setChecked(false);
+    window.pb_ps2ps2job->click();
+
+    TfStatus &status = world.windows.status;
+    QCOMPARE(status.JobCount, 2);
+    QCOMPARE(status.Jobs[1].JobName, QStringLiteral("Copy First to PC"));
+    QCOMPARE(status.Jobs[1].ExecuteString, "extract 192.168.0.10 \"First\" \""
+                                               + (folder + "/First.iso").toLocal8Bit() + '"');
+    QCOMPARE(status.Jobs[2].JobName, QStringLiteral("Transfer Second to PS2"));
+    QCOMPARE(status.Jobs[2].ExecuteString,
+             QByteArray("extract 192.168.0.10 \"Second\" \"192.168.0.11:Second.iso\""));
+    QCOMPARE(status.Jobs[2].ImageName, QByteArray("Second"));
+    QCOMPARE(status.Jobs[2].Target, ConsoleIp);
+    QVERIFY(status.Jobs[2].Lan);
+    // The later add's end-of-run choice is the one that stands.
+    QVERIFY(!status.ShutdownPc);
+    QCOMPARE(status.ImmediateJob, QByteArray());
+    // Nothing was posted to run, the window stays open, and starting now is off.
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.pb_isogo->isEnabled());
+    QVERIFY(!window.pb_ps2ps2go->isEnabled());
+    QVERIFY(window.pb_ps2ps2job->isEnabled());
+    QCOMPARE(world.windows.main.tray->LastBalloon().title, QStringLiteral("Job Status"));
+    JobKit::DeliverPosted();
+    QCOMPARE(status.JobCount, 2);
+    status.JobCount = 0;
+}
+
+void TestPs2Copy::fullQueueRefusesTheAdd()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "NAME", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    world.Select({"NAME"});
+    TfStatus &status = world.windows.status;
+    status.JobCount = MaxJobs;
+    status.StatusText = QStringLiteral("before");
+    const TTesk_Job last = status.Jobs[MaxJobs];
+
+    window.pb_isoaddjob->click();
+
+    QCOMPARE(status.JobCount, MaxJobs);
+    QCOMPARE(status.StatusText, QStringLiteral("before"));
+    QCOMPARE(status.Jobs[MaxJobs].ExecuteString, last.ExecuteString);
+    QCOMPARE(world.dialogs.Records().size(), 1);
+    QCOMPARE(world.dialogs.Records().first().kind, Dialogs::Kind::Warning);
+    status.JobCount = 0;
+}
+
+void TestPs2Copy::startWithoutSelectionFormsNothing()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "NAME", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    // Start is on from the showing, though no row is chosen.
+    QVERIFY(window.pb_isogo->isEnabled());
+    window.pb_isogo->click();
+    window.pb_ps2ps2go->click();
+    QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
+    QCOMPARE(world.windows.status.JobCount, 0);
+    QVERIFY(window.isVisible());
+}
+
+void TestPs2Copy::namesKeepTheirBytes()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    // Not valid UTF-8, and a separator that would lead into another folder.
+    const QByteArray raw = "Bad\xff Name";
+    const QByteArray slashed = "Up/../Away";
+    QVERIFY(world.Inject(ConsoleIp, raw, "SLES_501.23"));
+    QVERIFY(world.Inject(ConsoleIp, slashed, "SLES_501.24"));
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    window.df_iso->SetText(folder);
+    window.pb_readtoc->click();
+    QCOMPARE(window.lv_toc->topLevelItemCount(), 2);
+
+    for (int i = 0; i < 2; ++i) {
+        window.lv_toc->clearSelection();
+        window.lv_toc->topLevelItem(i)->setSelected(true);
+        window.pb_isoaddjob->click();
+    }
+    TfStatus &status = world.windows.status;
+    QCOMPARE(status.JobCount, 2);
+    const QByteArray folder8 = folder.toLocal8Bit();
+    QSet<QByteArray> jobs = {status.Jobs[1].ExecuteString, status.Jobs[2].ExecuteString};
+    QCOMPARE(jobs, QSet<QByteArray>({"extract 192.168.0.10 \"" + raw + "\" \"" + folder8 + '/'
+                                         + raw + ".iso\"",
+                                     "extract 192.168.0.10 \"" + slashed + "\" \"" + folder8
+                                         + "/Up_.._Away.iso\""}));
+
+    // Both run from the queue and land in the chosen folder.
+    status.PowerOffConsole = false;
+    status.ShutdownPc = false;
+    Msg::SendMessage(&status, Msg::WM_STARTQUEUE);
+    JobKit::DeliverPosted();
+    QVERIFY2(world.dialogs.Records().isEmpty(),
+             qPrintable(world.dialogs.Records().value(0).text));
+    QCOMPARE(RawFileBytes(folder8 + '/' + raw + ".iso"), FileBytes(world.Image()));
+    // The temporary folder's clean-up goes by decoded names and would miss this one.
+    QCOMPARE(std::remove((folder8 + '/' + raw + ".iso").constData()), 0);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/Up_.._Away.iso")));
+    QCOMPARE(status.JobCount, 0);
+}
+
+QTEST_MAIN(TestPs2Copy)
+#include "test_ps2copy.moc"

@@ -1,0 +1,170 @@
+// Deleting, formatting and powering off from the PS2 window, against the stand-in
+// tool's simulated consoles: names with quotes really go, a tool that cannot start
+// ends the loop, the format question decides, and power off is for the LAN only.
+#include <QComboBox>
+#include <QFile>
+
+#include "ps2kit.h"
+
+using Ps2Kit::ConsoleIp;
+using Ps2Kit::ErrorHeading;
+using Ps2Kit::TWorld;
+
+class TestPs2Delete : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deletesSelectedImagesAndReadsTheListAgain();
+    void emptySelectionDeletesNothingButReadsAgain();
+    void toolThatCannotStartEndsTheLoop();
+    void formatAsksFirst_data();
+    void formatAsksFirst();
+    void powerOffOnlyOverLan();
+};
+
+void TestPs2Delete::deletesSelectedImagesAndReadsTheListAgain()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    const QList<QByteArray> names = {"Say \"Hi\"", "Back\\slash\\", "Kept", "Plain"};
+    for (const QByteArray &name : names)
+        QVERIFY(world.Inject(ConsoleIp, name, "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    window.pb_switch_delete->click();
+    world.Select({"Say \"Hi\"", "Back\\slash\\", "Plain"});
+    const int balloons = world.windows.main.tray->LastBalloon().serial;
+
+    window.pb_delete->click();
+
+    QVERIFY2(world.dialogs.Records().isEmpty(),
+             qPrintable(world.dialogs.Records().value(0).text));
+    QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Kept"}));
+    QCOMPARE(world.Rows(), QStringList({"Kept"}));
+    // Three delete notices and the one of the reading that follows.
+    QCOMPARE(world.windows.main.tray->LastBalloon().serial, balloons + 4);
+    QVERIFY(!world.windows.main.tray->BalloonShowing());
+}
+
+void TestPs2Delete::emptySelectionDeletesNothingButReadsAgain()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "One", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    window.pb_switch_delete->click();
+    world.Select({"One"});
+    world.Select({});
+    // An image added behind the window's back shows after the press.
+    QVERIFY(world.Inject(ConsoleIp, "Two", "SLES_100.02"));
+    window.pb_delete->setEnabled(true);
+    window.pb_delete->click();
+
+    QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"One", "Two"}));
+    QCOMPARE(world.Rows(), QStringList({"One", "Two"}));
+}
+
+void TestPs2Delete::toolThatCannotStartEndsTheLoop()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "A", "SLES_100.01"));
+    QVERIFY(world.Inject(ConsoleIp, "B", "SLES_100.02"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    window.pb_switch_delete->click();
+    world.Select({"A", "B"});
+    const QString tool = world.folder.Path(QStringLiteral("garvo"));
+    QVERIFY(QFile::rename(tool, tool + QStringLiteral(".away")));
+
+    window.pb_delete->click();
+
+    // A fails to start and ends the loop; the reading after it fails the same way.
+    const QString unknown = ErrorHeading + QStringLiteral("Unknown Error");
+    QCOMPARE(world.TakeBoxes(),
+             QStringList({unknown, world.English("ERRORDELETE") + QStringLiteral("\rA"), unknown,
+                          world.English("ERRORTOC")}));
+    QVERIFY(QFile::rename(tool + QStringLiteral(".away"), tool));
+    QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"A", "B"}));
+    QCOMPARE(world.Rows(), QStringList({"A", "B"}));
+}
+
+void TestPs2Delete::formatAsksFirst_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("LAN, Yes") << false << true;
+    QTest::newRow("LAN, No") << false << false;
+    QTest::newRow("local, Yes") << true << true;
+    QTest::newRow("local, No") << true << false;
+}
+
+void TestPs2Delete::formatAsksFirst()
+{
+    QFETCH(bool, local);
+    QFETCH(bool, yes);
+
+    TWorld world;
+    const QByteArray target = local ? QByteArray("hdd1:") : ConsoleIp;
+    QVERIFY(local ? world.Tool({"sim_disk", "hdd1:", "ps2", "8000"})
+                  : world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(target, "Game", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    if (local)
+        window.pb_switch_local->click();
+    window.pb_readtoc->click();
+    window.pb_switch_delete->click();
+    world.dialogs.AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+
+    window.pb_format->click();
+
+    QVERIFY(!world.dialogs.Records().isEmpty());
+    const Dialogs::Record question = world.dialogs.Records().first();
+    QCOMPARE(question.kind, Dialogs::Kind::Warning);
+    QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(question.text,
+             world.English("QFORMATDEVICE") + QLatin1Char(' ') + QString::fromLatin1(target));
+    if (yes) {
+        QCOMPARE(world.RawNames(target), QList<QByteArray>());
+        QCOMPARE(world.Rows(), QStringList());
+        // The reading after the format finds the disk empty.
+        QCOMPARE(world.dialogs.Records().size(), 2);
+        QCOMPARE(world.dialogs.Records()[1].text, world.English("TOCEMTPY"));
+    } else {
+        QCOMPARE(world.dialogs.Records().size(), 1);
+        QCOMPARE(world.RawNames(target), QList<QByteArray>({"Game"}));
+        QCOMPARE(world.Rows(), QStringList({"Game"}));
+    }
+}
+
+void TestPs2Delete::powerOffOnlyOverLan()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+    TfPS2PC &window = world.Open();
+
+    // Local: the button is off, and the handler itself sends nothing.
+    window.pb_switch_local->click();
+    QVERIFY(!window.pb_shutdown->isEnabled());
+    window.pb_shutdownClick();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(world.ToolStatus({"tesk_toc", "192.168.0.10"}), 0);
+
+    // Over LAN it addresses the IP field, whatever the device list holds.
+    window.show();
+    window.pb_switch_lan->click();
+    QVERIFY(window.pb_shutdown->isEnabled());
+    window.pb_shutdown->click();
+    QVERIFY(!window.isVisible());
+    QVERIFY(world.dialogs.Records().isEmpty());
+    QCOMPARE(world.ToolStatus({"tesk_toc", "192.168.0.10"}), 117);
+    QCOMPARE(world.ToolStatus({"tesk_toc", "hdd1:"}), 0);
+    // Only the console: the PC is never asked to power off.
+    QCOMPARE(world.shutdown.Calls(), 0);
+}
+
+QTEST_MAIN(TestPs2Delete)
+#include "test_ps2delete.moc"

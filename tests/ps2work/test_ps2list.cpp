@@ -1,0 +1,401 @@
+// The PS2 window's image list: reading it from the stand-in tool with sizes, marks and
+// disk totals, the column captions, an empty disk, a failed reading, the choice of the
+// console disk over LAN or as a local disk, and a run that lets messages through.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "ps2kit.h"
+
+using Ps2Kit::ConsoleIp;
+using Ps2Kit::ErrorHeading;
+using Ps2Kit::TWorld;
+
+class TestPs2List : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listShowsEveryImageSortedByName();
+    void columnCaptions_data();
+    void columnCaptions();
+    void emptyDiskWarnsAndShowsTotals();
+    void failedReadingKeepsTheList_data();
+    void failedReadingKeepsTheList();
+    void localWithoutDisksSwitchesBackToLan();
+    void localDisksAreListedAndPickedByKind();
+    void localTargetErrors_data();
+    void localTargetErrors();
+    void entryWithoutColonRunsAnEmptyTarget();
+    void selectionEnablesTheActions();
+    void runKeepsTheWindowOpenAndRefusesASecondRun();
+};
+
+namespace {
+
+// The size column as the list shows it: kilobytes to GB with three decimals.
+QString SizeText(const QByteArray &listingLine)
+{
+    const QByteArray kb = listingLine.mid(4, 9).trimmed();
+    const double gb = kb.left(kb.size() - 2).toDouble() / 1024 / 1024;
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(gb, 'f', 3)
+        .rightJustified(8, QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestPs2List::listShowsEveryImageSortedByName()
+{
+    TWorld world;
+    // 2,048,000 MB are 2,000 GB: the totals carry a group separator.
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10", "2048000"}));
+    QVERIFY(world.Inject(ConsoleIp, "Beta Game", "SLUS_200.62", "+1+3", true));
+    QVERIFY(world.Inject(ConsoleIp, "Alpha Game", "SLES_123.45"));
+    TfPS2PC &window = world.Open();
+    Ps2Kit::TOutputWatch watch(window, *world.windows.main.tray);
+
+    window.pb_readtoc->click();
+
+    QVERIFY(world.TakeBoxes().isEmpty());
+    // The tool lists Beta first; the list orders by name.
+    QCOMPARE(world.Rows(), QStringList({"Alpha Game", "Beta Game"}));
+    const QList<QByteArray> listing = OutputLines(
+        JobKit::Tool(world.folder, {QStringLiteral("tesk_toc"), QStringLiteral("192.168.0.10")}));
+    QCOMPARE(listing.size(), 4);
+    const QTreeWidgetItem *beta = world.Row("Beta Game");
+    const QStringList betaTexts = {"Beta Game", "SLUS_200.62", "DVD", SizeText(listing[1]),
+                                   "X", "", "X", "", "", "", "", ""};
+    for (int column = 0; column < 12; ++column)
+        QCOMPARE(beta->text(column), betaTexts[column]);
+    const QTreeWidgetItem *alpha = world.Row("Alpha Game");
+    QCOMPARE(alpha->text(1), QStringLiteral("SLES_123.45"));
+    QCOMPARE(alpha->text(2), QStringLiteral("CD "));
+    for (int column = 4; column < 12; ++column)
+        QCOMPARE(alpha->text(column), QString());
+    QCOMPARE(alpha->data(0, TfPS2PC::RawNameRole).toByteArray(), QByteArray("Alpha Game"));
+
+    // The totals of the disk, and the hint that shows them.
+    QCOMPARE(window.HddTotal, 2000.0);
+    QVERIFY(window.HddUsed > 0);
+    QVERIFY(qFuzzyCompare(window.HddUsed + window.HddFree, 2000.0));
+    QVERIFY(window.pb_hdd_info->isEnabled());
+    const QStringList hint = window.pb_hdd_info->toolTip().split(QLatin1Char('\n'));
+    QCOMPARE(hint.size(), 3);
+    // Two small images take one MiB each of the 2,048,000.
+    QCOMPARE(hint, QStringList({"Total: 2,000.00 GB", "Used: 0.00 GB", "Free: 2,000.00 GB"}));
+
+    // While the tool ran: the hourglass and the notice; afterwards neither.
+    QVERIFY(!watch.Progress.isEmpty());
+    QVERIFY(watch.Progress.first().Hourglass);
+    QCOMPARE(watch.Progress.first().BalloonTitle, world.English("GARVOACTIV"));
+    QCOMPARE(watch.Progress.first().BalloonText, world.English("READINGTOC"));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!world.windows.main.tray->BalloonShowing());
+    QVERIFY(window.pb_printlist->isEnabled());
+}
+
+void TestPs2List::columnCaptions_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QStringList>("captions");
+
+    const QStringList builtIn = {"Application", "Startup", "Type", "Size (GB)", "M1", "M2",
+                                 "M3", "M4", "M5", "M6", "M7", "M8"};
+    QTest::newRow("no TOCLIST section") << QByteArray("[BUTTONS]\npb_readtoc=Lesen\n") << builtIn;
+    QStringList last = builtIn;
+    last[11] = QStringLiteral("Mode eight");
+    QTest::newRow("key 11 only") << QByteArray("[TOCLIST]\n11=Mode eight\n") << last;
+    QStringList two = builtIn;
+    two[0] = QStringLiteral("Spiel");
+    two[3] = QString();
+    QTest::newRow("a caption and an empty one")
+        << QByteArray("[TOCLIST]\n0=Spiel\n3=\n") << two;
+}
+
+void TestPs2List::columnCaptions()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QStringList, captions);
+
+    TWorld world(language);
+    TfPS2PC &window = world.Open();
+    QCOMPARE(window.lv_toc->columnCount(), 12);
+    for (int column = 0; column < 12; ++column)
+        QCOMPARE(window.lv_toc->headerItem()->text(column), captions[column]);
+    QCOMPARE(window.lv_toc->header()->sectionSize(0), 200);
+    QCOMPARE(window.lv_toc->header()->sectionSize(3), 80);
+}
+
+void TestPs2List::emptyDiskWarnsAndShowsTotals()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10", "10240"}));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+
+    QCOMPARE(world.dialogs.Records().size(), 1);
+    QCOMPARE(world.dialogs.Records().first().kind, Dialogs::Kind::Warning);
+    QCOMPARE(world.dialogs.Records().first().text, world.English("TOCEMTPY"));
+    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QCOMPARE(window.HddTotal, 10.0);
+    QCOMPARE(window.HddFree, 10.0);
+    QVERIFY(window.pb_hdd_info->isEnabled());
+}
+
+void TestPs2List::failedReadingKeepsTheList_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("powerOff");
+    QTest::addColumn<QString>("toolMessage");
+
+    QTest::newRow("console switched off") << "192.168.0.10" << true << "Server reported error.";
+    QTest::newRow("no console there") << "192.168.0.99" << false << "Unrecognized device";
+    QTest::newRow("not an address") << "console" << false << "Bad device name format.";
+}
+
+void TestPs2List::failedReadingKeepsTheList()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, powerOff);
+    QFETCH(QString, toolMessage);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10", "20480"}));
+    QVERIFY(world.Inject(ConsoleIp, "Kept Game", "SLES_111.11"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    QCOMPARE(world.Rows(), QStringList({"Kept Game"}));
+    const QString hint = window.pb_hdd_info->toolTip();
+
+    if (powerOff)
+        QVERIFY(world.Tool({"poweroff", "192.168.0.10"}));
+    window.df_ps2ip->setText(address);
+    world.TakeBoxes();
+    window.pb_readtoc->click();
+
+    QCOMPARE(world.TakeBoxes(), QStringList({ErrorHeading + toolMessage, world.English("ERRORTOC")}));
+    QCOMPARE(world.Rows(), QStringList({"Kept Game"}));
+    QVERIFY(!window.pb_hdd_info->isEnabled());
+    QCOMPARE(window.pb_hdd_info->toolTip(), hint);
+    QCOMPARE(window.HddTotal, 20.0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPs2List::localWithoutDisksSwitchesBackToLan()
+{
+    TWorld world;
+    TfPS2PC &window = world.Open();
+    window.pb_switch_local->click();
+
+    QCOMPARE(world.dialogs.Records().size(), 1);
+    QCOMPARE(world.dialogs.Records().first().kind, Dialogs::Kind::Warning);
+    QCOMPARE(world.dialogs.Records().first().text, world.English("SWITCHTOLAN"));
+    QVERIFY(window.LanMode());
+    QVERIFY(window.pb_switch_lan->isChecked());
+    QVERIFY(!window.pb_switch_local->isChecked());
+    QVERIFY(window.df_ps2ip->isEnabled());
+    QVERIFY(window.pb_shutdown->isEnabled());
+    QVERIFY(!window.cmb_ps2device->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPs2List::localDisksAreListedAndPickedByKind()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_disk", "hdd0:", "pc", "250000"}));
+    QVERIFY(world.Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+    QVERIFY(world.Inject("hdd1:", "Local Game", "SLPM_650.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_switch_local->click();
+
+    QVERIFY(world.dialogs.Records().isEmpty());
+    QVERIFY(!window.LanMode());
+    QVERIFY(!window.df_ps2ip->isEnabled());
+    QVERIFY(!window.pb_shutdown->isEnabled());
+    QVERIFY(window.cmb_ps2device->isEnabled());
+    QCOMPARE(window.cmb_ps2device->count(), 2);
+    QVERIFY(window.cmb_ps2device->itemText(0).startsWith(QLatin1String("hdd0:")));
+    QVERIFY(window.cmb_ps2device->itemText(0).endsWith(QLatin1String(" [PC]")));
+    QCOMPARE(window.cmb_ps2device->itemText(1), QStringLiteral("hdd1:  [8000MB] [PS2]"));
+    // The first entry is chosen, which reads nothing by itself.
+    QCOMPARE(window.cmb_ps2device->currentIndex(), 0);
+    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+
+    // Picking the PC disk reads nothing; picking the console disk reads its list.
+    window.cmb_ps2device->setCurrentIndex(0);
+    emit window.cmb_ps2device->activated(0);
+    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QVERIFY(world.dialogs.Records().isEmpty());
+    window.cmb_ps2device->setCurrentIndex(1);
+    emit window.cmb_ps2device->activated(1);
+    QCOMPARE(world.Rows(), QStringList({"Local Game"}));
+
+    // Back to LAN: the device list keeps its entries.
+    window.pb_switch_lan->click();
+    QVERIFY(window.LanMode());
+    QVERIFY(window.pb_shutdown->isEnabled());
+    QCOMPARE(window.cmb_ps2device->count(), 2);
+}
+
+void TestPs2List::localTargetErrors_data()
+{
+    QTest::addColumn<bool>("emptyList");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("message");
+
+    for (const char *action : {"pb_readtoc", "pb_delete", "pb_format", "pb_isogo"}) {
+        QTest::addRow("%s, no device", action) << true << action << QByteArray("NOLOCALDEVICE");
+        QTest::addRow("%s, none selected", action)
+            << false << action << QByteArray("SELECTLOCALDEVICE");
+    }
+}
+
+void TestPs2List::localTargetErrors()
+{
+    QFETCH(bool, emptyList);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, message);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+    QVERIFY(world.Inject("hdd1:", "Local Game", "SLPM_650.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_switch_local->click();
+    QCOMPARE(window.cmb_ps2device->count(), 1);
+    // The list the user reads first, so that the copy and delete buttons have a row.
+    window.pb_readtoc->click();
+    world.Select({"Local Game"});
+    if (emptyList)
+        window.cmb_ps2device->clear();
+    else
+        window.cmb_ps2device->setCurrentIndex(-1);
+    world.TakeBoxes();
+
+    auto *button = window.findChild<QAbstractButton *>(action);
+    QVERIFY(button);
+    button->setEnabled(true);
+    button->click();
+
+    const QStringList boxes = world.TakeBoxes();
+    QCOMPARE(boxes, QStringList({world.English(message.constData())}));
+    // Nothing ran: the image is still there, no job was formed, the window is open.
+    QCOMPARE(world.RawNames("hdd1:"), QList<QByteArray>({"Local Game"}));
+    QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
+    QVERIFY(window.isVisible());
+}
+
+void TestPs2List::entryWithoutColonRunsAnEmptyTarget()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+    TfPS2PC &window = world.Open();
+    window.pb_switch_local->click();
+    window.cmb_ps2device->clear();
+    window.cmb_ps2device->addItem(QStringLiteral("a disk without colon"));
+    window.cmb_ps2device->setCurrentIndex(0);
+    window.pb_readtoc->click();
+    // "tesk_toc" with nothing after it: the tool refuses, the reading fails.
+    const QStringList boxes = world.TakeBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(boxes[0].startsWith(ErrorHeading));
+    QCOMPARE(boxes[1], world.English("ERRORTOC"));
+}
+
+void TestPs2List::selectionEnablesTheActions()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "One", "SLES_100.01"));
+    QVERIFY(world.Inject(ConsoleIp, "Two", "SLES_100.02"));
+    TfPS2PC &window = world.Open();
+    // At first only the pages' Start buttons are on, as no job is pending.
+    QVERIFY(window.pb_isogo->isEnabled());
+    QVERIFY(!window.pb_isoaddjob->isEnabled());
+    QVERIFY(!window.pb_delete->isEnabled());
+    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_ISO);
+    window.pb_readtoc->click();
+
+    world.Select({"One"});
+    QVERIFY(window.pb_isoaddjob->isEnabled());
+    QVERIFY(window.pb_isogo->isEnabled());
+    QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::SingleSelection);
+
+    window.pb_switch_delete->click();
+    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_DELETE);
+    QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::ExtendedSelection);
+    world.Select({"Two"});
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("Two"));
+    QVERIFY(window.pb_delete->isEnabled());
+    world.Row("One")->setSelected(true);
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("One"));
+    world.Row("One")->setSelected(false);
+    world.Row("Two")->setSelected(false);
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("## No Image seleced ##"));
+    QVERIFY(!window.pb_delete->isEnabled());
+
+    window.pb_switch_ps2->click();
+    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_PS2);
+    QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::ExtendedSelection);
+    world.Select({"One", "Two"});
+    QVERIFY(window.pb_ps2ps2job->isEnabled());
+    QVERIFY(window.pb_ps2ps2go->isEnabled());
+
+    // A pending job keeps both Start buttons off, whatever is selected.
+    world.windows.status.JobCount = 1;
+    window.hide();
+    window.show();
+    QVERIFY(!window.pb_isogo->isEnabled());
+    QVERIFY(!window.pb_ps2ps2go->isEnabled());
+    world.Select({"One"});
+    QVERIFY(window.pb_ps2ps2job->isEnabled());
+    QVERIFY(!window.pb_ps2ps2go->isEnabled());
+    window.pb_switch_iso->click();
+    world.Select({"Two"});
+    QVERIFY(window.pb_isoaddjob->isEnabled());
+    QVERIFY(!window.pb_isogo->isEnabled());
+    world.windows.status.JobCount = 0;
+}
+
+void TestPs2List::runKeepsTheWindowOpenAndRefusesASecondRun()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "Stays", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    world.Select({"Stays"});
+    window.pb_switch_delete->click();
+    world.Select({"Stays"});
+
+    Ps2Kit::TOutputWatch watch(window, *world.windows.main.tray);
+    bool busyInside = false;
+    watch.DuringRun = [&] {
+        busyInside = window.Busy();
+        // The user closes the window and presses Delete while the list is being read.
+        window.close();
+        window.pb_delete->click();
+    };
+    window.pb_readtoc->click();
+
+    QVERIFY(busyInside);
+    QVERIFY(window.isVisible());
+    QCOMPARE(world.Rows(), QStringList({"Stays"}));
+    QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Stays"}));
+    QVERIFY(world.dialogs.Records().isEmpty());
+    // Once the run is over the window closes as usual.
+    window.close();
+    QVERIFY(!window.isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    // The totals and sizes are written with the user's separators; these tests read
+    // them in United States English.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QApplication app(argc, argv);
+    TestPs2List test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_ps2list.moc"
