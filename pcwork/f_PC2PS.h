@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "f_PC2PS_pictures.h"
+
 class CDEvents;
 class QComboBox;
 class QHideEvent;
@@ -127,7 +129,8 @@ protected:
 
 private:
     // The look of the buttons that hand a job over.
-    static void JobButton(TFlatButton *button, const QString &caption);
+    static void JobButton(TFlatButton *button, const QString &caption,
+                          PcPictures::Picture picture);
     void BuildFrame();
     void BuildDvdTab();
     void BuildIsoTab();

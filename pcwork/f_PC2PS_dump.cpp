@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "f_PC2PS_pictures.h"
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
@@ -40,7 +41,7 @@ void TfPC2PS::BuildCdIsoTab()
     df_savetoiso->SetDefaultExt(QStringLiteral(".iso"));
     pb_start_cdiso->setObjectName(QStringLiteral("pb_start_cdiso"));
     pb_start_cdiso->setToolTip(QStringLiteral("Start Job"));
-    JobButton(pb_start_cdiso, QStringLiteral("Start Job"));
+    JobButton(pb_start_cdiso, QStringLiteral("Start Job"), PcPictures::Picture::StartJob);
 
     auto *grid = new QGridLayout(TAB_CDISO);
     grid->setContentsMargins(8, 6, 8, 6);

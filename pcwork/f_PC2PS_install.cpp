@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "f_PC2PS_pictures.h"
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
@@ -37,14 +38,15 @@ void Name(QWidget *widget, const char *name)
 
 } // namespace
 
-// A job button carries its caption only; without a picture the caption takes the top.
-void TfPC2PS::JobButton(TFlatButton *button, const QString &caption)
+// A job button: a small picture above its caption, like every flat button.
+void TfPC2PS::JobButton(TFlatButton *button, const QString &caption,
+                        PcPictures::Picture picture)
 {
     button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setIconSize(QSize(0, 0));
+    button->setIcon(PcPictures::Icon(picture));
+    button->setIconSize(QSize(16, 16));
     button->setAutoRaise(false);
-    button->setFixedSize(124, 24);
+    button->setFixedSize(124, 40);
 }
 
 namespace {
@@ -127,8 +129,8 @@ void TfPC2PS::BuildDvdTab()
     Name(cb_shutdown_pc_dvd, "cb_shutdown_pc_dvd");
     Name(pb_cdaddjob, "pb_cdaddjob");
     Name(pb_cdgo, "pb_cdgo");
-    JobButton(pb_cdaddjob, QStringLiteral("Add to Job Queue"));
-    JobButton(pb_cdgo, QStringLiteral("Start Job"));
+    JobButton(pb_cdaddjob, QStringLiteral("Add to Job Queue"), PcPictures::Picture::AddToQueue);
+    JobButton(pb_cdgo, QStringLiteral("Start Job"), PcPictures::Picture::StartJob);
     LayOut(TAB_DVD, {cmd_opticaldevice, l_select_local_cd_a, rb_dvd_transfer, l_startup,
                      df_startup_dvd, l_appname, df_appname_dvd, cb_modes_cd, cb_shutdown_dvd,
                      cb_shutdown_pc_dvd, pb_cdaddjob, pb_cdgo});
@@ -155,8 +157,8 @@ void TfPC2PS::BuildIsoTab()
     Name(cb_shutdown_pc_iso, "cb_shutdown_pc_iso");
     Name(pb_isoaddjob, "pb_isoaddjob");
     Name(pb_isogo, "pb_isogo");
-    JobButton(pb_isoaddjob, QStringLiteral("Add to Job Queue"));
-    JobButton(pb_isogo, QStringLiteral("Start Job"));
+    JobButton(pb_isoaddjob, QStringLiteral("Add to Job Queue"), PcPictures::Picture::AddToQueue);
+    JobButton(pb_isogo, QStringLiteral("Start Job"), PcPictures::Picture::StartJob);
     LayOut(TAB_ISO, {df_isofile, l_sel_local_iso, rb_iso_transfer, l_startup_a, df_startup_iso,
                      l_appname_a, df_appname_iso, cb_modes_iso, cb_shutdown_iso,
                      cb_shutdown_pc_iso, pb_isoaddjob, pb_isogo});

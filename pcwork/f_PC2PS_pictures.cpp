@@ -89,6 +89,28 @@ void Stations(QPainter &p)
         p.drawEllipse(at, 4, 4);
 }
 
+void ListWithPlus(QPainter &p)
+{
+    p.setPen(QPen(Ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {8.0, 15.0, 22.0})
+        p.drawLine(QPointF(4, y), QPointF(17, y));
+    p.setPen(QPen(Arrow, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(24, 14), QPointF(24, 28));
+    p.drawLine(QPointF(17, 21), QPointF(31, 21));
+}
+
+void Triangle(QPainter &p)
+{
+    QPainterPath play;
+    play.moveTo(8, 4);
+    play.lineTo(28, 16);
+    play.lineTo(8, 28);
+    play.closeSubpath();
+    p.setPen(QPen(Ink, 1.2));
+    p.setBrush(Arrow);
+    p.drawPath(play);
+}
+
 } // namespace
 
 QPixmap Draw(Picture picture, int size)
@@ -116,6 +138,12 @@ QPixmap Draw(Picture picture, int size)
         break;
     case Picture::Network:
         Stations(p);
+        break;
+    case Picture::AddToQueue:
+        ListWithPlus(p);
+        break;
+    case Picture::StartJob:
+        Triangle(p);
         break;
     case Picture::DiscToConsole:
         break;

@@ -11,6 +11,8 @@ enum class Picture {
     DiscToImage,     // a disc with an arrow towards an image file
     LocalDisk,       // a hard disk
     Network,         // three linked stations
+    AddToQueue,      // a list with a plus
+    StartJob,        // a start triangle
 };
 
 QPixmap Draw(Picture picture, int size);
