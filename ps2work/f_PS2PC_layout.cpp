@@ -27,8 +27,9 @@ namespace {
 // this client area.
 constexpr int ClientWidth = 660;
 constexpr int ClientHeight = 403;
-constexpr int StripWidth = 104;
-constexpr int PageHeight = 96;
+constexpr int StripHeight = 46;
+constexpr int ModeWidth = 100;
+constexpr int PageHeight = 90;
 
 // RGB(170, 213, 255), the list's light blue.
 const QColor ListBackground(170, 213, 255);
@@ -90,7 +91,7 @@ void TfPS2PC::BuildFrame()
     top->addWidget(pb_hdd_info);
     top->addWidget(pb_readtoc);
 
-    // The strip at the left: the three modes, the console's own buttons, LAN or local.
+    // The strip under it: the three modes, the console's own buttons, LAN or local.
     Caption(pb_switch_iso, "PS2 to ISO");
     pb_switch_iso->setIcon(Pictures::Icon(Pictures::Glyph::Ps2ToPc));
     Caption(pb_switch_delete, "Delete on PS2");
@@ -99,8 +100,8 @@ void TfPS2PC::BuildFrame()
     pb_switch_ps2->setIcon(Pictures::Icon(Pictures::Glyph::PcToPs2));
     for (TFlatButton *mode : {pb_switch_iso, pb_switch_delete, pb_switch_ps2}) {
         Toggle(mode, modeGroup_, mode == pb_switch_iso);
-        mode->setIconSize(QSize(24, 24));
-        mode->setFixedSize(StripWidth - 8, 48);
+        mode->setIconSize(QSize(20, 20));
+        mode->setFixedSize(ModeWidth, StripHeight);
     }
     Caption(pb_shutdown, "Shutdown PS2");
     Caption(pb_printlist, "Print Imagelist");
@@ -108,12 +109,12 @@ void TfPS2PC::BuildFrame()
     Caption(pb_switch_lan, "LAN", "PS2HDD over LAN");
     Toggle(pb_switch_local, sourceGroup_, false);
     Toggle(pb_switch_lan, sourceGroup_, true);
-    for (QToolButton *button : {pb_shutdown, pb_printlist, pb_switch_local, pb_switch_lan})
-        button->setFixedHeight(25);
-    pb_shutdown->setFixedWidth(StripWidth - 8);
-    pb_printlist->setFixedWidth(StripWidth - 8);
-    auto *strip = new QVBoxLayout(p_buttons);
-    strip->setContentsMargins(4, 2, 4, 2);
+    for (QToolButton *button : {pb_shutdown, pb_printlist})
+        Action(button);
+    for (QToolButton *button : {pb_switch_local, pb_switch_lan})
+        button->setFixedSize(46, 25);
+    auto *strip = new QHBoxLayout(p_buttons);
+    strip->setContentsMargins(4, 0, 4, 0);
     strip->setSpacing(2);
     strip->addWidget(pb_switch_iso);
     strip->addWidget(pb_switch_delete);
@@ -121,16 +122,15 @@ void TfPS2PC::BuildFrame()
     strip->addStretch(1);
     strip->addWidget(pb_shutdown);
     strip->addWidget(pb_printlist);
-    auto *lanLocal = new QHBoxLayout;
-    lanLocal->setSpacing(2);
-    lanLocal->addWidget(pb_switch_local);
-    lanLocal->addWidget(pb_switch_lan);
-    strip->addLayout(lanLocal);
-    p_buttons->setFixedWidth(StripWidth);
+    strip->addSpacing(12);
+    strip->addWidget(pb_switch_local);
+    strip->addWidget(pb_switch_lan);
+    p_buttons->setFixedHeight(StripHeight);
 
     // The image list: read-only, whole rows, sorted by name by the window itself.
     QFont listFont(QStringLiteral("MS Sans Serif"), 8);
     listFont.setStyleHint(QFont::SansSerif);
+    listFont.setBold(false);  // not the window's bold
     lv_toc->setFont(listFont);
     lv_toc->setColumnCount(12);
     lv_toc->setRootIsDecorated(false);
@@ -160,16 +160,12 @@ void TfPS2PC::BuildFrame()
     PageControl1->addWidget(TAB_PS2);
     PageControl1->setFixedHeight(PageHeight);
 
-    auto *middle = new QHBoxLayout;
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->setSpacing(2);
-    middle->addWidget(p_buttons);
-    middle->addWidget(lv_toc, 1);
     auto *window = new QVBoxLayout(this);
-    window->setContentsMargins(0, 0, 2, 2);
+    window->setContentsMargins(0, 0, 0, 2);
     window->setSpacing(2);
     window->addWidget(p_ip);
-    window->addLayout(middle, 1);
+    window->addWidget(p_buttons);
+    window->addWidget(lv_toc, 1);
     window->addWidget(PageControl1);
 }
 
@@ -184,7 +180,7 @@ void TfPS2PC::BuildIsoPage()
     Action(pb_isogo);
 
     auto *grid = new QGridLayout(TAB_ISO);
-    grid->setContentsMargins(StripWidth + 4, 6, 8, 6);
+    grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(l_sel_folder, 0, 0);
     grid->addWidget(df_iso, 0, 1, 1, 2);
     grid->addWidget(cb_shutdown_iso, 1, 1);
@@ -208,7 +204,7 @@ void TfPS2PC::BuildDeletePage()
     pb_format->setPalette(red);
 
     auto *grid = new QGridLayout(TAB_DELETE);
-    grid->setContentsMargins(StripWidth + 4, 6, 8, 6);
+    grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(l_del_image, 0, 0);
     grid->addWidget(L_DelImage, 1, 0);
     grid->addWidget(pb_delete, 0, 1);
@@ -224,6 +220,7 @@ void TfPS2PC::BuildPs2Page()
     df_ps2tip->setFixedWidth(100);
     l_tps2local->setText(QStringLiteral("local PS2 Device:"));
     cmb_ps2target->setEnabled(false);
+    cmb_ps2target->setMinimumWidth(190);
     Caption(pb_switch_tlocal, "Local", "PS2HDD is Local");
     Caption(pb_switch_tlan, "LAN", "PS2HDD over LAN");
     Toggle(pb_switch_tlocal, targetGroup_, false);

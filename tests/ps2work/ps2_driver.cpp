@@ -1,0 +1,56 @@
+// Not a test: opens the PS2 window of the real program over a demo world under a
+// display, so that it can be looked at. It reads the list, then shows the page named
+// on the command line with a row chosen, and ends by itself after a while.
+//   scripts/make-demo-sim /tmp/demo-sim
+//   Xvfb :95 -screen 0 1024x768x24 &
+//   DISPLAY=:95 GARVO_SIM=/tmp/demo-sim build-<name>/tests/ps2work/ps2_driver iso|delete|ps2|local &
+//   import -window root /tmp/ps2.png
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "dialogs.h"
+#include "f_Main.h"
+#include "f_PS2PC.h"
+#include "paths.h"
+#include "shutdown.h"
+#include "u_windows.h"
+#include "widgets/flatbutton.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString page = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("iso");
+    Paths::SetProgramFolderOverride(QStringLiteral(GARVO_BUNDLE "/"));
+    // Boxes are printed instead of shown; the PC is never powered off.
+    Dialogs::Recorder dialogs;
+    Shutdown::Recorder shutdown;
+
+    CreateWindows();
+    fMain->show();
+    fPS2PC->show();
+    QTimer::singleShot(500, fPS2PC, [&] {
+        if (page == QLatin1String("local"))
+            fPS2PC->pb_switch_local->click();
+        fPS2PC->pb_readtoc->click();
+        if (page == QLatin1String("delete"))
+            fPS2PC->pb_switch_delete->click();
+        if (page == QLatin1String("ps2"))
+            fPS2PC->pb_switch_ps2->click();
+        if (QTreeWidgetItem *first = fPS2PC->lv_toc->topLevelItem(0))
+            first->setSelected(true);
+        if (page == QLatin1String("delete")) {
+            if (QTreeWidgetItem *last = fPS2PC->lv_toc->topLevelItem(2))
+                last->setSelected(true);
+        }
+        for (const Dialogs::Record &record : dialogs.Records())
+            std::printf("box: %s\n", qPrintable(record.text));
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(15000, &app, &QApplication::quit);
+    const int status = app.exec();
+    DestroyWindows();
+    return status;
+}
