@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
+
 #include "dialogs.h"
 #include "inifile.h"
 #include "paths.h"
@@ -121,18 +123,17 @@ void TfConfig::BuildControls()
     // Set in code the boxes stay quiet: only a click by the user warns.
     connect(cb_comress, &QCheckBox::clicked, this, &TfConfig::cb_comressClick);
 
-    cmb_lang->setGeometry(8, 248, 140, 22);
+    cmb_lang->setGeometry(8, 248, 104, 22);
     cmb_lang->addItem(QStringLiteral("ENGLISH"));
     connect(cmb_lang, &QComboBox::activated, this, &TfConfig::cmb_langClick);
 
-    rb_tesk_release->setGeometry(156, 228, ClientWidth - 164, 66);
+    rb_tesk_release->setGeometry(128, 226, ClientWidth - 136, 70);
     rb_tesk_release->SetCaption(QStringLiteral("Tesk / HDA Version"));
     rb_tesk_release->SetItems({QStringLiteral("Standard"), QStringLiteral("Quillon 0.6d Release")});
     rb_tesk_release->SetItemIndex(0);
 
-    // Anchored to the bottom right corner; the window has a fixed size.
-    pb_save->setGeometry(ClientWidth - 8 - 110, ClientHeight - 8 - 25, 110, 25);
     pb_save->setToolTip(QStringLiteral("Save Settings"));
+    PlaceSaveButton();
     connect(pb_save, &QPushButton::clicked, this, &TfConfig::pb_saveClick);
 }
 
@@ -257,6 +258,14 @@ void TfConfig::ChangeLang()
     // Captions from the file may be longer than the design ones.
     for (QLabel *label : {l_default_ps2ip, l_default_isofolder, l_garvo_config, l_default_lang})
         label->adjustSize();
+    PlaceSaveButton();
+}
+
+void TfConfig::PlaceSaveButton()
+{
+    // Anchored to the bottom right corner, growing to the left for a longer caption.
+    const int width = std::max(110, pb_save->sizeHint().width());
+    pb_save->setGeometry(ClientWidth - 8 - width, ClientHeight - 8 - 25, width, 25);
 }
 
 void TfConfig::showEvent(QShowEvent *event)

@@ -64,6 +64,7 @@ protected:
 
 private:
     void BuildControls();
+    void PlaceSaveButton();
     void ListLanguages();
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.
