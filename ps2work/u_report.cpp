@@ -177,8 +177,12 @@ void TfReport::QRSubDetail1NeedData(QObject *Sender, bool &MoreData)
 
 int TfReport::Print(QPagedPaintDevice *device)
 {
-    if (!device || !device->setPageLayout(ReportLayout()))
+    if (!device)
         return 0;
+    // A printer whose page or margins cannot be A4 with these margins keeps its own
+    // layout: the bands then stand from its printable area's corner, and the list still
+    // prints rather than nothing.
+    device->setPageLayout(ReportLayout());
     QPainter painter;
     if (!painter.begin(device))
         return 0;
