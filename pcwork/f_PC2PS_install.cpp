@@ -31,6 +31,17 @@ const QString ImageFilter = QStringLiteral(
     "All Formats|*.ISO;*.CUE;*.NRG;*.GI|ISO Image|*.ISO|BIN/CUE Image|*.CUE|"
     "Nero Image|*.NRG|RecordNow! Global Image|*.GI");
 
+// An ELF path typed as the startup may hold blanks; quoted, it stays one argument of
+// the tool instead of becoming two (or a flag text). A plain startup ID goes as it is.
+QByteArray StartupArgument(const QByteArray &startup)
+{
+    for (const char c : startup) {
+        if (c == ' ' || c == '\t' || c == '"')
+            return QuoteArgument(startup);
+    }
+    return startup;
+}
+
 void Name(QWidget *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -252,8 +263,11 @@ void TfPC2PS::HandOver(const TInstall &install)
     status_->PowerOffConsole = install.PowerOffConsole;
     status_->ShutdownPc = install.ShutdownPc;
     tool->InjectDisc(install.Dvd ? 1 : 0, install.Source,
-                     install.Name.trimmed().toLocal8Bit(), install.Startup, install.Flags,
-                     queue);
+                     install.Name.trimmed().toLocal8Bit(), StartupArgument(install.Startup),
+                     install.Flags, queue);
+    // The disc check compares the startup ID itself, not its quoted form.
+    if (queue && status_->Jobs[size_t(status_->JobCount)].StartupId.size())
+        status_->Jobs[size_t(status_->JobCount)].StartupId = install.Startup;
     tool.reset();
     if (!queue)
         close();

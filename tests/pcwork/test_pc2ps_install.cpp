@@ -56,6 +56,7 @@ private slots:
     void startJobRunsTheInstall();
     void addToJobQueueKeepsTheWindowOpen();
     void fullQueueRefusesTheJob();
+    void startupWithBlanksStaysOneArgument();
     void flagItemsPerRelease_data();
     void flagItemsPerRelease();
 };
@@ -290,6 +291,38 @@ void TestPc2psInstall::fullQueueRefusesTheJob()
     QVERIFY(program.dialogs.Records()[0].text.contains(QLatin1String("99")));
     QVERIFY(program.pc->isVisible());
     QVERIFY(!program.pc->pb_cdgo->isEnabled());
+}
+
+void TestPc2psInstall::startupWithBlanksStaysOneArgument()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    const QString path = program.Image(QStringLiteral("elf.iso"), QStringLiteral("SLES_1"),
+                                       QStringLiteral("ELF"));
+    // Split at the blank, this would be the startup SLES_1 and the flag text +8.
+    const QString startup = QStringLiteral("SLES_1 +8");
+    program.Show();
+
+    // Queued from the drive: quoted in the command, the disc check keeps the ID itself.
+    Fill(*program.pc, {false, 1, {}, QStringLiteral("Elf Game"), startup, {}});
+    program.pc->pb_cdaddjob->click();
+    QCOMPARE(program.Status().Jobs[1].ExecuteString,
+             QByteArray("inject_cd 192.168.0.10 \"Elf Game\" cd0: \"SLES_1 +8\" "));
+    QCOMPARE(program.Status().Jobs[1].StartupId, startup.toLocal8Bit());
+    program.Status().JobCount = 0;
+
+    // Run from an image: the tool gets one startup argument, which it refuses, instead
+    // of installing with a flag nobody ticked.
+    program.pc->pb_isogo->setEnabled(true);
+    Fill(*program.pc, {true, 1, {}, QStringLiteral("Elf Game"), startup, path});
+    program.pc->pb_isogo->click();
+    QCOMPARE(program.Status().ImmediateJob,
+             "inject_cd 192.168.0.10 \"Elf Game\" " + QuoteArgument(path.toLocal8Bit())
+                 + " \"SLES_1 +8\" ");
+    DeliverPosted();
+    QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"), QStringList());
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Error);
 }
 
 void TestPc2psInstall::flagItemsPerRelease_data()
