@@ -149,45 +149,41 @@ void TfPS2PC::SetTrayIcon(TTrayIcon *tray)
     tray_ = tray;
 }
 
-template <typename Handler>
-void TfPS2PC::Guarded(Handler handler)
+void TfPS2PC::Guarded(void (TfPS2PC::*handler)())
 {
     if (busy_)
         return;
     busy_ = true;
-    handler();
+    (this->*handler)();
     busy_ = false;
+}
+
+void TfPS2PC::OnClick(QAbstractButton *button, void (TfPS2PC::*handler)())
+{
+    connect(button, &QAbstractButton::clicked, this, [this, handler] { Guarded(handler); });
 }
 
 void TfPS2PC::ConnectHandlers()
 {
-    connect(pb_switch_iso, &QToolButton::clicked, this, &TfPS2PC::Switch_Tab);
-    connect(pb_switch_delete, &QToolButton::clicked, this, &TfPS2PC::Switch_Tab);
-    connect(pb_switch_ps2, &QToolButton::clicked, this, &TfPS2PC::Switch_Tab);
-    connect(pb_switch_lan, &QToolButton::clicked, this, [this] { Guarded([this] { pb_switch_lanClick(); }); });
-    connect(pb_switch_local, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_switch_localClick(); }); });
-    connect(pb_switch_tlan, &QToolButton::clicked, this, &TfPS2PC::pb_switch_tlanClick);
-    connect(pb_switch_tlocal, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_switch_tlocalClick(); }); });
+    for (QAbstractButton *mode : {pb_switch_iso, pb_switch_delete, pb_switch_ps2})
+        connect(mode, &QAbstractButton::clicked, this, &TfPS2PC::Switch_Tab);
+    connect(pb_switch_tlan, &QAbstractButton::clicked, this, &TfPS2PC::pb_switch_tlanClick);
+    OnClick(pb_switch_lan, &TfPS2PC::pb_switch_lanClick);
+    OnClick(pb_switch_local, &TfPS2PC::pb_switch_localClick);
+    OnClick(pb_switch_tlocal, &TfPS2PC::pb_switch_tlocalClick);
     connect(cmb_ps2device, &QComboBox::activated, this,
-            [this] { Guarded([this] { cmb_ps2deviceClick(); }); });
-    connect(pb_readtoc, &QToolButton::clicked, this, [this] { Guarded([this] { pb_readtocClick(); }); });
+            [this] { Guarded(&TfPS2PC::cmb_ps2deviceClick); });
+    OnClick(pb_readtoc, &TfPS2PC::pb_readtocClick);
     connect(lv_toc->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfPS2PC::ListSelectionChanged);
-    connect(pb_isogo, &QToolButton::clicked, this, [this] { Guarded([this] { pb_isogoClick(); }); });
-    connect(pb_isoaddjob, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_isoaddjobClick(); }); });
-    connect(pb_ps2ps2go, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_ps2ps2goClick(); }); });
-    connect(pb_ps2ps2job, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_ps2ps2jobClick(); }); });
-    connect(pb_delete, &QToolButton::clicked, this, [this] { Guarded([this] { pb_deleteClick(); }); });
-    connect(pb_format, &QToolButton::clicked, this, [this] { Guarded([this] { pb_formatClick(); }); });
-    connect(pb_shutdown, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_shutdownClick(); }); });
-    connect(pb_printlist, &QToolButton::clicked, this,
-            [this] { Guarded([this] { pb_printlistClick(); }); });
+    OnClick(pb_isogo, &TfPS2PC::pb_isogoClick);
+    OnClick(pb_isoaddjob, &TfPS2PC::pb_isoaddjobClick);
+    OnClick(pb_ps2ps2go, &TfPS2PC::pb_ps2ps2goClick);
+    OnClick(pb_ps2ps2job, &TfPS2PC::pb_ps2ps2jobClick);
+    OnClick(pb_delete, &TfPS2PC::pb_deleteClick);
+    OnClick(pb_format, &TfPS2PC::pb_formatClick);
+    OnClick(pb_shutdown, &TfPS2PC::pb_shutdownClick);
+    OnClick(pb_printlist, &TfPS2PC::pb_printlistClick);
 }
 
 void TfPS2PC::FormCreate()
@@ -198,10 +194,10 @@ void TfPS2PC::FormCreate()
         df_iso->SetText(Settings::IsoPathOr(ini, QDir::toNativeSeparators(QDir::currentPath())));
     }
     PageControl1->setCurrentWidget(TAB_ISO);
-    for (QWidget *control : {static_cast<QWidget *>(cmb_ps2device), static_cast<QWidget *>(cmb_ps2target),
-                             static_cast<QWidget *>(pb_isoaddjob), static_cast<QWidget *>(pb_isogo),
-                             static_cast<QWidget *>(pb_delete), static_cast<QWidget *>(pb_ps2ps2go),
-                             static_cast<QWidget *>(pb_ps2ps2job)})
+    const std::initializer_list<QWidget *> off = {cmb_ps2device, cmb_ps2target, pb_isoaddjob,
+                                                   pb_isogo, pb_delete, pb_ps2ps2go,
+                                                   pb_ps2ps2job};
+    for (QWidget *control : off)
         control->setEnabled(false);
     lan_mode = true;
     ChangeLang();
@@ -437,7 +433,8 @@ void TfPS2PC::pb_readtocClick()
             item->setText(column, texts[column]);
         for (int d = 1; d <= 8; ++d)
             item->setText(3 + d, record.Mode(d));
-        item->setData(0, RawNameRole, i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
+        item->setData(0, RawNameRole,
+                      i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         for (int column = 4; column <= 6; ++column)
             item->setTextAlignment(column, Qt::AlignCenter);

@@ -7,6 +7,7 @@
 
 #include "u_report.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -139,10 +140,10 @@ private:
     void BuildDeletePage();
     void BuildPs2Page();
     void ConnectHandlers();
-    // Runs a handler for a click of the user, unless a tool run of this window is under
-    // way (the click would start a second run inside the first).
-    template <typename Handler>
-    void Guarded(Handler handler);
+    // Connects a click of the user to a handler that runs unless one of this window's
+    // handlers is at work already (the click would start a second run inside the first).
+    void OnClick(QAbstractButton *button, void (TfPS2PC::*handler)());
+    void Guarded(void (TfPS2PC::*handler)());
 
     // Fails with an error box, leaving target as it was.
     bool SourceTarget(QByteArray &target);
@@ -153,10 +154,14 @@ private:
     // The first selected row in the list's order, or null.
     QTreeWidgetItem *FirstSelected() const;
     void ListSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-    // The copy handlers' common steps; destination names the image file or second disk.
+    // JobCount of the status window.
     int PendingJobs() const;
+    // An add while the pending list is full: the user is told, nothing is formed.
     bool RefuseFullQueue();
+    // The two Start buttons are on exactly while no job is pending.
     void UpdateStartButtons();
+
+    // Message texts and notices through output; empty and none while it does not exist.
 
     QString Text(int number) const;
     void Notice(const QString &text);
@@ -172,20 +177,18 @@ private:
     QButtonGroup *const sourceGroup_;
     QButtonGroup *const targetGroup_;
     bool busy_ = false;
-    // A tool run that lets messages through is under way (see RunningTool).
+    // A tool run that lets messages through is under way: the window does not close.
     bool running_ = false;
 
-    friend class RunningTool;
-};
+    // Marks such a run from construction to destruction.
+    class RunningTool {
+    public:
+        explicit RunningTool(TfPS2PC &window) : window_(window) { window_.running_ = true; }
+        ~RunningTool() { window_.running_ = false; }
+        RunningTool(const RunningTool &) = delete;
+        RunningTool &operator=(const RunningTool &) = delete;
 
-// Marks the window's tool run from construction to destruction.
-class RunningTool {
-public:
-    explicit RunningTool(TfPS2PC &window) : window_(window) { window_.running_ = true; }
-    ~RunningTool() { window_.running_ = false; }
-    RunningTool(const RunningTool &) = delete;
-    RunningTool &operator=(const RunningTool &) = delete;
-
-private:
-    TfPS2PC &window_;
+    private:
+        TfPS2PC &window_;
+    };
 };

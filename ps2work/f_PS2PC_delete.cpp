@@ -46,7 +46,8 @@ void TfPS2PC::pb_formatClick()
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    const QString question = Text(QFORMATDEVICE) + QLatin1Char(' ') + QString::fromLocal8Bit(target);
+    const QString question =
+        Text(QFORMATDEVICE) + QLatin1Char(' ') + QString::fromLocal8Bit(target);
     if (Dialogs::Show(Dialogs::Kind::Warning, question, Dialogs::Buttons::YesNo)
         == Dialogs::Answer::No)
         return;

@@ -174,7 +174,8 @@ void TestPs2List::failedReadingKeepsTheList()
     world.TakeBoxes();
     window.pb_readtoc->click();
 
-    QCOMPARE(world.TakeBoxes(), QStringList({ErrorHeading + toolMessage, world.English("ERRORTOC")}));
+    QCOMPARE(world.TakeBoxes(),
+             QStringList({ErrorHeading + toolMessage, world.English("ERRORTOC")}));
     QCOMPARE(world.Rows(), QStringList({"Kept Game"}));
     QVERIFY(!window.pb_hdd_info->isEnabled());
     QCOMPARE(window.pb_hdd_info->toolTip(), hint);
