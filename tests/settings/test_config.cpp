@@ -446,6 +446,20 @@ private slots:
         QCOMPARE(config.df_ps2ip->text(), QStringLiteral("192.168.0.10"));
     }
 
+    // A missing configuration file that cannot be written at showing: the box names it
+    // and the rest of the showing, the compression warning, is skipped.
+    void showingWithAnUnwritableToolConfig()
+    {
+        const QString path = home_->filePath(QStringLiteral("missing/garvo.conf"));
+        WriteSettings("COMPRESS=1\r\nTESKCONF=" + path.toLocal8Bit());
+        TfConfig config;
+        config.show();
+        QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Error});
+        QCOMPARE(dialogs_->Records()[0].text, QStringLiteral("Can't write file ") + path);
+        QVERIFY(config.cb_comress->isChecked());
+        QVERIFY(QFileInfo(Profile()).isDir());
+    }
+
     // The language file gives the captions and the two release names; a file without
     // them brings the built-in names back, and the choice stays.
     void releaseNames()
