@@ -151,6 +151,18 @@ private:
         bool PowerOffConsole = false;
         bool ShutdownPc = false;
     };
+    // The controls of one install tab that every install reads.
+    struct TChoices {
+        const QLineEdit *Name;
+        const QLineEdit *Startup;
+        const TRadioGroup *Transfer;
+        const TCheckGroup *Modes;
+        const QCheckBox *Shutdown;
+        const QCheckBox *ShutdownPc;
+    };
+    // Name, startup, transfer, flags and end-of-run choices; false when the name or the
+    // startup is empty after trimming.
+    static bool ReadChoices(const TChoices &tab, TInstall &install);
     void HandOver(const TInstall &install);
     void AddToQueue(void (TfPC2PS::*startJob)());
     void EnableStartButtons();

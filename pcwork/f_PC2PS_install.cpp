@@ -205,6 +205,19 @@ void TfPC2PS::EnableStartButtons()
     pb_isogo->setEnabled(none);
 }
 
+bool TfPC2PS::ReadChoices(const TChoices &tab, TInstall &install)
+{
+    install.Name = tab.Name->text();
+    install.Startup = tab.Startup->text().trimmed().toLocal8Bit();
+    if (install.Name.trimmed().isEmpty() || install.Startup.isEmpty())
+        return false;
+    install.Dvd = tab.Transfer->ItemIndex() == 0;
+    install.Flags = FlagByte(*tab.Modes);
+    install.PowerOffConsole = tab.Shutdown->isChecked();
+    install.ShutdownPc = tab.ShutdownPc->isChecked();
+    return true;
+}
+
 void TfPC2PS::pb_cdgoClick()
 {
     TInstall install;
@@ -212,14 +225,10 @@ void TfPC2PS::pb_cdgoClick()
         return;
     if (!GetDrive(*cmd_opticaldevice, install.Source))
         return;
-    install.Name = df_appname_dvd->text();
-    install.Startup = df_startup_dvd->text().trimmed().toLocal8Bit();
-    if (install.Name.trimmed().isEmpty() || install.Startup.isEmpty())
+    if (!ReadChoices({df_appname_dvd, df_startup_dvd, rb_dvd_transfer, cb_modes_cd,
+                      cb_shutdown_dvd, cb_shutdown_pc_dvd},
+                     install))
         return;
-    install.Dvd = rb_dvd_transfer->ItemIndex() == 0;
-    install.Flags = FlagByte(*cb_modes_cd);
-    install.PowerOffConsole = cb_shutdown_dvd->isChecked();
-    install.ShutdownPc = cb_shutdown_pc_dvd->isChecked();
     HandOver(install);
 }
 
@@ -231,14 +240,10 @@ void TfPC2PS::pb_isogoClick()
     const QString path = df_isofile->Text().trimmed();
     if (!QFileInfo(path).isFile())
         return;
-    install.Name = df_appname_iso->text();
-    install.Startup = df_startup_iso->text().trimmed().toLocal8Bit();
-    if (install.Name.trimmed().isEmpty() || install.Startup.isEmpty())
+    if (!ReadChoices({df_appname_iso, df_startup_iso, rb_iso_transfer, cb_modes_iso,
+                      cb_shutdown_iso, cb_shutdown_pc_iso},
+                     install))
         return;
-    install.Dvd = rb_iso_transfer->ItemIndex() == 0;
-    install.Flags = FlagByte(*cb_modes_iso);
-    install.PowerOffConsole = cb_shutdown_iso->isChecked();
-    install.ShutdownPc = cb_shutdown_pc_iso->isChecked();
     // One argument for the tool whatever the path holds; a plain path is just "path".
     install.Source = QuoteArgument(path.toLocal8Bit());
     HandOver(install);
