@@ -12,6 +12,20 @@
 
 namespace TestEnv {
 
+// A whole file's bytes; "<unreadable>" when it cannot be read.
+inline QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Replaces the file with these bytes; false when that failed.
+inline bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // build/bundle: the program's folder as the build assembles it.
 inline QString BundleDir() { return qEnvironmentVariable("GARVO_BUNDLE"); }
 inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }

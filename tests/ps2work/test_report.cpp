@@ -138,6 +138,12 @@ private:
             qWarning("rendered %d pages, expected %d", pages, expectedPages);
         return pages == expectedPages ? path : QString();
     }
+    // Rendered and read back; no pages when it did not render as expected.
+    Pdf RenderAndRead(TfReport &report, const QString &name, int expectedPages)
+    {
+        const QString path = Render(report, name, expectedPages);
+        return path.isEmpty() ? Pdf{} : ReadPdf(path);
+    }
 
 private slots:
     void initTestCase()
@@ -162,9 +168,7 @@ private slots:
         source.free = 34.1;
         TfReport report(source.Make(), nullptr);
         report.Locale = QLocale::c();
-        const QString path = Render(report, QStringLiteral("one.pdf"), 1);
-        QVERIFY(!path.isEmpty());
-        const Pdf pdf = ReadPdf(path);
+        const Pdf pdf = RenderAndRead(report, QStringLiteral("one.pdf"), 1);
 
         QCOMPARE(pdf.pages.size(), 1);
         QVERIFY(std::abs(pdf.pages[0].width() - 210) < 0.5);  // A4 portrait
@@ -246,9 +250,8 @@ private slots:
         source.free = free;
         TfReport report(source.Make(), nullptr);
         report.Locale = locale;
-        const QString path = Render(report, QStringLiteral("disk.pdf"), 1);
-        QVERIFY(!path.isEmpty());
-        const Pdf pdf = ReadPdf(path);
+        const Pdf pdf = RenderAndRead(report, QStringLiteral("disk.pdf"), 1);
+        QCOMPARE(pdf.pages.size(), 1);
         QCOMPARE(report.l_hdd, line);
         // The PDF keeps the words; the padding shows only as room between them.
         QCOMPARE(pdf.LineOf(pdf.Find(0, QStringLiteral("Information:"))), line.simplified());
@@ -265,9 +268,7 @@ private slots:
         source.free = 20;
         TfReport report(source.Make(), nullptr);
         report.Locale = QLocale::c();
-        const QString path = Render(report, QStringLiteral("long.pdf"), 3);
-        QVERIFY(!path.isEmpty());
-        const Pdf pdf = ReadPdf(path);
+        const Pdf pdf = RenderAndRead(report, QStringLiteral("long.pdf"), 3);
         QCOMPARE(pdf.pages.size(), 3);
 
         int next = 0;

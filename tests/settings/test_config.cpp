@@ -24,17 +24,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestEnv::ReadAll;
+using TestEnv::WriteAll;
 
 // The tool configuration for these values, naming the disc database under profile.
 QByteArray ToolConfig(const QString &profile, const char *aspi, const QByteArray &ip,
@@ -64,10 +55,9 @@ private:
     std::unique_ptr<QTemporaryDir> home_;
     std::unique_ptr<Dialogs::Recorder> dialogs_;
     std::unique_ptr<TLanguageHolder> main_;
-    QByteArray savedXdg_;
-    bool hadXdg_ = false;
 
-    QString Profile() const { return home_->path() + QStringLiteral("/profile"); }
+    // The program folder's own profile folder, not made yet.
+    QString Profile() const { return program_->Profile(); }
     QString Conf() const { return Profile() + QStringLiteral("/garvo.conf"); }
     QString Ini() const { return program_->Path(QStringLiteral("garvo_gui.ini")); }
     void WriteSettings(const QByteArray &common)
@@ -80,12 +70,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        savedXdg_ = qgetenv("XDG_CONFIG_HOME");
-    }
-
     // A program folder with the shipped languages, a profile folder that does not exist
     // yet, and a main window's language state on ENGLISH.
     void init()
@@ -93,7 +77,6 @@ private slots:
         program_ = std::make_unique<TestEnv::ProgramFolder>(false);
         home_ = std::make_unique<QTemporaryDir>();
         QVERIFY(home_->isValid());
-        qputenv("XDG_CONFIG_HOME", Profile().toLocal8Bit());
         dialogs_ = std::make_unique<Dialogs::Recorder>();
         main_ = std::make_unique<TLanguageHolder>();
         main_->LanguageFile = Lang("ENGLISH");
@@ -106,10 +89,6 @@ private slots:
         program_.reset();
         home_.reset();
         TFolderEdit::SetLastFolder(QString());
-        if (hadXdg_)
-            qputenv("XDG_CONFIG_HOME", savedXdg_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
     }
 
     // No settings file: the defaults fill the window, the profile folder is made, and
