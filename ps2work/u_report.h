@@ -52,7 +52,8 @@ public:
     void QRSubDetail1NeedData(QObject *Sender, bool &MoreData);
 
     // Lays out every page on the device (a QPrinter, or a QPdfWriter in tests): sets A4
-    // portrait with the report's margins, then header, detail rows and footer per page.
+    // portrait with the report's margins (a device that refuses them keeps its own), then
+    // header, detail rows and footer per page, taking rows from RowIndex on.
     // Returns the number of pages, 0 when the device could not be painted on.
     int Print(QPagedPaintDevice *device);
 
