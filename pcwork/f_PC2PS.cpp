@@ -174,9 +174,9 @@ void TfPC2PS::BuildFrame()
     pb_switch_lan->setToolTip(QStringLiteral("PS2HDD over LAN"));
     pb_switch_lan->setChecked(true);
     for (TFlatButton *button : {pb_dvd, pb_iso, pb_cdiso})
-        button->setFixedSize(96, 50);
+        button->setFixedSize(112, 52);
     for (TFlatButton *button : {pb_switch_local, pb_switch_lan})
-        button->setFixedSize(52, 50);
+        button->setFixedSize(56, 52);
     auto *panel = new QHBoxLayout(Panel1);
     panel->setContentsMargins(4, 2, 4, 2);
     panel->setSpacing(2);

@@ -21,6 +21,8 @@ private slots:
     void target();
     void startButtonsWaitWhileJobsArePending();
     void ipAddressComesFromTheSettings();
+    void captionsFitTheirButtons_data();
+    void captionsFitTheirButtons();
 };
 
 void TestPc2psFrame::showListsEachDeviceOnceWithNoDriveChosen()
@@ -209,6 +211,34 @@ void TestPc2psFrame::ipAddressComesFromTheSettings()
     settings.close();
     TfPC2PS second(&program.windows->main);
     QCOMPARE(second.df_ps2ip->text(), QStringLiteral("10.0.0.7"));
+}
+
+void TestPc2psFrame::captionsFitTheirButtons_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("design") << QString();
+    const QDir bundle(TestEnv::BundleDir());
+    for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestPc2psFrame::captionsFitTheirButtons()
+{
+    QFETCH(QString, language);
+    TPcProgram program;
+    if (!language.isEmpty()) {
+        program.windows->language.holder.LanguageFile = program.folder.Path(language);
+        program.pc->ChangeLang();
+    }
+    const QList<TFlatButton *> buttons = program.pc->findChildren<TFlatButton *>();
+    QCOMPARE(buttons.size(), 10);
+    for (TFlatButton *button : buttons) {
+        const QString name = button->objectName() + QStringLiteral(": ") + button->text();
+        QVERIFY2(!button->text().isEmpty(), qPrintable(name));
+        QVERIFY2(button->rect().contains(button->PictureRect()), qPrintable(name));
+        QVERIFY2(button->rect().contains(button->CaptionRect()), qPrintable(name));
+        QVERIFY2(!button->CaptionRect().intersects(button->PictureRect()), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestPc2psFrame)
