@@ -49,10 +49,12 @@ void Toggle(QToolButton *button, QButtonGroup *group, bool down)
     group->addButton(button);
 }
 
-void Action(QToolButton *button, int width = 110)
+// As wide as its caption needs, in any language.
+void Action(QToolButton *button)
 {
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumSize(width, 25);
+    button->setMinimumHeight(25);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 } // namespace
@@ -72,7 +74,7 @@ void TfPS2PC::BuildFrame()
     df_ps2ip->setAlignment(Qt::AlignRight);
     df_ps2ip->setFixedWidth(100);
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));
-    cmb_ps2device->setMinimumWidth(190);
+    cmb_ps2device->setMinimumWidth(150);
     pb_hdd_info->setIcon(Pictures::Icon(Pictures::Glyph::About));
     pb_hdd_info->setAutoRaise(true);
     pb_hdd_info->setFixedSize(23, 23);
@@ -101,7 +103,10 @@ void TfPS2PC::BuildFrame()
     for (TFlatButton *mode : {pb_switch_iso, pb_switch_delete, pb_switch_ps2}) {
         Toggle(mode, modeGroup_, mode == pb_switch_iso);
         mode->setIconSize(QSize(20, 20));
-        mode->setFixedSize(ModeWidth, StripHeight);
+        // As wide as a longer translation needs, so that it stays on one line.
+        mode->setFixedHeight(StripHeight);
+        mode->setMinimumWidth(ModeWidth);
+        mode->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
     Caption(pb_shutdown, "Shutdown PS2");
     Caption(pb_printlist, "Print Imagelist");
@@ -220,7 +225,7 @@ void TfPS2PC::BuildPs2Page()
     df_ps2tip->setFixedWidth(100);
     l_tps2local->setText(QStringLiteral("local PS2 Device:"));
     cmb_ps2target->setEnabled(false);
-    cmb_ps2target->setMinimumWidth(190);
+    cmb_ps2target->setMinimumWidth(130);
     Caption(pb_switch_tlocal, "Local", "PS2HDD is Local");
     Caption(pb_switch_tlan, "LAN", "PS2HDD over LAN");
     Toggle(pb_switch_tlocal, targetGroup_, false);
