@@ -163,6 +163,13 @@ void TfPS2PC::OnClick(QAbstractButton *button, void (TfPS2PC::*handler)())
     connect(button, &QAbstractButton::clicked, this, [this, handler] { Guarded(handler); });
 }
 
+void TfPS2PC::SetRunning(bool running)
+{
+    running_ = running;
+    for (QWidget *area : {p_ip, p_buttons, static_cast<QWidget *>(PageControl1)})
+        area->setEnabled(!running);
+}
+
 void TfPS2PC::ConnectHandlers()
 {
     for (QAbstractButton *mode : {pb_switch_iso, pb_switch_delete, pb_switch_ps2})

@@ -180,11 +180,15 @@ private:
     // A tool run that lets messages through is under way: the window does not close.
     bool running_ = false;
 
-    // Marks such a run from construction to destruction.
+    void SetRunning(bool running);
+
+    // Marks such a run from construction to destruction. The window's controls take no
+    // input meanwhile: a toggle pressed during the run would show a state its handler
+    // never set.
     class RunningTool {
     public:
-        explicit RunningTool(TfPS2PC &window) : window_(window) { window_.running_ = true; }
-        ~RunningTool() { window_.running_ = false; }
+        explicit RunningTool(TfPS2PC &window) : window_(window) { window_.SetRunning(true); }
+        ~RunningTool() { window_.SetRunning(false); }
         RunningTool(const RunningTool &) = delete;
         RunningTool &operator=(const RunningTool &) = delete;
 

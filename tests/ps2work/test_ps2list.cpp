@@ -371,16 +371,23 @@ void TestPs2List::runKeepsTheWindowOpenAndRefusesASecondRun()
 
     Ps2Kit::TOutputWatch watch(window, *world.windows.main.tray);
     bool busyInside = false;
+    bool readTocInside = true;
     watch.DuringRun = [&] {
         busyInside = window.Busy();
-        // The user closes the window and presses Delete while the list is being read.
+        readTocInside = window.pb_readtoc->isEnabled();
+        // The user closes the window, presses Delete and Local while the list is read.
         window.close();
         window.pb_delete->click();
+        window.pb_switch_local->click();
     };
     window.pb_readtoc->click();
 
     QVERIFY(busyInside);
+    QVERIFY(!readTocInside);
+    QVERIFY(window.pb_readtoc->isEnabled());
     QVERIFY(window.isVisible());
+    QVERIFY(window.LanMode());
+    QVERIFY(window.pb_switch_lan->isChecked());
     QCOMPARE(world.Rows(), QStringList({"Stays"}));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Stays"}));
     QVERIFY(world.dialogs.Records().isEmpty());
