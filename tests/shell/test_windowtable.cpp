@@ -64,10 +64,11 @@ void TestWindowTable::laterWindowsReadTheMainWindowsLanguage()
     program.WriteFile("OWN.TESK",
                       "[LABEL]\nl_purpose=From the main window's language\n"
                       "l_default_lang=From the main window's language\n"
+                      "l_ps2local=From the main window's language\n"
                       "[CHECKBOX]\ncb_shutdown_ps2=Box from the main window's language\n");
     program.Start();
     QCOMPARE(fPC2PS->l_purpose->text(), QStringLiteral("From the main window's language"));
-    QCOMPARE(fPS2PC->l_purpose->text(), QStringLiteral("From the main window's language"));
+    QCOMPARE(fPS2PC->l_ps2local->text(), QStringLiteral("From the main window's language"));
     QCOMPARE(fJobQueue->cb_shutdown_ps2->text(),
              QStringLiteral("Box from the main window's language"));
     // The preferences apply the language when they are shown, not before.
@@ -105,7 +106,7 @@ void TestWindowTable::frames_data()
     QTest::newRow("PC") << "fPC2PS" << "Morvane's GUI [PC Mode]" << true << false
                         << "l_purpose";
     QTest::newRow("PS2") << "fPS2PC" << "Morvane's GUI [PS2 Mode]" << false << false
-                         << "l_purpose";
+                         << "l_ps2ip";
     QTest::newRow("preferences") << "fConfig" << "Morvane's GUI [Preferences]" << true << true
                                  << "l_default_lang";
 }
