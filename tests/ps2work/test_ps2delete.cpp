@@ -26,13 +26,15 @@ void TestPs2Delete::deletesSelectedImagesAndReadsTheListAgain()
 {
     TWorld world;
     QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
-    const QList<QByteArray> names = {"Say \"Hi\"", "Back\\slash\\", "Kept", "Plain"};
+    // Quotes, backslashes before a quote and at the end, and a byte that is not UTF-8.
+    const QList<QByteArray> names = {"Say \"Hi\"", "Back\\slash\\", "Kept", "Plain",
+                                     "Bad\xff"};
     for (const QByteArray &name : names)
         QVERIFY(world.Inject(ConsoleIp, name, "SLES_100.01"));
     TfPS2PC &window = world.Open();
     window.pb_readtoc->click();
     window.pb_switch_delete->click();
-    world.Select({"Say \"Hi\"", "Back\\slash\\", "Plain"});
+    world.Select({"Say \"Hi\"", "Back\\slash\\", "Plain", QString::fromLocal8Bit("Bad\xff")});
     const int balloons = world.windows.main.tray->LastBalloon().serial;
 
     window.pb_delete->click();
@@ -41,8 +43,8 @@ void TestPs2Delete::deletesSelectedImagesAndReadsTheListAgain()
              qPrintable(world.dialogs.Records().value(0).text));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Kept"}));
     QCOMPARE(world.Rows(), QStringList({"Kept"}));
-    // Three delete notices and the one of the reading that follows.
-    QCOMPARE(world.windows.main.tray->LastBalloon().serial, balloons + 4);
+    // Four delete notices and the one of the reading that follows.
+    QCOMPARE(world.windows.main.tray->LastBalloon().serial, balloons + 5);
     QVERIFY(!world.windows.main.tray->BalloonShowing());
 }
 
