@@ -158,6 +158,8 @@ private:
     int PendingJobs() const;
     // An add while the pending list is full: the user is told, nothing is formed.
     bool RefuseFullQueue();
+    void HandCopy(const QByteArray &target, const QTreeWidgetItem *image, int textNumber,
+                  bool powerOffConsole, bool shutdownPc, const QByteArray &destination);
     // The two Start buttons are on exactly while no job is pending.
     void UpdateStartButtons();
 

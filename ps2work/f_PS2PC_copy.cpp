@@ -80,25 +80,10 @@ void TfPS2PC::pb_isogoClick()
     const QTreeWidgetItem *image = FirstSelected();
     if (!image || !status_)
         return;
-    const QString name = image->text(0);
-
-    auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
-                              Paths::ProgramFolder());
-    const QString statusText = FillPlaceholders(Text(S_EXCTRACTPC), {name});
-    status_->StatusText = statusText;
-    if (job_mode == 99)
-        status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
-    status_->PowerOffConsole = cb_shutdown_iso->isChecked();
-    status_->ShutdownPc = cb_shutdown_pc_iso->isChecked();
-    status_->Lan = lan_mode;
-    status_->Target = target;
-
     const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
         + FileName(RawName(image)) + ".iso";
-    tool->Extract(RawName(image), file, job_mode == 99);
-    tool.reset();
-    if (job_mode != 99)
-        close();
+    HandCopy(target, image, S_EXCTRACTPC, cb_shutdown_iso->isChecked(),
+             cb_shutdown_pc_iso->isChecked(), file);
 }
 
 void TfPS2PC::pb_ps2ps2goClick()
@@ -118,20 +103,26 @@ void TfPS2PC::pb_ps2ps2goClick()
     const QTreeWidgetItem *image = FirstSelected();
     if (!image || !status_)
         return;
-    const QString name = image->text(0);
+    HandCopy(target, image, S_TRANSFERPS2, cb_shutdown_ps2->isChecked(),
+             cb_shutdown_pc_ps2->isChecked(), second + ':' + RawName(image) + ".iso");
+}
 
+// Hands the copy of one image to the status window, to run at once or to queue.
+void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, int textNumber,
+                       bool powerOffConsole, bool shutdownPc, const QByteArray &destination)
+{
     auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
                               Paths::ProgramFolder());
-    const QString statusText = FillPlaceholders(Text(S_TRANSFERPS2), {name});
+    const QString statusText = FillPlaceholders(Text(textNumber), {image->text(0)});
     status_->StatusText = statusText;
     if (job_mode == 99)
         status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
+    status_->PowerOffConsole = powerOffConsole;
+    status_->ShutdownPc = shutdownPc;
     status_->Lan = lan_mode;
     status_->Target = target;
-    status_->PowerOffConsole = cb_shutdown_ps2->isChecked();
-    status_->ShutdownPc = cb_shutdown_pc_ps2->isChecked();
 
-    tool->Extract(RawName(image), second + ':' + RawName(image) + ".iso", job_mode == 99);
+    tool->Extract(RawName(image), destination, job_mode == 99);
     tool.reset();
     if (job_mode != 99)
         close();
