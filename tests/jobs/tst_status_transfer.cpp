@@ -7,6 +7,8 @@
 class TestStatusTransfer : public QObject {
     Q_OBJECT
 
+    // Nothing here runs a job, but no test may be able to reach the PC's power-off.
+    Shutdown::Recorder shutdown_;
     std::unique_ptr<TestEnv::ProgramFolder> folder_;
     std::unique_ptr<JobKit::TJobWindows> windows_;
 

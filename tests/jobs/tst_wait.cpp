@@ -5,6 +5,30 @@
 
 #include "jobkit.h"
 
+namespace {
+
+// The numbers of the window messages that reach one object.
+class TMessageLog : public QObject {
+public:
+    explicit TMessageLog(QObject &watched) : watched_(watched) { watched.installEventFilter(this); }
+    ~TMessageLog() override { watched_.removeEventFilter(this); }
+    QList<int> Numbers;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const int number = static_cast<int>(event->type());
+        if (watched == &watched_ && number >= Msg::WM_USER && number <= Msg::WM_STARTQUEUE)
+            Numbers << number;
+        return false;
+    }
+
+private:
+    QObject &watched_;
+};
+
+} // namespace
+
 class TestWait : public QObject {
     Q_OBJECT
 
@@ -124,6 +148,116 @@ private slots:
         QCOMPARE(Status().JobLines(), QStringList{"(1/1) Install Game A"});
         QVERIFY(Status().SawProgress());
         QVERIFY(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
+    }
+
+    // After the aborted wait of job 2 the runner starts job 3 afresh: its own disc check,
+    // its own wait, and an arriving disc lets it run.
+    void abortedJobLeavesTheNextWaitItsOwn()
+    {
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true,
+                             JobKit::ImageSource(imageOther_), "First", QByteArray(),
+                             QStringLiteral("Install First"));
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Second",
+                             "SCUS_999.99", QStringLiteral("Install Second"));
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Third",
+                             "SLUS_200.01", QStringLiteral("Install Third"));
+        JobKit::TWaitScript &script = fx_.windows->waits;
+        script.Actions << [this] { Abort(); } << [this] {
+            Insert(imageA_);
+            Status().ID_CDEventsAfterArrival();
+        };
+        const int beeps = Msg::BeepCount();
+        RunQueue();
+
+        QCOMPARE(script.SecondLines, (QStringList{"Startup: SCUS_999.99  Name: Second",
+                                                  "Startup: SLUS_200.01  Name: Third"}));
+        QCOMPARE(Msg::BeepCount(), beeps + 4);
+        QCOMPARE(Status().JobLines(), (QStringList{"(1/3) Install First", "(3/3) Install Third"}));
+        const QStringList console = JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp);
+        QVERIFY(console.contains("First"));
+        QVERIFY(!console.contains("Second"));
+        QVERIFY(console.contains("Third"));
+        QVERIFY(!Status().JobAborted);
+    }
+
+    // The abort button ends the wait, marks the job as skipped and posts the wake-up
+    // message to the status window, which a wait blocked for the next message needs.
+    void abortPostsTheWakeUp()
+    {
+        PrepareCheck();
+        Status().WaitingForDisc = true;
+        fx_.windows->waits.Actions << [] {};  // the test clicks itself
+        Wait().show();
+        TMessageLog log(Status());
+
+        Wait().pb_waitabortClick();
+
+        QVERIFY(!Status().WaitingForDisc);
+        QVERIFY(Status().JobAborted);
+        QVERIFY(!Wait().isVisible());
+        QVERIFY(log.Numbers.isEmpty());  // posted, not sent
+        QCoreApplication::sendPostedEvents(&Status());
+        QCOMPARE(log.Numbers, QList<int>{Msg::WM_USER});
+    }
+
+    // Both small windows as they stand before their first showing: borderless, above all
+    // others, hidden, with their bars, captions and colours.
+    void windowDesigns_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QColor>("from");
+        QTest::addColumn<QColor>("to");
+        QTest::addColumn<int>("top");
+        const QColor navy(QStringLiteral("navy"));
+        const QColor skyBlue(QStringLiteral("skyblue"));
+        const QColor green(QStringLiteral("green"));
+        QTest::newRow("status: job line") << "status" << "Garvo Status" << QSize(367, 55)
+            << "p_statustext" << "No Status" << 100 << navy << skyBlue << 0;
+        QTest::newRow("status: progress line") << "status" << "Garvo Status" << QSize(367, 55)
+            << "p_status" << "0%" << 0 << skyBlue << green << 30;
+        QTest::newRow("wait: first line") << "wait" << "Garvo is waiting" << QSize(447, 69)
+            << "p_status" << "Waiting for CD/DVD" << 100 << skyBlue << green << 0;
+        QTest::newRow("wait: second line") << "wait" << "Garvo is waiting" << QSize(447, 69)
+            << "p_waitingfor" << "Startup: %s  Name: %s" << 100 << navy << skyBlue << 25;
+    }
+
+    void windowDesigns()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        QFETCH(QSize, size);
+        QFETCH(QString, bar);
+        QFETCH(QString, caption);
+        QFETCH(int, fill);
+        QFETCH(QColor, from);
+        QFETCH(QColor, to);
+        QFETCH(int, top);
+        QWidget *form = window == QLatin1String("status") ? static_cast<QWidget *>(&Status())
+                                                          : static_cast<QWidget *>(&Wait());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->size(), size);
+        QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        auto *line = form->findChild<TProgressFill *>(bar, Qt::FindDirectChildrenOnly);
+        QVERIFY(line);
+        QCOMPARE(line->Caption(), caption);
+        QCOMPARE(line->Value(), fill);
+        QCOMPARE(line->MaxValue(), 100);
+        QCOMPARE(line->GradientFrom(), from);
+        QCOMPARE(line->GradientTo(), to);
+        QCOMPARE(line->y(), top);
+        QCOMPARE(line->width(), size.width());
+        if (window == QLatin1String("wait")) {
+            QCOMPARE(Wait().pb_waitabort->objectName(), QStringLiteral("pb_waitabort"));
+            QCOMPARE(Wait().pb_waitabort->text(), QStringLiteral("Click here to abort this Job"));
+            QCOMPARE(Wait().pb_waitabort->geometry().bottom(), size.height() - 1);
+        }
     }
 
     void arrivalWhileNotWaitingDoesNothing()
