@@ -102,6 +102,9 @@ void SimInsert(const Args &args)
     if (args.size() != 3)
         Usage("sim_insert cdN: IMAGEFILE");
     Drive drive = LoadDrive(args[1]);
+    // drive.conf keeps the path on one line: a line break would split it into two.
+    if (args[2].find_first_of("\r\n") != std::string::npos)
+        throw ToolError(kInvalid, "the image path holds a line break");
     std::error_code error;
     const std::filesystem::path image = std::filesystem::canonical(args[2], error);
     if (error)

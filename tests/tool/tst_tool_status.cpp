@@ -63,6 +63,8 @@ void TestToolStatus::initTestCase()
     damaged.close();
     QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"), QDir(fixtures_.path()).filePath("game.gi")));
     QVERIFY(QDir(fixtures_.path()).mkpath("folder.iso"));
+    QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"),
+                        QDir(fixtures_.path()).filePath("line\nbreak.iso")));
 
     // NRG files whose chunk framing is broken: libcdio would trust what it reads there.
     const QString game = QDir(fixtures_.path()).filePath("game.iso");
@@ -145,6 +147,7 @@ void TestToolStatus::status_data()
     row("116 name with a line break", none, {"inject_cd", ip, "Two\nLines", "@game.iso"}, 116);
     row("116 flag digit 9", none, {"inject_cd", ip, "New", "@game.iso", "SLES_123.45", "+1+9"}, 116);
     row("116 startup with a quote", none, {"inject_cd", ip, "New", "@game.iso", "SLES\"1"}, 116);
+    row("116 disc path with a line break", none, {"sim_insert", "cd1:", "@line\nbreak.iso"}, 116);
     row("117 console powered off", {{"poweroff", ip}}, {"tesk_toc", ip}, 117);
     row("117 inject onto a powered-off console", {{"poweroff", ip}}, {"inject_cd", ip, "New", "@game.iso"}, 117);
     row("120 missing image", none, {"inject_cd", ip, "New", "@missing.iso"}, 120);
