@@ -505,6 +505,11 @@ GameInfo ReadGameInfo(const Disc &disc, bool needStartup)
     else if (needStartup)
         throw ToolError(kBadSystemCnf, "SYSTEM.CNF has no readable BOOT2 line");
     info.title = disc.VolumeId();
+    // The title is printed inside one listing line: a line break or other control
+    // character from the label would end that line early or start a line of its own.
+    for (char &c : info.title)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
     info.dvd = disc.IsDvd();
     return info;
 }

@@ -24,6 +24,8 @@ private slots:
     void cdvdInfoLine();
     void cdvdInfoFailurePrintsNoAnswer_data();
     void cdvdInfoFailurePrintsNoAnswer();
+    void labelControlCharactersStayInTheLine_data();
+    void labelControlCharactersStayInTheLine();
 };
 
 static const QByteArray kHeader = "type     size flags           startup      name";
@@ -240,6 +242,44 @@ void TestToolListings::cdvdInfoFailurePrintsNoAnswer()
     QCOMPARE(info.status, status);
     // One line of any text would be taken for an answer.
     QVERIFY2(Lines(info.output).size() != 1, info.output.constData());
+}
+
+// A disc label is the disc's own text: whatever it holds, the answer stays one line and
+// the device listing gains no line of its own.
+void TestToolListings::labelControlCharactersStayInTheLine_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("line feed") << QStringLiteral("TWO\nLINES") << QByteArray("TWO LINES");
+    QTest::newRow("carriage return") << QStringLiteral("TWO\rLINES") << QByteArray("TWO LINES");
+    QTest::newRow("a disk line of its own") << QStringLiteral("X\n\thdd9:  [9MB] PC")
+                                            << QByteArray("X  hdd9:  [9MB] PC");
+}
+
+void TestToolListings::labelControlCharactersStayInTheLine()
+{
+    QFETCH(QString, label);
+    QFETCH(QByteArray, shown);
+    World world;
+    const QString game = world.MakeImage("game.iso", "SLES_123.45", label);
+    QVERIFY(!game.isEmpty());
+    world.Must({"sim_drive", "cd0:"});
+    world.Must({"sim_insert", "cd0:", game.toLocal8Bit()});
+    const QByteArray answer = "\"SLES_123.45\" \"" + shown + "\"";
+    for (const QByteArray &source : {QFile::encodeName(game), QByteArray("cd0:")}) {
+        const Result info = world.Run({"cdvd_info", source});
+        QCOMPARE(info.status, 0);
+        QCOMPARE(Lines(info.output), QList<QByteArray>{answer});
+    }
+    QList<QByteArray> drive;
+    for (const QByteArray &line : Lines(world.Run({"query"}).output)) {
+        QVERIFY2(line.startsWith("\tcd"), line.constData());
+        if (line.startsWith("\tcd0:"))
+            drive << line;
+    }
+    QCOMPARE(drive.size(), 1);
+    QVERIFY2(drive[0].startsWith("\tcd0:  [CD ") && drive[0].endsWith(" SLES_123.45 \"" + shown + "\""),
+             drive[0].constData());
 }
 
 QTEST_GUILESS_MAIN(TestToolListings)
