@@ -8,12 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("garvo_gui"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
-    // Only closing the main window ends the program; the other windows merely hide,
-    // and while a run lasts the main window is hidden with them.
-    QApplication::setQuitOnLastWindowClosed(false);
-
+    SetUpApplication();
     CreateWindows();
     QObject::connect(fMain, &TfMain::Closed, &app, [] { QCoreApplication::exit(0); });
     fMain->show();

@@ -1,5 +1,7 @@
 #include "u_windows.h"
 
+#include <QApplication>
+
 #include "f_Main.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
@@ -28,6 +30,16 @@ void Destroy(Window *&window)
 }
 
 } // namespace
+
+void SetUpApplication()
+{
+    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // What the desktop matches the program by stays a plain file name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("garvo_gui"));
+    // Only closing the main window ends the program; the other windows merely hide,
+    // and while a run lasts the main window is hidden with them.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void CreateWindows()
 {

@@ -19,6 +19,11 @@ extern TfConfig *fConfig;
 extern TfJobQueue *fJobQueue;
 extern TfWait *fWait;
 
+// Sets up the application before any window exists: its title, which the task bar and
+// the message boxes show, and that only closing the main window ends the program. The
+// title is the application's name, not a display name, so that no window caption gets
+// it appended: each window shows exactly its own caption.
+void SetUpApplication();
 // Creates every window once, the main window first (the others read its language file
 // when they apply their texts), and wires the status window to the main window, its
 // tray icon and the wait window. Windows that exist already are kept.

@@ -46,6 +46,7 @@ private slots:
     void secondOpeningOfAnOpenWindowOnlyRaisesIt();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
+    void applicationTitleLeavesCaptionsAlone();
 };
 
 void TestMainWindow::startWithoutSettings()
@@ -475,6 +476,27 @@ void TestMainWindow::closingEndsTheProgram()
     QVERIFY(!fMain->isVisible());
     QVERIFY(!fMain->Notices);
     QVERIFY(!JobNotices);
+}
+
+void TestMainWindow::applicationTitleLeavesCaptionsAlone()
+{
+    SetUpApplication();
+    const QString title = QString::fromUtf8(ApplicationTitle);
+    QCOMPARE(title, QStringLiteral("Morvane's Garvo GUI 2.0"));
+    // The message boxes take their caption from here.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), title);
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+
+    // A display name fixed beside the name would be appended by the desktop to every
+    // window's caption ("... 2.1 - ... 2.0"); with none fixed it follows the name.
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const QString followed = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(title);
+    QCOMPARE(followed, QStringLiteral("probe"));
+
+    TProgram program;
+    program.Start();
+    QCOMPARE(fMain->windowTitle(), QStringLiteral("Morvane's Garvo GUI 2.1"));
 }
 
 QTEST_MAIN(TestMainWindow)
