@@ -41,6 +41,8 @@ private slots:
                            << QStringLiteral("Out of Memory") << true;
         QTest::newRow("3") << QByteArray("exit 3") << ip << true << unknown << true;
         QTest::newRow("100") << QByteArray("exit 100") << ip << true << unknown << true;
+        QTest::newRow("101") << QByteArray("exit 101") << ip << true
+                             << QStringLiteral("192.168.0.10: not a PlayStation 2 HDD.") << true;
         QTest::newRow("101 local") << QByteArray("exit 101") << QByteArray("hdd1:") << true
                                    << QStringLiteral("hdd1:: not a PlayStation 2 HDD.") << true;
         QTest::newRow("106") << QByteArray("exit 106") << ip << true

@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("-1") << -1 << ip << QStringLiteral("Unknown Error");
         QTest::newRow("-106") << -106 << ip << QStringLiteral("Unknown Error");
         QTest::newRow("259") << 259 << ip << QStringLiteral("Unknown Error");
+        // A tool ended by a signal reports 128 plus the signal's number.
+        QTest::newRow("ended by SIGTERM") << 128 + 15 << ip << QStringLiteral("Unknown Error");
         QTest::newRow("empty target") << 106 << QByteArray() << QStringLiteral(": not enough free space.");
     }
 
