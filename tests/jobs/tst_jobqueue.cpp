@@ -62,6 +62,46 @@ private slots:
         fx_.Close();
     }
 
+    // The window as the program creates it: its list with two columns on light blue,
+    // one whole row at a time, and the panel with the start button and two clear boxes.
+    void design()
+    {
+        TfJobQueue &queue = Queue();
+        QCOMPARE(queue.windowTitle(), QStringLiteral("Morvane's GUI [Job Queue]"));
+        QCOMPARE(queue.size(), QSize(475, 373));
+        QTreeWidget *list = queue.lv_job;
+        QCOMPARE(list->objectName(), QStringLiteral("lv_job"));
+        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("No."));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Jobname"));
+        QCOMPARE(list->header()->sectionSize(0), 40);
+        QCOMPARE(list->header()->sectionSize(1), 400);
+        // The design's colour value $FFD5AA holds blue, green, red from the high byte down.
+        QCOMPARE(list->palette().color(QPalette::Base), QColor(0xAA, 0xD5, 0xFF));
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 list->palette().color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(queue.Panel1->objectName(), QStringLiteral("Panel1"));
+        QCOMPARE(queue.Panel1->height(), 56);
+        QCOMPARE(queue.pb_jobgo->objectName(), QStringLiteral("pb_jobgo"));
+        QCOMPARE(queue.pb_jobgo->text(), QStringLiteral("Start Queue"));
+        QCOMPARE(queue.pb_jobgo->size(), QSize(100, 49));
+        QVERIFY(!queue.pb_jobgo->isEnabled());
+        QCOMPARE(queue.cb_shutdown_ps2->objectName(), QStringLiteral("cb_shutdown_ps2"));
+        QCOMPARE(queue.cb_shutdown_ps2->text(), QStringLiteral("Shutdown PS2 on end"));
+        QVERIFY(!queue.cb_shutdown_ps2->isChecked());
+        QCOMPARE(queue.cb_shutdown_pc_ps2->objectName(), QStringLiteral("cb_shutdown_pc_ps2"));
+        QCOMPARE(queue.cb_shutdown_pc_ps2->text(), QStringLiteral("Shutdown Computer on end"));
+        QVERIFY(!queue.cb_shutdown_pc_ps2->isChecked());
+        QCOMPARE(queue.PopupMenu1->actions(), (QList<QAction *>{queue.PO_Delete, queue.PO_ChangeJob}));
+        QCOMPARE(queue.PO_Delete->objectName(), QStringLiteral("PO_Delete"));
+        QCOMPARE(queue.PO_Delete->text(), QStringLiteral("Delete Job"));
+        QCOMPARE(queue.PO_ChangeJob->objectName(), QStringLiteral("PO_ChangeJob"));
+        QCOMPARE(queue.PO_ChangeJob->text(), QStringLiteral("Change Execute String"));
+    }
+
     void listsPendingJobs_data()
     {
         QTest::addColumn<QStringList>("names");

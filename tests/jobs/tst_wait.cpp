@@ -1,6 +1,8 @@
 // The wait for the right disc before a queued install from a drive, with the stand-in
 // tool's simulated drive.
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "jobkit.h"
@@ -178,6 +180,38 @@ private slots:
         QVERIFY(!console.contains("Second"));
         QVERIFY(console.contains("Third"));
         QVERIFY(!Status().JobAborted);
+    }
+
+    // While the first job waits for its disc the status window already stands, with the
+    // text it had at the start and "Start Job" as its progress line, and the wait window
+    // stands in the middle of the screen.
+    void statusWindowDuringTheFirstWait()
+    {
+        QueueDiscInstall();
+        Status().StatusText = QStringLiteral("Earlier text");
+        JobKit::TWaitScript &script = fx_.windows->waits;
+        bool statusShown = false;
+        bool mainShown = true;
+        QString jobLine;
+        QString progress;
+        QPoint waitCentre;
+        script.Actions << [&] {
+            statusShown = Status().isVisible();
+            mainShown = fx_.windows->main.isVisible();
+            jobLine = Status().p_statustext->Caption();
+            progress = Status().p_status->Caption();
+            waitCentre = Wait().geometry().center();
+            Abort();
+        };
+        RunQueue();
+
+        QCOMPARE(script.Shown, 1);
+        QVERIFY(statusShown);
+        QVERIFY(!mainShown);
+        QCOMPARE(jobLine, QStringLiteral("Earlier text"));
+        QCOMPARE(progress, QStringLiteral("Start Job"));
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QCOMPARE(waitCentre, screenCentre);
     }
 
     // The abort button ends the wait, marks the job as skipped and posts the wake-up
