@@ -6,12 +6,29 @@
 
 namespace garvo {
 
+size_t NameCharacters(const std::string &name)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < name.size(); ++count) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2
+                              : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > name.size())
+            return name.size();
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(name[i + k]) & 0xc0) != 0x80)
+                return name.size();
+        i += length;
+    }
+    return count;
+}
+
 void CheckImageName(const std::string &name)
 {
     if (name.empty())
         throw ToolError(kInvalid, "the image name is empty");
-    if (name.size() > kMaxNameBytes)
-        throw ToolError(kInvalid, "the image name is longer than 32 bytes");
+    if (NameCharacters(name) > kMaxNameCharacters)
+        throw ToolError(kInvalid, "the image name is longer than 32 characters");
     if (name.find_first_of("\r\n") != std::string::npos)
         throw ToolError(kInvalid, "the image name holds a line break");
 }

@@ -45,6 +45,7 @@ void TestToolImages::nameRoundTrip_data()
     QTest::newRow("utf-8") << QByteArray("\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0 \xc3\xa9");
     QTest::newRow("tab and percent") << QByteArray("50%\tdone");
     QTest::newRow("32 bytes") << QByteArray("0123456789abcdef0123456789ABCDEF");
+    QTest::newRow("32 UTF-8 characters") << QByteArray("\xe3\x82\xb2").repeated(31) + "!";
 }
 
 void TestToolImages::nameRoundTrip()

@@ -106,6 +106,8 @@ void TestToolStatus::status_data()
 
     row("inject works", none, {"inject_cd", ip, "New", "@game.iso", "SLES_123.45"}, 0);
     row("name of 32 bytes", none, {"inject_cd", ip, QByteArray(32, 'n'), "@game.iso"}, 0);
+    // The program limits a name to 32 characters and hands it on as UTF-8 on Linux.
+    row("name of 32 UTF-8 characters", none, {"inject_cd", ip, QByteArray("\xc3\xa4").repeated(32), "@game.iso"}, 0);
     row("startup given, SYSTEM.CNF without BOOT2", none, {"inject_cd", ip, "One", "@psone.iso", "SLUS_000.01"}, 0);
 
     row("101 toc of a PC disk", none, {"tesk_toc", "hdd0:"}, 101);
@@ -144,6 +146,9 @@ void TestToolStatus::status_data()
     row("115 extract into the sim folder", none, {"extract", ip, "Present", "%sim/consoles/x.iso"}, 115);
     row("115 dump over a stored image", none, {"dump", "cd0:", "%sim/consoles/192.168.0.10/images/000001.iso"}, 115);
     row("116 name of 33 bytes", none, {"inject_cd", ip, QByteArray(33, 'n'), "@game.iso"}, 116);
+    row("116 name of 33 UTF-8 characters", none, {"inject_cd", ip, QByteArray("\xc3\xa4").repeated(33), "@game.iso"}, 116);
+    row("116 name of 33 bytes, not UTF-8", none, {"inject_cd", ip, QByteArray(33, '\xe4'), "@game.iso"}, 116);
+    row("116 name cut inside a UTF-8 character", none, {"inject_cd", ip, QByteArray(32, 'n') + "\xc3", "@game.iso"}, 116);
     row("116 name with a line break", none, {"inject_cd", ip, "Two\nLines", "@game.iso"}, 116);
     row("116 flag digit 9", none, {"inject_cd", ip, "New", "@game.iso", "SLES_123.45", "+1+9"}, 116);
     row("116 startup with a quote", none, {"inject_cd", ip, "New", "@game.iso", "SLES\"1"}, 116);
