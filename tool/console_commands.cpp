@@ -39,7 +39,8 @@ void CheckFits(const Disk &disk, const ImageRecord &record)
                                       std::to_string(disk.FreeMb()) + "MB free)");
 }
 
-// An image file the command writes: never inside the sim folder, never a folder.
+// An image file the command writes: never inside the sim folder, never a folder, and
+// never a device, pipe or socket, which the finished copy would replace by a plain file.
 std::filesystem::path CheckedOutputPath(const std::string &text)
 {
     if (text.empty())
@@ -48,8 +49,11 @@ std::filesystem::path CheckedOutputPath(const std::string &text)
     if (InsideSim(path))
         throw ToolError(kNotAllowed, text + ": lies inside the simulated devices' folder");
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
         throw ToolError(kUnsupported, text + ": is a folder");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw ToolError(kUnsupported, text + ": is not a plain file");
     return path;
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "toolkit.h"
 
 using namespace ToolKit;
@@ -21,6 +23,8 @@ private slots:
     void initTestCase();
     void status_data();
     void status();
+    void outputThatIsNoPlainFile_data();
+    void outputThatIsNoPlainFile();
 
 private:
     QByteArray Resolve(const QByteArray &arg, const World &world) const;
@@ -203,6 +207,44 @@ void TestToolStatus::status()
         QCOMPARE(Snapshot(QFile::decodeName(world.sim())), before);
         QVERIFY(!QFile::exists(world.path("out.iso")));
     }
+}
+
+// A copy into a file ends by putting the finished file in place of the one named: a pipe,
+// or a link to one, must stay what it is.
+void TestToolStatus::outputThatIsNoPlainFile_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("extract into a pipe") << QByteArray("extract") << false;
+    QTest::newRow("dump into a pipe") << QByteArray("dump") << false;
+    QTest::newRow("extract into a link to a pipe") << QByteArray("extract") << true;
+}
+
+void TestToolStatus::outputThatIsNoPlainFile()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, throughLink);
+    World world;
+    const QByteArray game = Resolve("@game.iso", world);
+    world.Must({"sim_console", "192.168.0.10"});
+    world.Must({"inject_cd", "192.168.0.10", "Present", game});
+    world.Must({"sim_drive", "cd0:"});
+    world.Must({"sim_insert", "cd0:", game});
+    const QByteArray pipe = world.bytes("pipe");
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    QByteArray named = pipe;
+    if (throughLink) {
+        named = world.bytes("link.iso");
+        QVERIFY(QFile::link(QString::fromLocal8Bit(pipe), QString::fromLocal8Bit(named)));
+    }
+    const Result result = command == "dump" ? world.Run({"dump", "cd0:", named})
+                                            : world.Run({"extract", "192.168.0.10", "Present", named});
+    QCOMPARE(result.status, 114);
+    struct stat info {};
+    QCOMPARE(::lstat(pipe.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(::lstat(named.constData(), &info), 0);
+    QVERIFY(throughLink ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestToolStatus)
