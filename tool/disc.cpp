@@ -382,6 +382,9 @@ std::unique_ptr<Disc> OpenCue(const std::string &cuePath, const std::string &wha
     struct stat st {};
     if (::stat(track->bin.c_str(), &st) != 0)
         throw ToolError(kFileNotFound, what + ": its data file " + track->bin + " is missing");
+    // A pipe or a device would be read without end, or wait for a writer for ever.
+    if (!S_ISREG(st.st_mode))
+        throw ToolError(kUnsupported, what + ": its data file " + track->bin + " is not a plain file");
     // libcdio sizes every BIN by 2352-byte frames; a 2048-byte track is a plain ISO.
     if (track->mode == "MODE1/2048")
         return OpenPlainImage(track->bin, what);

@@ -67,6 +67,14 @@ void TestToolStatus::initTestCase()
     damaged.close();
     QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"), QDir(fixtures_.path()).filePath("game.gi")));
     QVERIFY(QDir(fixtures_.path()).mkpath("folder.iso"));
+    // Cue sheets whose data file is a pipe that nobody writes to, and a folder.
+    QVERIFY(::mkfifo(QFile::encodeName(QDir(fixtures_.path()).filePath("pipe.bin")).constData(), 0600) == 0);
+    for (const char *name : {"pipe", "folder"}) {
+        QFile cue(QDir(fixtures_.path()).filePath(QStringLiteral("%1.cue").arg(QLatin1String(name))));
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write("FILE \"" + QByteArray(name) + (name == QByteArray("pipe") ? ".bin" : ".iso") +
+                  "\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
+    }
     QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"),
                         QDir(fixtures_.path()).filePath("line\nbreak.iso")));
 
@@ -146,6 +154,8 @@ void TestToolStatus::status_data()
     row("113 BOOT2 not on the disc", none, {"cdvd_info", "@badboot.iso"}, 113);
     row("114 GI image", none, {"inject_cd", ip, "New", "@game.gi"}, 114);
     row("114 a folder as image", none, {"cdvd_info", "@folder.iso"}, 114);
+    row("114 cue sheet whose data file is a pipe", none, {"inject_cd", ip, "New", "@pipe.cue"}, 114);
+    row("114 cue sheet whose data file is a folder", none, {"cdvd_info", "@folder.cue"}, 114);
     row("115 power off an attached disk", none, {"poweroff", "hdd1:"}, 115);
     row("115 extract into the sim folder", none, {"extract", ip, "Present", "%sim/consoles/x.iso"}, 115);
     row("115 dump over a stored image", none, {"dump", "cd0:", "%sim/consoles/192.168.0.10/images/000001.iso"}, 115);
