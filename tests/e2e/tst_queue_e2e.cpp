@@ -51,8 +51,8 @@ private slots:
     void init()
     {
         fx_.OpenFolder();
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_console", JobKit::ConsoleIp}));
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_drive", "cd0:"}));
+        const QString world = JobKit::MakeConsoleWithDrive(*fx_.folder);
+        QVERIFY2(world.isEmpty(), qPrintable(world));
         images_.clear();
         const QStringList ids = {"SLUS_200.01", "SLES_300.02", "SCES_400.03"};
         for (int i = 0; i < 3; ++i) {

@@ -285,6 +285,17 @@ inline bool ToolOk(const TestEnv::ProgramFolder &folder, const QStringList &argu
     return ok;
 }
 
+// The world most runner tests start from: a console over the LAN and an empty drive cd0:.
+// Empty on success, else what failed.
+inline QString MakeConsoleWithDrive(const TestEnv::ProgramFolder &folder)
+{
+    if (!ToolOk(folder, {QStringLiteral("sim_console"), QString::fromLatin1(ConsoleIp)}))
+        return QStringLiteral("sim_console failed");
+    if (!ToolOk(folder, {QStringLiteral("sim_drive"), QStringLiteral("cd0:")}))
+        return QStringLiteral("sim_drive cd0: failed");
+    return QString();
+}
+
 // A small PS2 game image in the program folder.
 inline QString MakeImage(const TestEnv::ProgramFolder &folder, const QString &file,
                          const QString &startupId, const QString &title)

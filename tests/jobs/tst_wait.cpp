@@ -73,8 +73,8 @@ private slots:
     void init()
     {
         fx_.OpenFolder();
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_console", JobKit::ConsoleIp}));
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_drive", "cd0:"}));
+        const QString world = JobKit::MakeConsoleWithDrive(*fx_.folder);
+        QVERIFY2(world.isEmpty(), qPrintable(world));
         imageA_ = JobKit::MakeImage(*fx_.folder, "a.iso", "SLUS_200.01", "GAME_A");
         imageLower_ = JobKit::MakeImage(*fx_.folder, "lower.iso", "slus_200.01", "GAME_A");
         imageOther_ = JobKit::MakeImage(*fx_.folder, "other.iso", "SLES_300.02", "OTHER");
