@@ -158,6 +158,9 @@ const TKey keys[] = {
     {"COMMON", "S_WAITING", nullptr, Any},
     {"COMMON", "S_WAITINGFOR", nullptr, 2},
     {"COMMON", "MSG_COMPRESSWARNING", nullptr, 0},
+    // a console address left empty or not an address
+    {"COMMON", "NOADDRESS", nullptr, 1},
+    {"COMMON", "BADADDRESS", nullptr, 2},
 };
 
 QString Name(const char *text)
