@@ -117,8 +117,11 @@ void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, i
     status_->StatusText = statusText;
     if (job_mode == 99)
         status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
-    status_->PowerOffConsole = powerOffConsole;
-    status_->ShutdownPc = shutdownPc;
+    // A queued copy leaves the end-of-run choices to the job queue window.
+    if (job_mode != 99) {
+        status_->PowerOffConsole = powerOffConsole;
+        status_->ShutdownPc = shutdownPc;
+    }
     status_->Lan = lan_mode;
     status_->Target = target;
 

@@ -152,7 +152,7 @@ void TfConfig::ListLanguages()
 {
     cmb_lang->clear();
     // Only names the language path will find again: the suffix as it is written there.
-    const QDir folder(Paths::ProgramFolder());
+    const QDir folder(Paths::LanguageFolder());
     const QStringList files = folder.entryList({QStringLiteral("*") + LanguageSuffix},
                                                QDir::Files | QDir::CaseSensitive,
                                                QDir::Unsorted);
@@ -212,6 +212,9 @@ void TfConfig::cb_comressClick()
 
 void TfConfig::pb_saveClick()
 {
+    // The user's settings folder is made on the first save; when it cannot be, the
+    // write below fails and says so.
+    Paths::MakeSettingsFolder();
     TIniFile ini = Settings::Open();
     const QString section = QString::fromLatin1(Settings::Section);
     // Every key is tried, in this order; a settings file that takes none of them must

@@ -231,7 +231,9 @@ void TestPc2psDiscs::dumpArguments()
     program.pc->pb_cdiso->click();
     program.pc->cmb_local_device_iso->setCurrentIndex(0);
     program.pc->df_savetoiso->SetText(typed.arg(program.folder.Folder()));
+    // As a queued job's window could have left them before.
     program.Status().PowerOffConsole = true;
+    program.Status().ShutdownPc = true;
     program.pc->pb_start_cdiso->click();
 
     QCOMPARE(program.Status().ImmediateJob,
@@ -239,8 +241,9 @@ void TestPc2psDiscs::dumpArguments()
     QCOMPARE(program.Status().StatusText, statusText);
     QCOMPARE(program.Status().Target, QByteArray());
     QVERIFY(program.Status().Lan);
-    // The end-of-run choices are not the dump's to change.
-    QVERIFY(program.Status().PowerOffConsole);
+    // The copy has no end-of-run choices of its own: it runs with both off.
+    QVERIFY(!program.Status().PowerOffConsole);
+    QVERIFY(!program.Status().ShutdownPc);
     QVERIFY(!program.pc->isVisible());
     QVERIFY(program.dialogs.Records().isEmpty());
     program.DiscardStart();

@@ -209,6 +209,8 @@ void TestPs2Copy::addsQueueAndDisableTheStartButtons()
     world.Select({"First"});
     window.cb_shutdown_pc_iso->setChecked(true);
     window.pb_isoaddjob->click();
+    // A queued copy leaves the end-of-run choices to the job queue window.
+    QVERIFY(!world.windows.status.ShutdownPc);
     window.pb_switch_ps2->click();
     window.df_ps2tip->setText(QStringLiteral("192.168.0.11"));
     world.Select({"Second"});
@@ -226,7 +228,6 @@ void TestPs2Copy::addsQueueAndDisableTheStartButtons()
     QCOMPARE(status.Jobs[2].ImageName, QByteArray("Second"));
     QCOMPARE(status.Jobs[2].Target, ConsoleIp);
     QVERIFY(status.Jobs[2].Lan);
-    // The later add's end-of-run choice is the one that stands.
     QVERIFY(!status.ShutdownPc);
     QCOMPARE(status.ImmediateJob, QByteArray());
     // Nothing was posted to run, the window stays open, and starting now is off.

@@ -459,6 +459,35 @@ private slots:
         QCOMPARE(config.rb_tesk_release->Caption(), QStringLiteral("Fassung"));
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 1);
     }
+
+    // Installed: the languages come from the shared data folder, and the first Save
+    // makes the user's settings folder and writes the settings there, not beside the
+    // program.
+    void installedProgram()
+    {
+        const QString prefix = home_->filePath(QStringLiteral("usr"));
+        const QString lang = prefix + QStringLiteral("/share/garvo_gui/lang/");
+        const QString lib = prefix + QStringLiteral("/lib/garvo_gui/");
+        QVERIFY(QDir().mkpath(lang));
+        QVERIFY(QDir().mkpath(lib));
+        QVERIFY(QFile::copy(Lang("DEUTSCH"), lang + QStringLiteral("DEUTSCH.TESK")));
+        Paths::SetProgramFolderOverride(lib);
+        const QString userIni = Profile() + QStringLiteral("/garvo_gui/garvo_gui.ini");
+
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.cmb_lang->count(), 1);
+        QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("DEUTSCH"));
+        config.cmb_lang->setCurrentIndex(0);
+        config.pb_save->click();
+
+        QVERIFY(dialogs_->Records().isEmpty());
+        QCOMPARE(Settings::SettingsFile(), userIni);
+        QCOMPARE(Settings::Lang(TIniFile(userIni)), QStringLiteral("DEUTSCH"));
+        QVERIFY(!QFile::exists(lib + QStringLiteral("garvo_gui.ini")));
+        QCOMPARE(main_->LanguageFile, lang + QStringLiteral("DEUTSCH.TESK"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
+    }
 };
 
 QTEST_MAIN(TestConfig)
