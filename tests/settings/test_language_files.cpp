@@ -131,6 +131,8 @@ const TKey keys[] = {
     {"JOBQ", "1", "Jobname", 0},
     {"JOBQ", "Delete", "Delete Job", 0},
     {"JOBQ", "ChangeJob", "Change Execute String", 0},
+    {"JOBQ", "MoveUp", "Move Up", 0},
+    {"JOBQ", "MoveDown", "Move Down", 0},
     // message texts by number, 0 to 19
     {"COMMON", "ERRORTOC", nullptr, 0},
     {"COMMON", "TOCEMTPY", nullptr, 0},
