@@ -48,6 +48,15 @@ QString TVisibleOutput::CommonText(const QString &key) const
     return LanguageIni->ReadString(kCommon, key, QString());
 }
 
+QString TVisibleOutput::TextOr(const char *key, const QString &english) const
+{
+    QString text = CommonText(QLatin1String(key));
+    if (text.isEmpty())
+        text = english;
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    return text;
+}
+
 QString TVisibleOutput::MessageText(int number) const
 {
     if (number < 0 || number >= int(kMessageKeys.size()))
