@@ -165,6 +165,9 @@ const TKey keys[] = {
     {"COMMON", "DELETEMORE", nullptr, 1},
     // the disk's space beside the image list
     {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // a console address left empty or not an address
+    {"COMMON", "NOADDRESS", nullptr, 1},
+    {"COMMON", "BADADDRESS", nullptr, 2},
 };
 
 QString Name(const char *text)
