@@ -179,9 +179,9 @@ void TestPs2Copy::sameDiskIsRefused()
     QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
     QVERIFY(world.Inject(ConsoleIp, "NAME", "SLES_501.23"));
     TfPS2PC &window = world.Open();
+    window.df_ps2ip->setText(first);
     window.pb_readtoc->click();
     window.pb_switch_ps2->click();
-    window.df_ps2ip->setText(first);
     window.df_ps2tip->setText(second);
     world.Select({"NAME"});
     window.pb_ps2ps2go->click();

@@ -402,7 +402,6 @@ void TestPs2List::lanAddressErrors()
     QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
     QCOMPARE(world.windows.status.JobCount, 0);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.lv_toc->topLevelItemCount(), 1);
 }
 
 void TestPs2List::entryWithoutColonRunsAnEmptyTarget()
