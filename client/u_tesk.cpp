@@ -7,6 +7,7 @@
 #include "runpipe.h"
 #include "u_jobs.h"
 
+#include <QDir>
 #include <QObject>
 
 #include <climits>
@@ -27,6 +28,14 @@ const char kToolName[] = "garvo";
 int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
 {
     return CollectOutput(bytes, length);
+}
+
+// Where the tool is looked for; without a usable folder, the program's own.
+QString ToolPath(const QByteArray &toolFolder)
+{
+    if (toolFolder.isEmpty())
+        return Paths::ProgramFolder() + QLatin1String(kToolName);
+    return QString::fromLocal8Bit(toolFolder + kToolName);
 }
 
 } // namespace
@@ -93,6 +102,19 @@ QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray
     case 126: return QStringLiteral("Game is incompatible, according to disc database.");
     default: return QStringLiteral("Unknown Error");  // 1 and everything unlisted
     }
+}
+
+QString ExitStatusCause(int status, const QString &program)
+{
+    if (status == -1)
+        return QStringLiteral("The tool could not be started: ") + QDir::toNativeSeparators(program);
+#if !defined(_WIN32)
+    // The status a POSIX child gets when a signal ended it; signal numbers run to 64.
+    if (status > 128 && status <= 128 + 64)
+        return QStringLiteral("The tool was ended by signal %1").arg(status - 128);
+#endif
+    const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
+    return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
 
 QString RunErrorText(const QString &sentence, const QString &message)
@@ -193,7 +215,10 @@ bool TTesk::Run(const QByteArray &arguments)
                           CollectOutputThunk);
     }
     LastStatus = status;
-    const QString message = ExitStatusMessage(status, Target, Subject);
+    QString message = ExitStatusMessage(status, Target, Subject);
+    // "Unknown Error" alone hides whether the tool ran at all.
+    if (const QString cause = ExitStatusCause(status, ToolPath(ToolFolder)); !cause.isEmpty())
+        message += QLatin1Char('\r') + cause;
     if (!message.isEmpty())
         Dialogs::Error(RunErrorText(Sentence, message));
     return status >= 0;

@@ -517,7 +517,12 @@ private slots:
         QVERIFY(!tool.Tesk()->DiscInfo("cd0:", id, title));
         QCOMPARE(id, QByteArray("old id"));
         QCOMPARE(title, QByteArray("old title"));
-        QCOMPARE(BoxTexts(), QStringList(3, QStringLiteral("Garvo Client reports an error:\r\rUnknown Error")));
+        const QStringList boxes = BoxTexts();
+        QCOMPARE(boxes.size(), 3);
+        for (const QString &box : boxes)
+            QVERIFY2(box.startsWith(QStringLiteral("Garvo Client reports an error:\r\rUnknown Error\r"
+                                                   "The tool could not be started: ")),
+                     qPrintable(box));
     }
 
     void queryDevices_data() { parseDevices_data(); }

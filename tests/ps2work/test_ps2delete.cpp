@@ -88,7 +88,8 @@ void TestPs2Delete::toolThatCannotStartEndsTheLoop()
 
     // A fails to start and ends the loop; the reading after it fails the same way. One
     // box for each failure, the window's sentence above the tool's message.
-    const QString unknown = QStringLiteral("\r\rUnknown Error");
+    const QString unknown = QStringLiteral("\r\rUnknown Error\rThe tool could not be started: ")
+        + QDir::toNativeSeparators(tool);
     const QStringList boxes = world.TakeBoxes();
     QCOMPARE(boxes.size(), 3);
     QCOMPARE(boxes.mid(1),
