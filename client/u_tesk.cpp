@@ -6,7 +6,10 @@
 #include "paths.h"
 #include "runpipe.h"
 #include "u_jobs.h"
+#include "u_toolpath.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include <climits>
@@ -17,16 +20,26 @@ int OutputMessage = 0;
 
 namespace {
 
-#if defined(_WIN32)
-const char kToolName[] = "garvo.exe";
-#else
-const char kToolName[] = "garvo";
-#endif
-
 // exec_cli expects its own calling convention; CollectOutput keeps the plain one.
 int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
 {
     return CollectOutput(bytes, length);
+}
+
+// A missing tool is said once, not at every run; a run that finds it again, or a search
+// that looked elsewhere, lets the next miss be said again.
+bool ToolMissing(const QByteArray &program)
+{
+    static QString said;
+    if (QFileInfo(QFile::decodeName(program)).isFile()) {
+        said.clear();
+        return false;
+    }
+    const QString text = ToolPath::NotFoundText(ToolPath::Find());
+    if (text != said)
+        Dialogs::Error(text);
+    said = text;
+    return true;
 }
 
 } // namespace
@@ -164,7 +177,9 @@ bool TTesk::Run(const QByteArray &arguments)
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        const QByteArray program = ToolFolder + kToolName;
+        const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
+        if (ToolMissing(program))
+            return false;
         status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
                           CollectOutputThunk);
     }

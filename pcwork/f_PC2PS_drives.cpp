@@ -13,6 +13,7 @@
 #include "paths.h"
 #include "u_functions.h"
 #include "widgets/fileedit.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr int SettleMilliseconds = 1000;
 
 void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     Notify(3, READINFO);
     QByteArray startupId;
     QByteArray title;
@@ -83,7 +84,7 @@ void TfPC2PS::RefreshDrives()
     df_appname_dvd->clear();
     cmd_opticaldevice->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     Notify(2, READINGDEVICE);
     Msg::Sleep(SettleMilliseconds);
     QStringList opticals;

@@ -118,6 +118,11 @@ QString SettingsFolder()
     return Portable(program) ? program : UserConfigFolder();
 }
 
+QString SettingsFile()
+{
+    return SettingsFolder() + SettingsName;
+}
+
 bool MakeSettingsFolder()
 {
     return QDir().mkpath(SettingsFolder());

@@ -21,6 +21,8 @@ bool IsInstalled();
 // configuration folder, <generic config location>/garvo_gui/. The folder may not exist
 // yet: writers call MakeSettingsFolder first.
 QString SettingsFolder();
+// SettingsFolder(), then "garvo_gui.ini".
+QString SettingsFile();
 // Makes SettingsFolder() when it is missing; false when it cannot be made.
 bool MakeSettingsFolder();
 

@@ -9,13 +9,14 @@
 #include "messages.h"
 #include "paths.h"
 #include "u_functions.h"
+#include "u_toolpath.h"
 
 void TfPS2PC::pb_deleteClick()
 {
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, Paths::ProgramFolder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, ToolPath::Folder());
 
     // Shown names for the notices, the names as the tool sent them for the commands.
     QList<QPair<QString, QByteArray>> images;
@@ -51,7 +52,7 @@ void TfPS2PC::pb_formatClick()
     if (Dialogs::Show(Dialogs::Kind::Warning, question, Dialogs::Buttons::YesNo)
         == Dialogs::Answer::No)
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, Paths::ProgramFolder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, ToolPath::Folder());
     Notice(Text(FORMATING));
     {
         const RunningTool running(*this);
@@ -64,7 +65,7 @@ void TfPS2PC::pb_formatClick()
 void TfPS2PC::pb_shutdownClick()
 {
     auto tool = TTesk::Create(df_ps2ip->text().toLocal8Bit(), lan_mode, nullptr, 0,
-                              Paths::ProgramFolder());
+                              ToolPath::Folder());
     tool->PowerOff();
     tool.reset();
     close();

@@ -82,11 +82,14 @@ void TestPs2Delete::toolThatCannotStartEndsTheLoop()
 
     window.pb_delete->click();
 
-    // A fails to start and ends the loop; the reading after it fails the same way.
-    const QString unknown = ErrorHeading + QStringLiteral("Unknown Error");
-    QCOMPARE(world.TakeBoxes(),
-             QStringList({unknown, world.English("ERRORDELETE") + QStringLiteral("\rA"), unknown,
-                          world.English("ERRORTOC")}));
+    // A fails to start and ends the loop; the reading after it fails the same way, and
+    // the missing tool is said only the first time.
+    const QStringList boxes = world.TakeBoxes();
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("The console tool garvo was not found.")),
+             qPrintable(boxes[0]));
+    QCOMPARE(boxes.mid(1), QStringList({world.English("ERRORDELETE") + QStringLiteral("\rA"),
+                                        world.English("ERRORTOC")}));
     QVERIFY(QFile::rename(tool + QStringLiteral(".away"), tool));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"A", "B"}));
     QCOMPARE(world.Rows(), QStringList({"A", "B"}));
