@@ -112,8 +112,21 @@ bool IsInstalled()
     return !InstalledLanguageFolder(ProgramFolder()).isEmpty();
 }
 
+QString &SettingsOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+void SetSettingsFolderOverride(const QString &folder)
+{
+    SettingsOverride() = folder;
+}
+
 QString SettingsFolder()
 {
+    if (!SettingsOverride().isEmpty())
+        return WithSeparator(SettingsOverride());
     const QString program = ProgramFolder();
     return Portable(program) ? program : UserConfigFolder();
 }
