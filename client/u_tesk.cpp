@@ -4,9 +4,9 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
-#include "runpipe.h"
 #include "u_jobs.h"
 #include "u_toolpath.h"
+#include "u_toolrun.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +19,6 @@ QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
 
 namespace {
-
-// exec_cli expects its own calling convention; CollectOutput keeps the plain one.
-int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
-{
-    return CollectOutput(bytes, length);
-}
 
 // A missing tool is said once, not at every run; a run that finds it again, or a search
 // that looked elsewhere, lets the next miss be said again.
@@ -197,6 +191,12 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
 
 bool TTesk::Run(const QByteArray &arguments)
 {
+    // A handler reached while a run takes up events must not start a second tool whose
+    // output would go to the first one's windows; it gets a tool that did not start.
+    if (ToolRun::InProgress()) {
+        qWarning("garvo_gui: a tool run was asked for while another one is in progress");
+        return false;
+    }
     int status = -1;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
@@ -206,8 +206,10 @@ bool TTesk::Run(const QByteArray &arguments)
             LastStatus = -1;
             return false;
         }
-        status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
-                          CollectOutputThunk);
+        // A run that announces its output to nobody kept the user's input out until the
+        // tool ended; it still does, while windows go on repainting.
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+                                  OutputWindow != nullptr);
     }
     LastStatus = status;
     const QString message = ExitStatusMessage(status, Target, Subject);
