@@ -4,10 +4,13 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
-#include "runpipe.h"
 #include "u_jobs.h"
+#include "u_toolpath.h"
+#include "u_toolrun.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include <climits>
@@ -18,24 +21,28 @@ int OutputMessage = 0;
 
 namespace {
 
-#if defined(_WIN32)
-const char kToolName[] = "garvo.exe";
-#else
-const char kToolName[] = "garvo";
-#endif
-
-// exec_cli expects its own calling convention; CollectOutput keeps the plain one.
-int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
+// A missing tool is said once, not at every run; a run that finds it again, or a search
+// that looked elsewhere, lets the next miss be said again.
+bool ToolMissing(const QByteArray &program, const QString &sentence)
 {
-    return CollectOutput(bytes, length);
+    static QString said;
+    if (QFileInfo(QFile::decodeName(program)).isFile()) {
+        said.clear();
+        return false;
+    }
+    const QString text = ToolPath::NotFoundText(ToolPath::Find());
+    if (text != said)
+        Dialogs::Error(sentence.isEmpty() ? text : sentence + QStringLiteral("\r\r") + text);
+    said = text;
+    return true;
 }
 
-// Where the tool is looked for; without a usable folder, the program's own.
-QString ToolPath(const QByteArray &toolFolder)
+// The tool a run starts; without a usable folder, the one in the program's folder.
+QString ToolProgram(const QByteArray &toolFolder)
 {
     if (toolFolder.isEmpty())
-        return Paths::ProgramFolder() + QLatin1String(kToolName);
-    return QString::fromLocal8Bit(toolFolder + kToolName);
+        return Paths::ProgramFolder() + ToolPath::FileName();
+    return QString::fromLocal8Bit(toolFolder) + ToolPath::FileName();
 }
 
 } // namespace
@@ -206,18 +213,30 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
 
 bool TTesk::Run(const QByteArray &arguments)
 {
+    // A handler reached while a run takes up events must not start a second tool whose
+    // output would go to the first one's windows; it gets a tool that did not start.
+    if (ToolRun::InProgress()) {
+        qWarning("garvo_gui: a tool run was asked for while another one is in progress");
+        return false;
+    }
     int status = -1;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        const QByteArray program = ToolFolder + kToolName;
-        status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
-                          CollectOutputThunk);
+        const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
+        if (ToolMissing(program, Sentence)) {
+            LastStatus = -1;
+            return false;
+        }
+        // A run that announces its output to nobody kept the user's input out until the
+        // tool ended; it still does, while windows go on repainting.
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+                                  OutputWindow != nullptr);
     }
     LastStatus = status;
     QString message = ExitStatusMessage(status, Target, Subject);
     // "Unknown Error" alone hides whether the tool ran at all.
-    if (const QString cause = ExitStatusCause(status, ToolPath(ToolFolder)); !cause.isEmpty())
+    if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
     if (!message.isEmpty())
         Dialogs::Error(RunErrorText(Sentence, message));

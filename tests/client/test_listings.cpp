@@ -517,12 +517,11 @@ private slots:
         QVERIFY(!tool.Tesk()->DiscInfo("cd0:", id, title));
         QCOMPARE(id, QByteArray("old id"));
         QCOMPARE(title, QByteArray("old title"));
+        // The missing tool is said once, not at every listing.
         const QStringList boxes = BoxTexts();
-        QCOMPARE(boxes.size(), 3);
-        for (const QString &box : boxes)
-            QVERIFY2(box.startsWith(QStringLiteral("Garvo Client reports an error:\r\rUnknown Error\r"
-                                                   "The tool could not be started: ")),
-                     qPrintable(box));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("The console tool garvo was not found.")),
+                 qPrintable(boxes.first()));
     }
 
     void queryDevices_data() { parseDevices_data(); }

@@ -52,10 +52,6 @@ private slots:
                              << QStringLiteral("192.168.0.10: not enough free space.") << true;
         QTest::newRow("127") << QByteArray("exit 127") << ip << true
                              << unknown + QStringLiteral("\r(exit status 127)") << true;
-        // %1: where the tool was looked for.
-        QTest::newRow("tool missing") << QByteArray("exit 0") << ip << false
-                                      << unknown + QStringLiteral("\rThe tool could not be started: %1")
-                                      << false;
 #if !defined(_WIN32)
         QTest::newRow("ended by signal") << QByteArray("signal 9") << ip << true
                                          << unknown + QStringLiteral("\rThe tool was ended by signal 9")
@@ -89,10 +85,25 @@ private slots:
         const Dialogs::Record &box = recorder.Records().first();
         QCOMPARE(box.kind, Dialogs::Kind::Error);
         QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
-        message.replace(QLatin1String("%1"),
-                        QDir::toNativeSeparators(QString::fromLocal8Bit(tesk->ToolFolder)
-                                                 + FakeTool::FileName()));
         QCOMPARE(box.text, kHeading + message);
+    }
+
+    // A tool file that is there but cannot be started: the box says which file.
+    void toolThatCannotStartIsNamed()
+    {
+        TestEnv::ProgramFolder program(false);
+        QVERIFY(FakeTool::InstallInto(program.Folder()));
+        const QString path = QDir(program.Folder()).filePath(FakeTool::FileName());
+        QVERIFY(TestEnv::WriteAll(path, "no program at all\n"));
+        Dialogs::Recorder recorder;
+        auto tesk = TTesk::Create("192.168.0.10", true, nullptr, 0, program.Folder());
+
+        QVERIFY(!tesk->Run("exit 0"));
+        QCOMPARE(recorder.Records().size(), 1);
+        QCOMPARE(recorder.Records().first().text,
+                 kHeading + QStringLiteral("Unknown Error\rThe tool could not be started: ")
+                     + QDir::toNativeSeparators(QString::fromLocal8Bit(tesk->ToolFolder)
+                                                + FakeTool::FileName()));
     }
 
     void createRecordsItselfInTheHost()
