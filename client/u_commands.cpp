@@ -88,14 +88,8 @@ QByteArray FlagText(uint32_t flags)
 
 QString QueueFullText()
 {
-    QString text;
-    if (JobNotices)
-        text = JobNotices->CommonText(QStringLiteral("QUEUEFULL"));
-    // A language file without the key must not leave the user with an empty box.
-    if (text.isEmpty())
-        text = QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs);
-    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
-    return text;
+    return CommonMessage(QStringLiteral("QUEUEFULL"),
+                         QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs));
 }
 
 void StartAtOnce(const QByteArray &arguments, const QByteArray &subject = QByteArray())

@@ -51,6 +51,17 @@ QByteArray QuoteArgument(const QByteArray &text);
 // job's name into the next slot.
 bool CheckJobRoom();
 
+// A text of section COMMON of the main window's language file, "#LF#" turned into line
+// breaks; the fallback when the file lacks it.
+QString CommonMessage(const QString &key, const QString &fallback);
+
+// Whether a console address, already trimmed, is four decimal numbers from 0 to 255
+// joined by dots, or a host name of letters, digits, '-' and '.'.
+bool IsConsoleAddress(const QString &address);
+// The console address typed into a field, trimmed, when it is one; otherwise one error
+// box naming the field (by its label's text) and false. Nothing else happens then.
+bool ConsoleAddress(const QString &typed, const QString &fieldLabel, QByteArray &address);
+
 // The message numbers and their keys in section COMMON of the language file.
 enum TMessageNumber {
     ERRORTOC = 0, TOCEMTPY, GARVOACTIV, EXCTRACTPC, READINGTOC, READINGDEVICE, NOLOCALDEVICE,

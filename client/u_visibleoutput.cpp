@@ -89,3 +89,15 @@ void TVisibleOutput::RefreshTrayIcon()
     TrayIcon->Hide();
     TrayIcon->Show();
 }
+
+QString CommonMessage(const QString &key, const QString &fallback)
+{
+    QString text;
+    if (JobNotices)
+        text = JobNotices->CommonText(key);
+    // A language file without the key must not leave the user with an empty box.
+    if (text.isEmpty())
+        text = fallback;
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    return text;
+}

@@ -430,10 +430,9 @@ bool TfPS2PC::LocalTarget(const QComboBox *devices, QByteArray &target)
 
 bool TfPS2PC::SourceTarget(QByteArray &target)
 {
-    if (lan_mode) {
-        target = df_ps2ip->text().toLocal8Bit();
-        return true;
-    }
+    // Blanks or quotes in the address would reach the tool as arguments of their own.
+    if (lan_mode)
+        return ConsoleAddress(df_ps2ip->text(), l_ps2ip->text(), target);
     return LocalTarget(cmb_ps2device, target);
 }
 

@@ -2,6 +2,7 @@
 // powering the console off.
 #include "f_PS2PC.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -101,8 +102,11 @@ void TfPS2PC::pb_formatClick()
 
 void TfPS2PC::pb_shutdownClick()
 {
-    auto tool = TTesk::Create(df_ps2ip->text().toLocal8Bit(), lan_mode, nullptr, 0,
-                              Paths::ProgramFolder());
+    QByteArray address;
+    // A local disk has no console to switch off, so only a LAN address is checked.
+    if (lan_mode && !ConsoleAddress(df_ps2ip->text(), l_ps2ip->text(), address))
+        return;
+    auto tool = TTesk::Create(address, lan_mode, nullptr, 0, Paths::ProgramFolder());
     tool->PowerOff();
     tool.reset();
     close();

@@ -29,6 +29,8 @@ private slots:
     void localDisksAreListedAndPickedByKind();
     void localTargetErrors_data();
     void localTargetErrors();
+    void lanAddressErrors_data();
+    void lanAddressErrors();
     void entryWithoutColonRunsAnEmptyTarget();
     void selectionEnablesTheActions();
     void runKeepsTheWindowOpenAndRefusesASecondRun();
@@ -354,6 +356,53 @@ void TestPs2List::localTargetErrors()
     QCOMPARE(world.RawNames("hdd1:"), QList<QByteArray>({"Local Game"}));
     QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
     QVERIFY(window.isVisible());
+}
+
+void TestPs2List::lanAddressErrors_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("address");
+
+    for (const char *action :
+         {"pb_readtoc", "pb_delete", "pb_format", "pb_isogo", "pb_isoaddjob", "pb_shutdown"}) {
+        QTest::addRow("%s, empty", action) << action << QString();
+        QTest::addRow("%s, extra argument", action) << action << QStringLiteral("192.168.0.10 x");
+        QTest::addRow("%s, quoted", action)
+            << action << QStringLiteral("192.168.0.10 \"x\" /tmp/y.iso");
+    }
+}
+
+// An address that is none stops every action before the tool is asked anything.
+void TestPs2List::lanAddressErrors()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, address);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "Lan Game", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    world.Select({"Lan Game"});
+    if (action == QLatin1String("pb_delete"))
+        window.pb_switch_delete->click();
+    world.Select({"Lan Game"});
+    window.df_ps2ip->setText(address);
+    world.TakeBoxes();
+
+    auto *button = window.findChild<QAbstractButton *>(action);
+    QVERIFY(button);
+    button->setEnabled(true);
+    button->click();
+
+    const QStringList boxes = world.TakeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QLatin1String("PS2 IP Adrdess")), qPrintable(boxes[0]));
+    QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Lan Game"}));
+    QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
+    QCOMPARE(world.windows.status.JobCount, 0);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.lv_toc->topLevelItemCount(), 1);
 }
 
 void TestPs2List::entryWithoutColonRunsAnEmptyTarget()

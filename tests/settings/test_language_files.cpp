@@ -171,6 +171,9 @@ const TKey keys[] = {
     {"COMMON", "MISSINGIMAGE", nullptr, 0},
     {"COMMON", "NOIMAGEFILE", nullptr, 0},
     {"COMMON", "MISSINGSAVEFILE", nullptr, 0},
+    // a console address left empty or not an address
+    {"COMMON", "NOADDRESS", nullptr, 1},
+    {"COMMON", "BADADDRESS", nullptr, 2},
 };
 
 QString Name(const char *text)
