@@ -174,6 +174,8 @@ const TKey keys[] = {
     // a console address left empty or not an address
     {"COMMON", "NOADDRESS", nullptr, 1},
     {"COMMON", "BADADDRESS", nullptr, 2},
+    // before a copy replaces an existing image file
+    {"COMMON", "QREPLACEFILE", nullptr, 1},
 };
 
 QString Name(const char *text)
