@@ -51,6 +51,18 @@ QString FillPlaceholders(const QString &text, const QStringList &values)
     return filled;
 }
 
+QString CommonMessage(const QString &key, const QString &fallback)
+{
+    QString text;
+    if (JobNotices)
+        text = JobNotices->CommonText(key);
+    // A language file without the key must not leave the user with an empty box.
+    if (text.isEmpty())
+        text = fallback;
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    return text;
+}
+
 namespace {
 
 QByteArray FlagText(uint32_t flags)
@@ -67,14 +79,8 @@ QByteArray FlagText(uint32_t flags)
 
 QString QueueFullText()
 {
-    QString text;
-    if (JobNotices)
-        text = JobNotices->CommonText(QStringLiteral("QUEUEFULL"));
-    // A language file without the key must not leave the user with an empty box.
-    if (text.isEmpty())
-        text = QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs);
-    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
-    return text;
+    return CommonMessage(QStringLiteral("QUEUEFULL"),
+                         QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs));
 }
 
 void StartAtOnce(const QByteArray &arguments)
@@ -132,6 +138,7 @@ void StartOrQueue(const TTesk &tesk, const QByteArray &arguments, const QByteArr
     if (!job)
         return;
     fill(*job);
+    TJobHost::Current()->JobsChanged();
     AnnounceJob();
 }
 

@@ -42,6 +42,10 @@ QByteArray QuoteArgument(const QByteArray &text);
 // job's name into the next slot.
 bool CheckJobRoom();
 
+// A text of section COMMON of the main window's language file with its "#LF#" markers as
+// line breaks; the English fallback when the file lacks the key or no file is open.
+QString CommonMessage(const QString &key, const QString &fallback);
+
 // The message numbers and their keys in section COMMON of the language file.
 enum TMessageNumber {
     ERRORTOC = 0, TOCEMTPY, GARVOACTIV, EXCTRACTPC, READINGTOC, READINGDEVICE, NOLOCALDEVICE,

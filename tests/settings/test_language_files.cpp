@@ -160,6 +160,11 @@ const TKey keys[] = {
     {"COMMON", "S_WAITING", nullptr, Any},
     {"COMMON", "S_WAITINGFOR", nullptr, 2},
     {"COMMON", "MSG_COMPRESSWARNING", nullptr, 0},
+    // the saved job queue: the restore question, a damaged or unwritable file
+    {"COMMON", "QUEUERESTORE", nullptr, 1},
+    {"COMMON", "QUEUERESTOREONE", nullptr, 0},
+    {"COMMON", "QUEUEBAD", nullptr, 1},
+    {"COMMON", "QUEUENOTSAVED", nullptr, 1},
 };
 
 QString Name(const char *text)
