@@ -40,25 +40,42 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     return 0;
 }
 
-QString ExitStatusMessage(int status, const QByteArray &target)
+QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject)
 {
-    const QString t = QString::fromLocal8Bit(target);
+    // "<who>: " before a message about who; nothing before it when there is no name.
+    const auto about = [](const QByteArray &who, const char *text) {
+        const QString message = QString::fromLatin1(text);
+        return who.isEmpty() ? message : QString::fromLocal8Bit(who) + QStringLiteral(": ") + message;
+    };
+    const auto console = [&](const char *text) { return about(target, text); };
+    // The image read is the subject of these; without one they stay as the tool has them.
+    const auto image = [&](const char *text) {
+        if (subject.isEmpty())
+            return QString::fromLatin1(text);
+        // A drive name ends in its own colon.
+        if (subject.endsWith(':'))
+            return QString::fromLocal8Bit(subject) + QLatin1Char(' ') + QLatin1String(text);
+        return about(subject, text);
+    };
     switch (status) {
     case 0: return QString();
     case 2: return QStringLiteral("Out of Memory");
-    case 101: return t + QStringLiteral(": not a PlayStation 2 HDD.");
-    case 102: return t + QStringLiteral(": not a Tesk partition.");
+    case 101: return console("not a PlayStation 2 HDD.");
+    case 102: return console("not a Tesk partition.");
     case 103: return QStringLiteral("partition not found");
     case 104: return QStringLiteral("Bad device name format.");
-    case 105: return QStringLiteral("Unrecognized device");
-    case 106: return t + QStringLiteral(": not enough free space.");
-    case 107: return t + QStringLiteral(": APA partition is broken; aborting.");
+    case 105:
+        // The device the tool did not recognise is the console address or disk asked for.
+        return target.isEmpty() ? QStringLiteral("Unrecognized device")
+                                : QStringLiteral("Unrecognized device: ") + QString::fromLocal8Bit(target);
+    case 106: return console("not enough free space.");
+    case 107: return console("APA partition is broken; aborting.");
     case 108: return QStringLiteral("Contents are different.");
     case 109: return QStringLiteral("Operation were interrupted");
-    case 110: return t + QStringLiteral(": partition with such name already exists.");
-    case 111: return t + QStringLiteral(": bad ISOFS.");
-    case 112: return QStringLiteral("ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
-    case 113: return QStringLiteral("SYSTEM.CNF is not in the expected format.");
+    case 110: return console("partition with such name already exists.");
+    case 111: return subject.isEmpty() ? console("bad ISOFS.") : image("bad ISOFS.");
+    case 112: return image("ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+    case 113: return image("SYSTEM.CNF is not in the expected format.");
     case 114: return QStringLiteral("Input or output is unsupported.");
     case 115: return QStringLiteral("Operation is not allowed.");
     case 116: return QStringLiteral("Input or output is supported, but invalid.");
@@ -67,7 +84,7 @@ QString ExitStatusMessage(int status, const QByteArray &target)
         return QStringLiteral("First input is longer, but until then the contents are the same.");
     case 119:
         return QStringLiteral("Second input is longer, but until then the contents are the same.");
-    case 120: return QStringLiteral("File not found.");
+    case 120: return image("File not found.");
     case 121: return QStringLiteral("Broken link (linked file not found).");
     case 122: return QStringLiteral("Unable to limit HDD size to 128GB - data behind 128GB mark.");
     case 123: return QStringLiteral("ASPI error.");
@@ -76,6 +93,13 @@ QString ExitStatusMessage(int status, const QByteArray &target)
     case 126: return QStringLiteral("Game is incompatible, according to disc database.");
     default: return QStringLiteral("Unknown Error");  // 1 and everything unlisted
     }
+}
+
+QString RunErrorText(const QString &sentence, const QString &message)
+{
+    const QString first =
+        sentence.isEmpty() ? QStringLiteral("Garvo Client reports an error:") : sentence;
+    return first + QStringLiteral("\r\r") + message;
 }
 
 QList<QByteArray> OutputLines(const QByteArray &text)
@@ -168,8 +192,9 @@ bool TTesk::Run(const QByteArray &arguments)
         status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
                           CollectOutputThunk);
     }
-    const QString message = ExitStatusMessage(status, Target);
+    LastStatus = status;
+    const QString message = ExitStatusMessage(status, Target, Subject);
     if (!message.isEmpty())
-        Dialogs::Error(QStringLiteral("Garvo Client reports an error:\r\r") + message);
+        Dialogs::Error(RunErrorText(Sentence, message));
     return status >= 0;
 }

@@ -42,6 +42,8 @@ public:
     QByteArray ToolFolder;
     QString StatusText;
     QByteArray ImmediateJob;
+    // The image file or drive the job started at once reads, named by its error box.
+    QByteArray ImmediateSubject;
 
     // The pending list: slots 1 to MaxJobs; slot 0 is never used.
     std::array<TTesk_Job, MaxJobs + 1> Jobs;

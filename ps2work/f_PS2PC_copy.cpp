@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -54,10 +55,12 @@ void TfPS2PC::pb_switch_tlocalClick()
 
 bool TfPS2PC::SecondTarget(QByteArray &target)
 {
-    if (pb_switch_tlan->isChecked()) {
-        target = df_ps2tip->text().toLocal8Bit();
-        return true;
-    }
+    // Checked and trimmed like the first address, so the same-device check compares the
+    // addresses the tool would get, and the destination never starts with a blank.
+    if (pb_switch_tlan->isChecked())
+        return ConsoleAddress(df_ps2tip->text(),
+                              pb_switch_ps2->text() + QStringLiteral(", ") + l_tps2ip->text(),
+                              target);
     return LocalTarget(cmb_ps2target, target);
 }
 

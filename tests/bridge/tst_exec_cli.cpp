@@ -9,8 +9,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
@@ -117,6 +124,8 @@ private slots:
     void stopReachesEveryRun();
     void childIgnoringTermIsKilled();
     void childHandlingTermGivesItsStatus();
+    void withoutProcessDescriptor_data();
+    void withoutProcessDescriptor();
 };
 
 void TestExecCli::exitStatusComesBack_data()
@@ -525,6 +534,85 @@ void TestExecCli::childHandlingTermGivesItsStatus()
                       StopWhenReady),
              109);
     QCOMPARE(Joined(), QByteArray("readybye"));
+}
+
+namespace {
+// From here on pidfd_open fails with ENOSYS in this process and its children, as on a
+// system too old to have it.
+bool DenyProcessDescriptors()
+{
+    struct sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {sizeof rules / sizeof rules[0], rules};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0
+           && syscall(SYS_pidfd_open, getpid(), 0) == -1 && errno == ENOSYS;
+}
+} // namespace
+
+// Where the system has no pidfd_open, the runner looks every 20 ms instead: output,
+// the child's end and a stop still come through. Each case runs in a forked process
+// that has lost the call; its exit status is exec_cli's, or 200 when the output was
+// wrong, 201 when the filter could not be set.
+void TestExecCli::withoutProcessDescriptor_data()
+{
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("output and status") << QByteArray("text first sleep 50 burst 3000 sleep 50 exit 3")
+                                       << "first" + Pattern(3000) << false << 3;
+    QTest::newRow("stop a silent child") << QByteArray("sleep 60000 exit 0") << QByteArray()
+                                         << true << 128 + SIGTERM;
+}
+
+void TestExecCli::withoutProcessDescriptor()
+{
+    QFETCH(QByteArray, arguments);
+    QFETCH(QByteArray, output);
+    QFETCH(bool, stop);
+    QFETCH(int, status);
+
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        if (!DenyProcessDescriptors())
+            _exit(201);
+        if (stop) {
+            struct sigaction action = {};
+            action.sa_handler = StopOnSignal;
+            sigaction(SIGALRM, &action, nullptr);
+            itimerval every50ms = {{0, 50000}, {0, 50000}};
+            setitimer(ITIMER_REAL, &every50ms, nullptr);
+        }
+        chunks.clear();
+        const int32_t got = Run(arguments);
+        _exit(Joined() == output ? got & 0xff : 200);
+    }
+    // A runner that missed the child's end would wait for ever.
+    int wait_status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 2000 && ended == 0; ++tries) {
+        ended = waitpid(pid, &wait_status, WNOHANG);
+        if (ended == 0)
+            usleep(10000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wait_status, 0);
+        QFAIL("exec_cli did not return within 20 s");
+    }
+    QCOMPARE(ended, pid);
+    QVERIFY(WIFEXITED(wait_status));
+    QCOMPARE(WEXITSTATUS(wait_status), status);
 }
 
 QTEST_APPLESS_MAIN(TestExecCli)

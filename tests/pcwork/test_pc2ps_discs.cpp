@@ -77,7 +77,13 @@ void TestPc2psDiscs::notAPs2Disc()
     QVERIFY(name->text().isEmpty());
     QVERIFY(!program.dialogs.Records().isEmpty());
     QCOMPARE(program.dialogs.Records().last().kind, Dialogs::Kind::Error);
-    QCOMPARE(program.dialogs.Records().last().text, program.Text(NOVALIDPS2));
+    // One box: the window's sentence, then the tool's word on what it read.
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    const QString expected = image
+        ? program.folder.Path(QStringLiteral("notes.iso")) + QStringLiteral(": bad ISOFS.")
+        : QStringLiteral("cd1: ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+    QCOMPARE(program.dialogs.Records().last().text,
+             program.Text(NOVALIDPS2) + QStringLiteral("\r\r") + expected);
 }
 
 void TestPc2psDiscs::noDriveChosenRunsNothing()

@@ -156,40 +156,54 @@ void TestPs2Copy::sameDiskIsRefused_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("refused");  // 0 copies, 1 the same disk, 2 no address
 
-    QTest::newRow("same address") << "192.168.0.10" << "192.168.0.10" << true;
-    QTest::newRow("trailing blank counts") << "192.168.0.10" << "192.168.0.10 " << false;
-    QTest::newRow("other address") << "192.168.0.10" << "192.168.0.11" << false;
+    QTest::newRow("same address") << "192.168.0.10" << "192.168.0.10" << 1;
+    // Blanks are no part of an address: the copy must not land in a PC file named after it.
+    QTest::newRow("trailing blank is the same") << "192.168.0.10" << "192.168.0.10 " << 1;
+    QTest::newRow("blanks on the first") << " 192.168.0.10\t" << "192.168.0.10" << 1;
+    QTest::newRow("other address") << "192.168.0.10" << "192.168.0.11" << 0;
+    QTest::newRow("other address, blanks") << "192.168.0.10" << " 192.168.0.11 " << 0;
+    QTest::newRow("second empty") << "192.168.0.10" << "" << 2;
+    QTest::newRow("second of blanks") << "192.168.0.10" << "   " << 2;
+    QTest::newRow("second adds an argument") << "192.168.0.10" << "192.168.0.11 x" << 2;
 }
 
 void TestPs2Copy::sameDiskIsRefused()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QFETCH(bool, refused);
+    QFETCH(int, refused);
 
     TWorld world;
     QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
     QVERIFY(world.Inject(ConsoleIp, "NAME", "SLES_501.23"));
     TfPS2PC &window = world.Open();
+    window.df_ps2ip->setText(first);
     window.pb_readtoc->click();
     window.pb_switch_ps2->click();
-    window.df_ps2ip->setText(first);
     window.df_ps2tip->setText(second);
     world.Select({"NAME"});
     window.pb_ps2ps2go->click();
 
     TfStatus &status = world.windows.status;
-    if (refused) {
+    if (refused == 2) {
+        const QStringList boxes = world.TakeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        // Named as the page and its label show it, so it is not taken for the first field.
+        QVERIFY2(boxes[0].contains(QLatin1String("PS2 to PS2, PS2 IP Adrdess")),
+                 qPrintable(boxes[0]));
+        QCOMPARE(status.ImmediateJob, QByteArray());
+        QVERIFY(window.isVisible());
+    } else if (refused == 1) {
         QCOMPARE(world.TakeBoxes(), QStringList({world.English("SAMEDEVICE")}));
         QCOMPARE(status.ImmediateJob, QByteArray());
         QCOMPARE(status.StatusText, QString());
         QVERIFY(window.isVisible());
     } else {
         QVERIFY(world.dialogs.Records().isEmpty());
-        QCOMPARE(status.ImmediateJob, "extract " + first.toLocal8Bit() + " \"NAME\" \""
-                                          + second.toLocal8Bit() + ":NAME.iso\"");
+        QCOMPARE(status.ImmediateJob, "extract " + first.trimmed().toLocal8Bit() + " \"NAME\" \""
+                                          + second.trimmed().toLocal8Bit() + ":NAME.iso\"");
         QVERIFY(!window.isVisible());
     }
     QCOMPARE(status.JobCount, 0);

@@ -160,6 +160,14 @@ const TKey keys[] = {
     {"COMMON", "S_WAITING", nullptr, Any},
     {"COMMON", "S_WAITINGFOR", nullptr, 2},
     {"COMMON", "MSG_COMPRESSWARNING", nullptr, 0},
+    // the question before images are deleted: their number, then the number not named
+    {"COMMON", "QDELETEIMAGES", nullptr, 1},
+    {"COMMON", "DELETEMORE", nullptr, 1},
+    // the disk's space beside the image list
+    {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // a console address left empty or not an address
+    {"COMMON", "NOADDRESS", nullptr, 1},
+    {"COMMON", "BADADDRESS", nullptr, 2},
     // the saved job queue: the restore question, a damaged or unwritable file
     {"COMMON", "QUEUERESTORE", nullptr, 1},
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
