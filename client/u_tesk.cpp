@@ -4,8 +4,8 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
-#include "runpipe.h"
 #include "u_jobs.h"
+#include "u_toolrun.h"
 
 #include <QObject>
 
@@ -22,12 +22,6 @@ const char kToolName[] = "garvo.exe";
 #else
 const char kToolName[] = "garvo";
 #endif
-
-// exec_cli expects its own calling convention; CollectOutput keeps the plain one.
-int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
-{
-    return CollectOutput(bytes, length);
-}
 
 } // namespace
 
@@ -184,13 +178,21 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
 
 bool TTesk::Run(const QByteArray &arguments)
 {
+    // A handler reached while a run takes up events must not start a second tool whose
+    // output would go to the first one's windows; it gets a tool that did not start.
+    if (ToolRun::InProgress()) {
+        qWarning("garvo_gui: a tool run was asked for while another one is in progress");
+        return false;
+    }
     int status = -1;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
         const QByteArray program = ToolFolder + kToolName;
-        status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
-                          CollectOutputThunk);
+        // A run that announces its output to nobody kept the user's input out until the
+        // tool ended; it still does, while windows go on repainting.
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+                                  OutputWindow != nullptr);
     }
     LastStatus = status;
     const QString message = ExitStatusMessage(status, Target, Subject);

@@ -168,6 +168,8 @@ const TKey keys[] = {
     // a console address left empty or not an address
     {"COMMON", "NOADDRESS", nullptr, 1},
     {"COMMON", "BADADDRESS", nullptr, 2},
+    // before a copy replaces an existing image file
+    {"COMMON", "QREPLACEFILE", nullptr, 1},
     // the saved job queue: the restore question, a damaged or unwritable file
     {"COMMON", "QUEUERESTORE", nullptr, 1},
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
