@@ -71,13 +71,19 @@ bool Recording()
     return active != nullptr;
 }
 
-Answer Show(Kind kind, const QString &text, Buttons buttons)
+Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswer)
 {
+    const bool yesNo = buttons == Buttons::YesNo;
+    // Only a button the box has can be its default.
+    const Answer preferred = !yesNo ? Answer::Ok
+        : defaultAnswer == Answer::No ? Answer::No
+                                      : Answer::Yes;
     if (active) {
         Record record;
         record.kind = kind;
         record.text = text;
         record.buttons = buttons;
+        record.defaultAnswer = preferred;
         active->records_.append(record);
         if (!active->answers_.isEmpty())
             return active->answers_.takeFirst();
@@ -97,6 +103,12 @@ Answer Show(Kind kind, const QString &text, Buttons buttons)
                     standard, QApplication::activeWindow());
     // Texts carry names of images and files: never let them be taken for markup.
     box.setTextFormat(Qt::PlainText);
+    if (yesNo) {
+        box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setDefaultButton(QMessageBox::Ok);
+    }
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;

@@ -13,7 +13,10 @@ enum class Kind { Error, Warning, Information, Question };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No, Cancel };
 
-Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok);
+// defaultAnswer names the button that Enter takes; Ok stands for the first button (Ok,
+// or Yes of a question). A question whose default is No also answers No to Escape.
+Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok,
+            Answer defaultAnswer = Answer::Ok);
 inline void Error(const QString &text) { Show(Kind::Error, text); }
 inline void Warning(const QString &text) { Show(Kind::Warning, text); }
 inline void Information(const QString &text) { Show(Kind::Information, text); }
@@ -30,6 +33,7 @@ struct Record {
     Kind kind = Kind::Information;
     QString text;       // box text, or the input dialog's prompt
     Buttons buttons = Buttons::Ok;
+    Answer defaultAnswer = Answer::Ok;  // the button Enter takes: Ok, Yes or No
     QString title;      // input dialog only
     QString initial;    // input dialog only: the initial text
     bool input = false; // true for the input dialog (recorded with kind Question)
@@ -53,7 +57,7 @@ public:
     void Clear() { records_.clear(); }
 
 private:
-    friend Answer Show(Kind, const QString &, Buttons);
+    friend Answer Show(Kind, const QString &, Buttons, Answer);
     friend bool InputQuery(const QString &, const QString &, QString &);
     QList<Record> records_;
     QList<Answer> answers_;

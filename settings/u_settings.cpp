@@ -35,7 +35,7 @@ QString YesNo(bool yes)
 
 QString SettingsFile()
 {
-    return Paths::ProgramFolder() + QStringLiteral("garvo_gui.ini");
+    return Paths::SettingsFolder() + QStringLiteral("garvo_gui.ini");
 }
 
 TIniFile Open()
@@ -91,8 +91,8 @@ bool Compress(const TIniFile &ini)
 
 QString LanguagePath(const QString &lang)
 {
-    // The program's folder ends in its separator already.
-    return Paths::ProgramFolder() + lang + QStringLiteral(".TESK");
+    // The language folder ends in its separator already.
+    return Paths::LanguageFolder() + lang + QStringLiteral(".TESK");
 }
 
 QString ProfileFolder()

@@ -2,10 +2,12 @@
 //   exit N      ends with status N, printing nothing
 //   zero        writes "x", a zero byte, "y" and a line feed
 //   bytes N     writes N bytes of the pattern "0123456789" in one burst
+//   sleep MS    prints nothing for MS milliseconds, then ends with 0
 //   anything else: writes every argument, each ended by a zero byte, and ends with 0
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +21,13 @@ int main(int argc, char **argv)
         const long count = std::atol(argv[2]);
         for (long i = 0; i < count; ++i)
             std::fputc('0' + int(i % 10), stdout);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "sleep") == 0) {
+        const long ms = std::atol(argv[2]);
+        timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
         return 0;
     }
     for (int i = 1; i < argc; ++i)
