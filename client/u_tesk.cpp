@@ -5,8 +5,11 @@
 #include "messages.h"
 #include "paths.h"
 #include "u_jobs.h"
+#include "u_toolpath.h"
 #include "u_toolrun.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include <climits>
@@ -17,11 +20,21 @@ int OutputMessage = 0;
 
 namespace {
 
-#if defined(_WIN32)
-const char kToolName[] = "garvo.exe";
-#else
-const char kToolName[] = "garvo";
-#endif
+// A missing tool is said once, not at every run; a run that finds it again, or a search
+// that looked elsewhere, lets the next miss be said again.
+bool ToolMissing(const QByteArray &program, const QString &sentence)
+{
+    static QString said;
+    if (QFileInfo(QFile::decodeName(program)).isFile()) {
+        said.clear();
+        return false;
+    }
+    const QString text = ToolPath::NotFoundText(ToolPath::Find());
+    if (text != said)
+        Dialogs::Error(sentence.isEmpty() ? text : sentence + QStringLiteral("\r\r") + text);
+    said = text;
+    return true;
+}
 
 } // namespace
 
@@ -188,7 +201,11 @@ bool TTesk::Run(const QByteArray &arguments)
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        const QByteArray program = ToolFolder + kToolName;
+        const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
+        if (ToolMissing(program, Sentence)) {
+            LastStatus = -1;
+            return false;
+        }
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,

@@ -27,6 +27,7 @@
 #include "u_settings.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -196,9 +197,13 @@ void TfPS2PC::ConnectHandlers()
     OnClick(pb_printlist, &TfPS2PC::pb_printlistClick);
     connect(pb_hdd_info, &QAbstractButton::clicked, this, &TfPS2PC::pb_hdd_infoClick);
     // A list read from another console or disk must not stand under this one's name.
-    connect(df_ps2ip, &QLineEdit::textChanged, this, [this] {
-        if (lan_mode)
+    // Blanks are no part of an address, so only another address counts.
+    shownAddress_ = df_ps2ip->text().trimmed();
+    connect(df_ps2ip, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString address = text.trimmed();
+        if (lan_mode && address != shownAddress_)
             ClearImageList();
+        shownAddress_ = address;
     });
     connect(cmb_ps2device, &QComboBox::currentIndexChanged, this, [this] {
         if (!lan_mode)
@@ -378,7 +383,7 @@ void TfPS2PC::pb_switch_lanClick()
 
 void TfPS2PC::ListLocalDisks(QComboBox *devices, bool consoleDisksOnly)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGDEVICE));
     QStringList disks;
@@ -442,7 +447,7 @@ void TfPS2PC::pb_readtocClick()
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, Paths::ProgramFolder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder());
     tool->Sentence = Text(ERRORTOC);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGTOC));

@@ -35,7 +35,7 @@ QString YesNo(bool yes)
 
 QString SettingsFile()
 {
-    return Paths::SettingsFolder() + QStringLiteral("garvo_gui.ini");
+    return Paths::SettingsFile();
 }
 
 TIniFile Open()

@@ -85,6 +85,7 @@ const TKey keys[] = {
     {"LABEL", "l_default_isofolder", "Default Target Folder for ISO's", 0},
     {"LABEL", "l_garvo_config", "Garvo Configuration File", 0},
     {"LABEL", "l_default_lang", "Default Language", 0},
+    {"LABEL", "l_garvo_tool", "Garvo Tool", 0},
     {"CHECKBOX", "cb_aspi", "Enable ASPI", 0},
     {"CHECKBOX", "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)", 0},
     {"CHECKBOX", "cb_toxicpartition", "Use ToxicOS Partition Naming", 0},
@@ -165,6 +166,12 @@ const TKey keys[] = {
     {"COMMON", "DELETEMORE", nullptr, 1},
     // the disk's space beside the image list
     {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // the PC window names the field a job still needs
+    {"COMMON", "MISSINGNAME", nullptr, 0},
+    {"COMMON", "MISSINGSTARTUP", nullptr, 0},
+    {"COMMON", "MISSINGIMAGE", nullptr, 0},
+    {"COMMON", "NOIMAGEFILE", nullptr, 0},
+    {"COMMON", "MISSINGSAVEFILE", nullptr, 0},
     // a console address left empty or not an address
     {"COMMON", "NOADDRESS", nullptr, 1},
     {"COMMON", "BADADDRESS", nullptr, 2},
