@@ -6,6 +6,7 @@
 #include "paths.h"
 #include "runpipe.h"
 #include "u_jobs.h"
+#include "u_toollog.h"
 
 #include <QObject>
 
@@ -29,6 +30,15 @@ int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
     return CollectOutput(bytes, length);
 }
 
+// The error box's button that opens the log at the run.
+QString DetailsCaption()
+{
+    QString caption;
+    if (JobNotices)
+        caption = JobNotices->CommonText(QStringLiteral("LOGDETAILS"));
+    return caption.isEmpty() ? QStringLiteral("Details") : caption;
+}
+
 } // namespace
 
 extern "C" int CollectOutput(const char *bytes, int32_t length)
@@ -36,6 +46,7 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     if (!bytes || length <= 0)
         return 0;
     ToolOutput.append(bytes, length);
+    TToolLog::Session().Append(bytes, length);
     Msg::SendMessage(OutputWindow, OutputMessage);
     return 0;
 }
@@ -161,15 +172,24 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
 bool TTesk::Run(const QByteArray &arguments)
 {
     int status = -1;
+    const QByteArray program = ToolFolder + kToolName;
+    TToolLog &log = TToolLog::Session();
+    const quint64 run = log.Begin(program, arguments, ToolFolder);
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        const QByteArray program = ToolFolder + kToolName;
         status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
                           CollectOutputThunk);
     }
     const QString message = ExitStatusMessage(status, Target);
-    if (!message.isEmpty())
-        Dialogs::Error(QStringLiteral("Garvo Client reports an error:\r\r") + message);
+    log.End(run, status, message);
+    if (!message.isEmpty()) {
+        // The tool's own words stand in the log; the box offers to show them.
+        if (Dialogs::ShowDetails(Dialogs::Kind::Error,
+                                 QStringLiteral("Garvo Client reports an error:\r\r") + message,
+                                 DetailsCaption())
+            == Dialogs::Answer::Details)
+            log.RequestShow(run);
+    }
     return status >= 0;
 }

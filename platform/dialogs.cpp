@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -71,19 +72,19 @@ bool Recording()
     return active != nullptr;
 }
 
-Answer Show(Kind kind, const QString &text, Buttons buttons)
+Answer Recorder::Take(const Record &record)
 {
-    if (active) {
-        Record record;
-        record.kind = kind;
-        record.text = text;
-        record.buttons = buttons;
-        active->records_.append(record);
-        if (!active->answers_.isEmpty())
-            return active->answers_.takeFirst();
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
+    records_.append(record);
+    if (!answers_.isEmpty())
+        return answers_.takeFirst();
+    return record.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
 
+namespace {
+
+// The real box; a Details button is added when a caption is given.
+Answer ShowBox(Kind kind, const QString &text, Buttons buttons, const QString &details)
+{
     if (!HaveWidgets()) {
         // No window system to ask on: say it on the console and take the safe answer.
         std::fprintf(stderr, "%s\n", qPrintable(DisplayText(text)));
@@ -97,7 +98,16 @@ Answer Show(Kind kind, const QString &text, Buttons buttons)
                     standard, QApplication::activeWindow());
     // Texts carry names of images and files: never let them be taken for markup.
     box.setTextFormat(Qt::PlainText);
-    switch (box.exec()) {
+    QPushButton *detailsButton = nullptr;
+    if (!details.isEmpty()) {
+        detailsButton = box.addButton(details, QMessageBox::ActionRole);
+        detailsButton->setObjectName(QStringLiteral("pb_details"));
+        box.setDefaultButton(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if (detailsButton && box.clickedButton() == detailsButton)
+        return Answer::Details;
+    switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:
@@ -107,6 +117,32 @@ Answer Show(Kind kind, const QString &text, Buttons buttons)
     default:
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+}
+
+} // namespace
+
+Answer Show(Kind kind, const QString &text, Buttons buttons)
+{
+    if (active) {
+        Record record;
+        record.kind = kind;
+        record.text = text;
+        record.buttons = buttons;
+        return active->Take(record);
+    }
+    return ShowBox(kind, text, buttons, QString());
+}
+
+Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption)
+{
+    if (active) {
+        Record record;
+        record.kind = kind;
+        record.text = text;
+        record.details = detailsCaption;
+        return active->Take(record);
+    }
+    return ShowBox(kind, text, Buttons::Ok, detailsCaption);
 }
 
 bool InputQuery(const QString &title, const QString &prompt, QString &value)

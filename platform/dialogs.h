@@ -11,9 +11,11 @@ namespace Dialogs {
 
 enum class Kind { Error, Warning, Information, Question };
 enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No, Cancel };
+enum class Answer { Ok, Yes, No, Cancel, Details };
 
 Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok);
+// A box with OK and a second button of that caption, which answers Details.
+Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption);
 inline void Error(const QString &text) { Show(Kind::Error, text); }
 inline void Warning(const QString &text) { Show(Kind::Warning, text); }
 inline void Information(const QString &text) { Show(Kind::Information, text); }
@@ -30,6 +32,7 @@ struct Record {
     Kind kind = Kind::Information;
     QString text;       // box text, or the input dialog's prompt
     Buttons buttons = Buttons::Ok;
+    QString details;    // the caption of a Details button; empty when the box has none
     QString title;      // input dialog only
     QString initial;    // input dialog only: the initial text
     bool input = false; // true for the input dialog (recorded with kind Question)
@@ -54,11 +57,15 @@ public:
 
 private:
     friend Answer Show(Kind, const QString &, Buttons);
+    friend Answer ShowDetails(Kind, const QString &, const QString &);
     friend bool InputQuery(const QString &, const QString &, QString &);
     QList<Record> records_;
     QList<Answer> answers_;
     QList<QPair<bool, QString>> inputs_;
     Recorder *previous_ = nullptr;
+
+    // Records a box and gives its scripted answer.
+    Answer Take(const Record &record);
 };
 
 // True while a recorder exists.
