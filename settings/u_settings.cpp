@@ -1,6 +1,8 @@
 #include "u_settings.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "inifile.h"
@@ -36,6 +38,11 @@ QString YesNo(bool yes)
 QString SettingsFile()
 {
     return Paths::ProgramFolder() + QStringLiteral("garvo_gui.ini");
+}
+
+QString LogFile()
+{
+    return QFileInfo(SettingsFile()).absoluteDir().filePath(QStringLiteral("garvo_gui.log"));
 }
 
 TIniFile Open()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "f_Log.h"
 #include "f_Main.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
@@ -10,6 +11,8 @@
 #include "f_jobqueue.h"
 #include "f_wait.h"
 #include "u_about.h"
+#include "u_settings.h"
+#include "u_toollog.h"
 
 TfMain *fMain = nullptr;
 TfPC2PS *fPC2PS = nullptr;
@@ -19,6 +22,7 @@ TfStatus *fStatus = nullptr;
 TfConfig *fConfig = nullptr;
 TfJobQueue *fJobQueue = nullptr;
 TfWait *fWait = nullptr;
+TfLog *fLog = nullptr;
 
 namespace {
 
@@ -61,6 +65,8 @@ void CreateWindows()
         fJobQueue = new TfJobQueue(fStatus, fMain);
     if (!fWait)
         fWait = new TfWait(fStatus);
+    if (!fLog)
+        fLog = new TfLog(TToolLog::Session());
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);
@@ -78,10 +84,17 @@ void CreateWindows()
                      Qt::UniqueConnection);
     QObject::connect(fConfig, &TfConfig::LanguageSaved, fJobQueue, &TfJobQueue::ChangeLang,
                      Qt::UniqueConnection);
+    QObject::connect(fConfig, &TfConfig::LanguageSaved, fLog, &TfLog::ChangeLang,
+                     Qt::UniqueConnection);
+    QObject::connect(&TToolLog::Session(), &TToolLog::ShowRequested, fLog, &TfLog::ShowRun,
+                     Qt::UniqueConnection);
+    TToolLog::Session().SetFile(Settings::LogFile());
 }
 
 void DestroyWindows()
 {
+    TToolLog::Session().SetFile(QString());
+    Destroy(fLog);
     Destroy(fWait);
     Destroy(fJobQueue);
     Destroy(fConfig);

@@ -9,6 +9,7 @@ class TfStatus;
 class TfConfig;
 class TfJobQueue;
 class TfWait;
+class TfLog;
 
 extern TfMain *fMain;
 extern TfPC2PS *fPC2PS;
@@ -18,6 +19,7 @@ extern TfStatus *fStatus;
 extern TfConfig *fConfig;
 extern TfJobQueue *fJobQueue;
 extern TfWait *fWait;
+extern TfLog *fLog;
 
 // Sets up the application before any window exists: its title, which the task bar and
 // the message boxes show, and that only closing the main window ends the program. The
@@ -26,7 +28,8 @@ extern TfWait *fWait;
 void SetUpApplication();
 // Creates every window once, the main window first (the others read its language file
 // when they apply their texts), and wires the status window to the main window, its
-// tray icon and the wait window. Windows that exist already are kept.
+// tray icon and the wait window, and the tool's log to its window and its file beside
+// the settings file. Windows that exist already are kept.
 void CreateWindows();
 // Destroys them in the reverse order and empties the table.
 void DestroyWindows();
