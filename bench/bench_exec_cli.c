@@ -1,14 +1,18 @@
-/* Prints, as name=value lines:
- *   exit_overhead_ms  median wall time of exec_cli on a child that exits at once (50 runs)
+/* Prints, as name=value lines, each figure next to what it is measured against:
+ *   exit_overhead_ms  median wall time of exec_cli on `true` (50 runs)
  *   direct_spawn_ms   the same child through posix_spawn and a blocking waitpid
+ *   throughput_mb_s   MB/s of a child writing 100 MB through exec_cli (median of 3)
+ *   cat_mb_s          the same child piped into `cat > /dev/null`
  *   wait_cpu_pct      CPU time of this process while exec_cli waits on a child that
  *                     sleeps 2 s, as a percentage of the wall time
- * Targets: exit_overhead_ms <= 25, wait_cpu_pct <= 0.5.
- * Run as "bench_exec_cli exit" or "bench_exec_cli sleep" it is the child itself. */
+ * Targets: exit_overhead_ms <= direct_spawn_ms + 2, throughput_mb_s >= 0.5 * cat_mb_s,
+ * wait_cpu_pct <= 0.5; targets_met says whether all three hold.
+ * Run as "bench_exec_cli write N" or "bench_exec_cli sleep" it is the child itself. */
 #define _GNU_SOURCE
 
 #include "runpipe.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -21,7 +25,9 @@
 
 extern char **environ;
 
-enum { RUNS = 50 };
+enum { RUNS = 50, STREAM_RUNS = 3 };
+
+static const double STREAM_BYTES = 100.0 * 1000 * 1000;
 
 static double now_ms(void)
 {
@@ -57,10 +63,82 @@ static int RUNPIPE_CALL ignore_output(const char *bytes, int32_t length)
     return 0;
 }
 
+static int write_bytes(long long count)
+{
+    static char block[65536];
+    memset(block, 'x', sizeof block);
+    while (count > 0) {
+        size_t size = count < (long long)sizeof block ? (size_t)count : sizeof block;
+        ssize_t done = write(STDOUT_FILENO, block, size);
+        if (done <= 0)
+            return 1;
+        count -= done;
+    }
+    return 0;
+}
+
+static int spawn_and_wait(const char *program, char **child_argv)
+{
+    pid_t pid;
+    int status;
+    return posix_spawn(&pid, program, NULL, NULL, child_argv, environ) == 0
+                   && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+                   && WEXITSTATUS(status) == 0
+               ? 0
+               : -1;
+}
+
+/* The writer's output through a pipe into cat, whose output goes to /dev/null:
+ * what a shell's `writer | cat > /dev/null` does. Returns the wall time or -1. */
+static double through_cat(const char *self, const char *count)
+{
+    const char *cat = access("/usr/bin/cat", X_OK) == 0 ? "/usr/bin/cat" : "/bin/cat";
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    double start = now_ms();
+    posix_spawn_file_actions_t writer_actions, cat_actions;
+    posix_spawn_file_actions_init(&writer_actions);
+    posix_spawn_file_actions_adddup2(&writer_actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_init(&cat_actions);
+    posix_spawn_file_actions_adddup2(&cat_actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&cat_actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char *writer_argv[] = {(char *)self, "write", (char *)count, NULL};
+    char *cat_argv[] = {(char *)cat, NULL};
+    pid_t writer = -1, reader = -1;
+    int ok = posix_spawn(&writer, self, &writer_actions, NULL, writer_argv, environ) == 0
+             && posix_spawn(&reader, cat, &cat_actions, NULL, cat_argv, environ) == 0;
+    close(ends[0]);
+    close(ends[1]);
+    int status;
+    if (writer > 0)
+        waitpid(writer, &status, 0);
+    if (reader > 0)
+        waitpid(reader, &status, 0);
+    posix_spawn_file_actions_destroy(&writer_actions);
+    posix_spawn_file_actions_destroy(&cat_actions);
+    return ok ? now_ms() - start : -1;
+}
+
+static long long delivered;
+
+static int RUNPIPE_CALL count_output(const char *bytes, int32_t length)
+{
+    (void)bytes;
+    delivered += length;
+    return 0;
+}
+
+static int fail(const char *what)
+{
+    fprintf(stderr, "bench_exec_cli: %s\n", what);
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
-    if (argc > 1 && strcmp(argv[1], "exit") == 0)
-        return 0;
+    if (argc > 2 && strcmp(argv[1], "write") == 0)
+        return write_bytes(atoll(argv[2]));
     if (argc > 1 && strcmp(argv[1], "sleep") == 0) {
         struct timespec two_seconds = {2, 0};
         nanosleep(&two_seconds, NULL);
@@ -69,44 +147,62 @@ int main(int argc, char **argv)
 
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        fprintf(stderr, "bench_exec_cli: cannot find its own program file\n");
-        return 1;
-    }
+    if (length <= 0)
+        return fail("cannot find its own program file");
     self[length] = '\0';
+    const char *true_program = access("/usr/bin/true", X_OK) == 0 ? "/usr/bin/true" : "/bin/true";
 
     double times[RUNS];
     for (int i = 0; i < RUNS; ++i) {
         double start = now_ms();
-        if (exec_cli(self, "exit", NULL, ignore_output) != 0) {
-            fprintf(stderr, "bench_exec_cli: exec_cli failed\n");
-            return 1;
-        }
+        if (exec_cli(true_program, "", NULL, ignore_output) != 0)
+            return fail("exec_cli failed on true");
         times[i] = now_ms() - start;
     }
-    printf("exit_overhead_ms=%.2f\n", median(times, RUNS));
+    const double exit_overhead = median(times, RUNS);
 
-    char *child_argv[] = {self, "exit", NULL};
+    char *true_argv[] = {(char *)true_program, NULL};
     for (int i = 0; i < RUNS; ++i) {
         double start = now_ms();
-        pid_t pid;
-        int status;
-        if (posix_spawn(&pid, self, NULL, NULL, child_argv, environ) != 0
-            || waitpid(pid, &status, 0) != pid) {
-            fprintf(stderr, "bench_exec_cli: posix_spawn failed\n");
-            return 1;
-        }
+        if (spawn_and_wait(true_program, true_argv) != 0)
+            return fail("posix_spawn failed on true");
         times[i] = now_ms() - start;
     }
-    printf("direct_spawn_ms=%.2f\n", median(times, RUNS));
+    const double direct_spawn = median(times, RUNS);
+    printf("exit_overhead_ms=%.2f\n", exit_overhead);
+    printf("direct_spawn_ms=%.2f\n", direct_spawn);
+
+    char count[32];
+    snprintf(count, sizeof count, "%.0f", STREAM_BYTES);
+    char arguments[64];
+    snprintf(arguments, sizeof arguments, "write %s", count);
+    double piped[STREAM_RUNS], cat[STREAM_RUNS];
+    for (int i = 0; i < STREAM_RUNS; ++i) {
+        delivered = 0;
+        double start = now_ms();
+        if (exec_cli(self, arguments, NULL, count_output) != 0 || delivered != (long long)STREAM_BYTES)
+            return fail("exec_cli lost output of the writer");
+        piped[i] = STREAM_BYTES / 1e6 / ((now_ms() - start) / 1e3);
+        double wall = through_cat(self, count);
+        if (wall <= 0)
+            return fail("the writer into cat failed");
+        cat[i] = STREAM_BYTES / 1e6 / (wall / 1e3);
+    }
+    const double throughput = median(piped, STREAM_RUNS);
+    const double cat_rate = median(cat, STREAM_RUNS);
+    printf("throughput_mb_s=%.1f\n", throughput);
+    printf("cat_mb_s=%.1f\n", cat_rate);
 
     double wall = now_ms(), cpu = cpu_ms();
-    if (exec_cli(self, "sleep", NULL, ignore_output) != 0) {
-        fprintf(stderr, "bench_exec_cli: exec_cli failed\n");
-        return 1;
-    }
+    if (exec_cli(self, "sleep", NULL, ignore_output) != 0)
+        return fail("exec_cli failed on the sleeping child");
     wall = now_ms() - wall;
     cpu = cpu_ms() - cpu;
-    printf("wait_cpu_pct=%.3f\n", 100.0 * cpu / wall);
+    const double wait_cpu = 100.0 * cpu / wall;
+    printf("wait_cpu_pct=%.3f\n", wait_cpu);
+
+    const int met = exit_overhead <= direct_spawn + 2 && throughput >= 0.5 * cat_rate
+                    && wait_cpu <= 0.5;
+    printf("targets_met=%s\n", met ? "yes" : "no");
     return 0;
 }

@@ -1,30 +1,38 @@
-/* POSIX backend of exec_cli: the same passes as the Win32 one, with posix_spawn in
- * place of CreateProcess, FIONREAD in place of PeekNamedPipe and waitpid(WNOHANG) in
- * place of the exit-code query. */
+/* POSIX backend of exec_cli: posix_spawn in place of CreateProcess, and a loop that
+ * sleeps in poll() on the pipe, a process descriptor of the child and a wake-up pipe
+ * of exec_cli_stop, so it reacts to output, the child's end and a stop at once. */
 #define _GNU_SOURCE /* posix_spawn_file_actions_addchdir_np, _addclosefrom_np, pipe2 */
 
 #include "runpipe.h"
 
+#include "children.h"
 #include "cmdline.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 extern char **environ;
 
-enum { CHUNK_SIZE = 1024, PASS_MS = 20 };
+enum {
+    CHUNK_SIZE = 1024,
+    PASS_MS = 20,      /* how often to look when there is no process descriptor */
+    GRACE_MS = 5000,   /* from SIGTERM to SIGKILL */
+    READ_SIZE = 16384,
+    PASS_LIMIT = 1 << 20 /* bytes per pass, so a flood cannot hide a stop */
+};
 
-static void sleep_one_pass(void)
+static int64_t now_ms(void)
 {
-    struct timespec left = {0, PASS_MS * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
 /* Keeps a pipe end off 0, 1 and 2 so that wiring the child's standard descriptors
@@ -38,9 +46,11 @@ static int lift_above_standard(int fd)
     return lifted;
 }
 
-static int open_pipe(int ends[2])
+/* Both ends close-on-exec and off the standard descriptors; `flags` may add
+ * O_NONBLOCK to both. */
+static int open_pipe(int ends[2], int flags)
 {
-    if (pipe2(ends, O_CLOEXEC) != 0)
+    if (pipe2(ends, O_CLOEXEC | flags) != 0)
         return -1;
     ends[0] = lift_above_standard(ends[0]);
     ends[1] = lift_above_standard(ends[1]);
@@ -51,11 +61,32 @@ static int open_pipe(int ends[2])
             close(ends[1]);
         return -1;
     }
-    /* Reads never wait, even if another reader took bytes since FIONREAD. */
+    return 0;
+}
+
+/* The output pipe: only the read end never waits; the child's write end blocks as
+ * usual when the pipe is full. */
+static int open_output_pipe(int ends[2])
+{
+    if (open_pipe(ends, 0) != 0)
+        return -1;
     int flags = fcntl(ends[0], F_GETFL);
     if (flags >= 0)
         fcntl(ends[0], F_SETFL, flags | O_NONBLOCK);
     return 0;
+}
+
+/* A descriptor that polls readable once the child has ended, or -1 where the
+ * system has none; the loop then looks every PASS_MS instead. */
+static int open_process_descriptor(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    int fd = (int)syscall(SYS_pidfd_open, pid, 0);
+    return fd < 0 ? -1 : lift_above_standard(fd);
+#else
+    (void)pid;
+    return -1;
+#endif
 }
 
 /* Starts the child with stdin on the null device, stdout and stderr on the pipe,
@@ -100,49 +131,123 @@ free_actions:
     return result;
 }
 
-/* Takes the child's status without waiting. Returns 1 while it runs; once it has
- * ended (or the query fails) returns 0 and keeps the last status it learned. */
-static int child_running(pid_t pid, int *reaped, int32_t *status)
+/* Whether the child has ended, without reaping it: as long as it is not reaped its
+ * pid cannot be reused, so a stop's signal always reaches the right process. A
+ * failed query counts as ended. */
+static int child_ended(pid_t pid, int *reapable)
 {
-    if (*reaped)
-        return 0;
+    siginfo_t info;
+    info.si_pid = 0;
+    int r;
+    do
+        r = waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT);
+    while (r != 0 && errno == EINTR);
+    *reapable = r == 0 && info.si_pid != 0;
+    return r != 0 || info.si_pid != 0;
+}
+
+static int32_t reap(pid_t pid)
+{
     int wait_status = 0;
     pid_t r;
     do
-        r = waitpid(pid, &wait_status, WNOHANG);
+        r = waitpid(pid, &wait_status, 0);
     while (r < 0 && errno == EINTR);
-    if (r == 0)
-        return 1;
-    *reaped = 1;
-    if (r == pid) {
-        if (WIFEXITED(wait_status))
-            *status = WEXITSTATUS(wait_status);
-        else if (WIFSIGNALED(wait_status))
-            *status = 128 + WTERMSIG(wait_status);
-    }
-    return 0;
+    if (r != pid)
+        return -1;
+    if (WIFEXITED(wait_status))
+        return WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status))
+        return 128 + WTERMSIG(wait_status);
+    return -1;
 }
 
-/* Gathers what the pipe reports waiting, at most CHUNK_SIZE bytes, never waiting. */
-static int32_t drain(int read_end, char *chunk)
+/* Hands on what the pipe holds, in chunks of at most CHUNK_SIZE, until it is empty
+ * or `limit` bytes have gone (limit < 0: until empty). Never waits. */
+static void deliver(int read_end, runpipe_output_fn output, int64_t limit)
 {
-    int32_t room = CHUNK_SIZE;
-    char *write_position = chunk;
-    for (;;) {
-        int waiting = 0;
-        if (ioctl(read_end, FIONREAD, &waiting) != 0 || waiting <= 0)
-            break;
-        ssize_t got = read(read_end, write_position, (size_t)(waiting < room ? waiting : room));
+    char bytes[READ_SIZE];
+    int64_t delivered = 0;
+    while (limit < 0 || delivered < limit) {
+        ssize_t got = read(read_end, bytes, sizeof bytes);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            break;
-        write_position += got;
-        room -= (int32_t)got;
-        if (room == 0)
-            break;
+            return;
+        delivered += got;
+        if (output == NULL)
+            continue;
+        for (ssize_t at = 0; at < got; at += CHUNK_SIZE)
+            output(bytes + at, (int32_t)(got - at < CHUNK_SIZE ? got - at : CHUNK_SIZE));
     }
-    return CHUNK_SIZE - room;
+}
+
+/* What exec_cli_stop does for each child: the signal, then a byte into the run's
+ * wake-up pipe so its loop starts the grace period. Both calls are safe in a signal
+ * handler. */
+static void ask_to_end(intptr_t child, intptr_t wake)
+{
+    kill((pid_t)child, SIGTERM);
+    const char byte = 's';
+    ssize_t written = write((int)wake, &byte, 1);
+    (void)written; /* a full pipe already holds a wake-up */
+}
+
+RUNPIPE_API int32_t RUNPIPE_CALL exec_cli_stop(void)
+{
+    return runpipe_children_ask(ask_to_end);
+}
+
+static int wake_requested(int wake_end)
+{
+    char bytes[64];
+    int requested = 0;
+    while (read(wake_end, bytes, sizeof bytes) > 0)
+        requested = 1;
+    return requested;
+}
+
+/* Waits for output, the child's end or a stop, and hands on output, until the child
+ * has ended and everything it wrote has been delivered. Returns whether the child is
+ * there to be reaped (not when the status query failed). */
+static int follow_child(pid_t pid, int read_end, int wake_end, runpipe_output_fn output)
+{
+    const int process = open_process_descriptor(pid);
+    struct pollfd watched[3] = {
+        {read_end, POLLIN, 0}, {wake_end, POLLIN, 0}, {process, POLLIN, 0}};
+    const nfds_t count = process >= 0 ? 3 : 2;
+    int64_t kill_at = -1;
+    int reapable = 0;
+    for (;;) {
+        int timeout = process >= 0 ? -1 : PASS_MS;
+        if (kill_at >= 0) {
+            int64_t left = kill_at - now_ms();
+            if (left <= 0) {
+                kill(pid, SIGKILL);
+                kill_at = -1;
+                left = 0;
+            }
+            if (kill_at >= 0 && (timeout < 0 || left < timeout))
+                timeout = (int)left;
+        }
+        if (poll(watched, count, timeout) < 0 && errno != EINTR) {
+            /* Not expected; look again a pass later rather than spin. */
+            struct timespec pass = {0, PASS_MS * 1000000L};
+            nanosleep(&pass, NULL);
+        }
+        if (wake_requested(wake_end) && kill_at < 0)
+            kill_at = now_ms() + GRACE_MS;
+        /* The status comes before the drain: whatever the child wrote before it
+         * ended is in the pipe by then. */
+        if (child_ended(pid, &reapable)) {
+            deliver(read_end, output, -1);
+            break;
+        }
+        deliver(read_end, output, PASS_LIMIT);
+    }
+    if (process >= 0)
+        close(process);
+    return reapable;
 }
 
 RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *arguments,
@@ -158,25 +263,27 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
     runpipe_split(line, storage, argv);
 
     int ends[2];
-    if (open_pipe(ends) != 0)
+    int wake[2];
+    if (open_output_pipe(ends) != 0)
         return -1;
+    if (open_pipe(wake, O_NONBLOCK) != 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return -1;
+    }
 
     pid_t pid;
     if (start_child(&pid, application, argv, working_folder, ends[1]) == 0) {
-        char chunk[CHUNK_SIZE];
-        int reaped = 0;
-        int running;
-        int32_t gathered;
-        do {
-            sleep_one_pass();
-            running = child_running(pid, &reaped, &status);
-            gathered = drain(ends[0], chunk);
-            if (gathered > 0 && output != NULL)
-                output(chunk, gathered);
-        } while (running || gathered > 0);
+        const int slot = runpipe_children_enter(pid, wake[1]);
+        const int reapable = follow_child(pid, ends[0], wake[0], output);
+        runpipe_children_leave(slot);
+        if (reapable)
+            status = reap(pid);
     }
 
     close(ends[0]);
     close(ends[1]);
+    close(wake[0]);
+    close(wake[1]);
     return status;
 }

@@ -1,14 +1,21 @@
 /* Win32 backend of exec_cli: one anonymous pipe for standard output and error, a
- * hidden console child, 20 ms passes that take the exit code before draining the
- * pipe without waiting. */
+ * hidden console child, passes that wait up to 20 ms for the child to end, take the
+ * exit code and then hand on all the pipe holds without waiting. */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "runpipe.h"
 
+#include "children.h"
 #include "cmdline.h"
 
-enum { CHUNK_SIZE = 1024, PASS_MS = 20, STILL_RUNNING = 259 /* STILL_ACTIVE */ };
+enum {
+    CHUNK_SIZE = 1024,
+    PASS_MS = 20,
+    READ_SIZE = 16384,
+    STILL_RUNNING = 259, /* STILL_ACTIVE */
+    STOPPED_STATUS = 143 /* what a POSIX child ended by SIGTERM reports */
+};
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
@@ -30,24 +37,38 @@ static int child_running(HANDLE process, int32_t *status)
     return code == STILL_RUNNING && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
-/* Gathers what the pipe reports waiting, at most CHUNK_SIZE bytes, never waiting. */
-static int32_t drain(HANDLE read_end, char *chunk)
+/* Hands on all that the pipe reports waiting, in chunks of at most CHUNK_SIZE,
+ * never waiting. Returns how many bytes went. */
+static int64_t deliver(HANDLE read_end, runpipe_output_fn output)
 {
-    DWORD room = CHUNK_SIZE;
-    char *write_position = chunk;
+    char bytes[READ_SIZE];
+    int64_t delivered = 0;
     for (;;) {
         DWORD waiting = 0;
         if (!PeekNamedPipe(read_end, NULL, 0, NULL, &waiting, NULL) || waiting == 0)
             break;
         DWORD got = 0;
-        if (!ReadFile(read_end, write_position, waiting < room ? waiting : room, &got, NULL))
+        if (!ReadFile(read_end, bytes, waiting < READ_SIZE ? waiting : READ_SIZE, &got, NULL)
+            || got == 0)
             break;
-        write_position += got;
-        room -= got;
-        if (room == 0)
-            break;
+        delivered += got;
+        if (output == NULL)
+            continue;
+        for (DWORD at = 0; at < got; at += CHUNK_SIZE)
+            output(bytes + at, (int32_t)(got - at < CHUNK_SIZE ? got - at : CHUNK_SIZE));
     }
-    return (int32_t)(CHUNK_SIZE - room);
+    return delivered;
+}
+
+static void ask_to_end(intptr_t child, intptr_t wake)
+{
+    (void)wake; /* the run's next pass finds the process ended */
+    TerminateProcess((HANDLE)child, STOPPED_STATUS);
+}
+
+RUNPIPE_API int32_t RUNPIPE_CALL exec_cli_stop(void)
+{
+    return runpipe_children_ask(ask_to_end);
 }
 
 RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *arguments,
@@ -77,16 +98,15 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
                           working_folder != NULL && working_folder[0] != '\0' ? working_folder
                                                                                : NULL,
                           &startup, &child)) {
-        char chunk[CHUNK_SIZE];
+        const int slot = runpipe_children_enter((intptr_t)child.hProcess, 0);
         int running;
-        int32_t gathered;
+        int64_t gathered;
         do {
-            Sleep(PASS_MS);
+            WaitForSingleObject(child.hProcess, PASS_MS);
             running = child_running(child.hProcess, &status);
-            gathered = drain(read_end, chunk);
-            if (gathered > 0 && output != NULL)
-                output(chunk, gathered);
+            gathered = deliver(read_end, output);
         } while (running || gathered > 0);
+        runpipe_children_leave(slot);
         CloseHandle(child.hProcess);
         CloseHandle(child.hThread);
     }

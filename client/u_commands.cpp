@@ -34,6 +34,27 @@ QByteArray QuoteArgument(const QByteArray &text)
     return quoted;
 }
 
+QByteArray SourceSubject(const QByteArray &source)
+{
+    if (source.size() < 2 || !source.startsWith('"') || !source.endsWith('"'))
+        return source;  // a drive name
+    // Undoes QuoteArgument: n backslashes before a quote were doubled and one added.
+    const QByteArray inner = source.mid(1, source.size() - 2);
+    QByteArray text;
+    qsizetype backslashes = 0;
+    for (const char c : inner) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(QByteArray(c == '"' ? backslashes / 2 : backslashes, '\\'));
+        backslashes = 0;
+        text.append(c);
+    }
+    text.append(QByteArray(backslashes / 2, '\\'));
+    return text;
+}
+
 QString FillPlaceholders(const QString &text, const QStringList &values)
 {
     QString filled;
@@ -67,22 +88,17 @@ QByteArray FlagText(uint32_t flags)
 
 QString QueueFullText()
 {
-    QString text;
-    if (JobNotices)
-        text = JobNotices->CommonText(QStringLiteral("QUEUEFULL"));
-    // A language file without the key must not leave the user with an empty box.
-    if (text.isEmpty())
-        text = QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs);
-    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
-    return text;
+    return CommonMessage(QStringLiteral("QUEUEFULL"),
+                         QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs));
 }
 
-void StartAtOnce(const QByteArray &arguments)
+void StartAtOnce(const QByteArray &arguments, const QByteArray &subject = QByteArray())
 {
     TJobHost *host = TJobHost::Current();
     if (!host)
         return;
     host->ImmediateJob = arguments;
+    host->ImmediateSubject = subject;
     Msg::PostMessage(host->HostWindow(), Msg::WM_STARTJOB);
 }
 
@@ -122,10 +138,11 @@ TTesk_Job *QueueJob(const TTesk &tesk, const QByteArray &arguments, const QByteA
 // Starts the command at once, or queues it and lets fill set what only this kind of job
 // carries before the job is announced.
 void StartOrQueue(const TTesk &tesk, const QByteArray &arguments, const QByteArray &imageName,
-                  bool queue, const std::function<void(TTesk_Job &)> &fill)
+                  bool queue, const std::function<void(TTesk_Job &)> &fill,
+                  const QByteArray &subject = QByteArray())
 {
     if (!queue) {
-        StartAtOnce(arguments);
+        StartAtOnce(arguments, subject);
         return;
     }
     TTesk_Job *job = QueueJob(tesk, arguments, imageName);
@@ -158,7 +175,7 @@ void TTesk::InjectDisc(uint8_t discKind, const QByteArray &source, const QByteAr
         // Only a drive has a disc to check; a quoted image path never starts with "cd".
         job.StartupId = source.startsWith("cd") ? startupId : QByteArray();
         job.Source = source;
-    });
+    }, SourceSubject(source));
 }
 
 void TTesk::Extract(const QByteArray &imageName, const QByteArray &file, bool queue)
@@ -171,7 +188,7 @@ void TTesk::Extract(const QByteArray &imageName, const QByteArray &file, bool qu
 
 void TTesk::DumpDisc(const QByteArray &source, const QByteArray &file)
 {
-    StartAtOnce("dump " + source + ' ' + QuoteArgument(file));
+    StartAtOnce("dump " + source + ' ' + QuoteArgument(file), source);
 }
 
 bool TTesk::DeleteImage(const QByteArray &imageName)

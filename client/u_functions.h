@@ -22,8 +22,17 @@ extern int OutputMessage;
 extern "C" int CollectOutput(const char *bytes, int32_t length);
 
 // The message under the heading "Garvo Client reports an error:" for an exit status;
-// empty for 0.
-QString ExitStatusMessage(int status, const QByteArray &target);
+// empty for 0. A message about the console names the target ("<target>: ...", nothing
+// before it when the target is empty); one about the image read names subject instead,
+// when one is given.
+QString ExitStatusMessage(int status, const QByteArray &target,
+                          const QByteArray &subject = QByteArray());
+// The text of the one error box of a failed run: the caller's sentence first when it
+// gave one, else the heading, then the tool's message.
+QString RunErrorText(const QString &sentence, const QString &message);
+// The file or drive an install reads, from its source argument (a quoted image path or
+// a drive name), as a run's error box names it.
+QByteArray SourceSubject(const QByteArray &source);
 
 // Lines of a tool output: CR, LF or CR LF end a line; a zero byte ends the text; a last
 // line without an end counts; a final line end adds no empty line.
@@ -41,6 +50,17 @@ QByteArray QuoteArgument(const QByteArray &text);
 // (language key QUEUEFULL). A window that queues a job asks this before it writes the
 // job's name into the next slot.
 bool CheckJobRoom();
+
+// A text of section COMMON of the main window's language file, "#LF#" turned into line
+// breaks; the fallback when the file lacks it.
+QString CommonMessage(const QString &key, const QString &fallback);
+
+// Whether a console address, already trimmed, is four decimal numbers from 0 to 255
+// joined by dots, or a host name of letters, digits, '-' and '.'.
+bool IsConsoleAddress(const QString &address);
+// The console address typed into a field, trimmed, when it is one; otherwise one error
+// box naming the field (by its label's text) and false. Nothing else happens then.
+bool ConsoleAddress(const QString &typed, const QString &fieldLabel, QByteArray &address);
 
 // The message numbers and their keys in section COMMON of the language file.
 enum TMessageNumber {
@@ -93,6 +113,16 @@ public:
     QByteArray ToolFolder;
     QByteArray Target;
 
+    // What a failed run's one error box says besides the tool's message: the caller's
+    // own sentence first (none: the usual heading), and the image file or drive that a
+    // message about the image names in place of the console.
+    QString Sentence;
+    QByteArray Subject;
+    // The exit status of the last run; -1 when the tool could not be started. Non-zero
+    // means the run's error box has been shown, so the caller shows no second one.
+    int LastStatus = 0;
+    bool Reported() const { return LastStatus != 0; }
+
     bool Run(const QByteArray &arguments);
 
     // Command operations.
@@ -123,6 +153,9 @@ public:
     QString MessageText(int number) const;
     // Any key of section COMMON, read as it stands ("#LF#" not replaced); empty if missing.
     QString CommonText(const QString &key) const;
+    // A COMMON text that older language files may lack: the English text then stands
+    // in; "#LF#" becomes a carriage return as in MessageText.
+    QString TextOr(const char *key, const QString &english) const;
     // kind 1 information, 2 warning, 3 error; any other keeps the previous icon.
     void Notify(int kind, const QString &title, const QString &text, int timeout);
     void RefreshTrayIcon();

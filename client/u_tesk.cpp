@@ -4,9 +4,9 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
-#include "runpipe.h"
 #include "u_jobs.h"
 #include "u_toollog.h"
+#include "u_toolrun.h"
 
 #include <QObject>
 
@@ -23,12 +23,6 @@ const char kToolName[] = "garvo.exe";
 #else
 const char kToolName[] = "garvo";
 #endif
-
-// exec_cli expects its own calling convention; CollectOutput keeps the plain one.
-int RUNPIPE_CALL CollectOutputThunk(const char *bytes, int32_t length)
-{
-    return CollectOutput(bytes, length);
-}
 
 // The error box's button that opens the log at the run.
 QString DetailsCaption()
@@ -51,25 +45,42 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     return 0;
 }
 
-QString ExitStatusMessage(int status, const QByteArray &target)
+QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject)
 {
-    const QString t = QString::fromLocal8Bit(target);
+    // "<who>: " before a message about who; nothing before it when there is no name.
+    const auto about = [](const QByteArray &who, const char *text) {
+        const QString message = QString::fromLatin1(text);
+        return who.isEmpty() ? message : QString::fromLocal8Bit(who) + QStringLiteral(": ") + message;
+    };
+    const auto console = [&](const char *text) { return about(target, text); };
+    // The image read is the subject of these; without one they stay as the tool has them.
+    const auto image = [&](const char *text) {
+        if (subject.isEmpty())
+            return QString::fromLatin1(text);
+        // A drive name ends in its own colon.
+        if (subject.endsWith(':'))
+            return QString::fromLocal8Bit(subject) + QLatin1Char(' ') + QLatin1String(text);
+        return about(subject, text);
+    };
     switch (status) {
     case 0: return QString();
     case 2: return QStringLiteral("Out of Memory");
-    case 101: return t + QStringLiteral(": not a PlayStation 2 HDD.");
-    case 102: return t + QStringLiteral(": not a Tesk partition.");
+    case 101: return console("not a PlayStation 2 HDD.");
+    case 102: return console("not a Tesk partition.");
     case 103: return QStringLiteral("partition not found");
     case 104: return QStringLiteral("Bad device name format.");
-    case 105: return QStringLiteral("Unrecognized device");
-    case 106: return t + QStringLiteral(": not enough free space.");
-    case 107: return t + QStringLiteral(": APA partition is broken; aborting.");
+    case 105:
+        // The device the tool did not recognise is the console address or disk asked for.
+        return target.isEmpty() ? QStringLiteral("Unrecognized device")
+                                : QStringLiteral("Unrecognized device: ") + QString::fromLocal8Bit(target);
+    case 106: return console("not enough free space.");
+    case 107: return console("APA partition is broken; aborting.");
     case 108: return QStringLiteral("Contents are different.");
     case 109: return QStringLiteral("Operation were interrupted");
-    case 110: return t + QStringLiteral(": partition with such name already exists.");
-    case 111: return t + QStringLiteral(": bad ISOFS.");
-    case 112: return QStringLiteral("ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
-    case 113: return QStringLiteral("SYSTEM.CNF is not in the expected format.");
+    case 110: return console("partition with such name already exists.");
+    case 111: return subject.isEmpty() ? console("bad ISOFS.") : image("bad ISOFS.");
+    case 112: return image("ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+    case 113: return image("SYSTEM.CNF is not in the expected format.");
     case 114: return QStringLiteral("Input or output is unsupported.");
     case 115: return QStringLiteral("Operation is not allowed.");
     case 116: return QStringLiteral("Input or output is supported, but invalid.");
@@ -78,7 +89,7 @@ QString ExitStatusMessage(int status, const QByteArray &target)
         return QStringLiteral("First input is longer, but until then the contents are the same.");
     case 119:
         return QStringLiteral("Second input is longer, but until then the contents are the same.");
-    case 120: return QStringLiteral("File not found.");
+    case 120: return image("File not found.");
     case 121: return QStringLiteral("Broken link (linked file not found).");
     case 122: return QStringLiteral("Unable to limit HDD size to 128GB - data behind 128GB mark.");
     case 123: return QStringLiteral("ASPI error.");
@@ -87,6 +98,13 @@ QString ExitStatusMessage(int status, const QByteArray &target)
     case 126: return QStringLiteral("Game is incompatible, according to disc database.");
     default: return QStringLiteral("Unknown Error");  // 1 and everything unlisted
     }
+}
+
+QString RunErrorText(const QString &sentence, const QString &message)
+{
+    const QString first =
+        sentence.isEmpty() ? QStringLiteral("Garvo Client reports an error:") : sentence;
+    return first + QStringLiteral("\r\r") + message;
 }
 
 QList<QByteArray> OutputLines(const QByteArray &text)
@@ -171,6 +189,12 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
 
 bool TTesk::Run(const QByteArray &arguments)
 {
+    // A handler reached while a run takes up events must not start a second tool whose
+    // output would go to the first one's windows; it gets a tool that did not start.
+    if (ToolRun::InProgress()) {
+        qWarning("garvo_gui: a tool run was asked for while another one is in progress");
+        return false;
+    }
     int status = -1;
     const QByteArray program = ToolFolder + kToolName;
     TToolLog &log = TToolLog::Session();
@@ -178,15 +202,17 @@ bool TTesk::Run(const QByteArray &arguments)
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        status = exec_cli(program.constData(), arguments.constData(), ToolFolder.constData(),
-                          CollectOutputThunk);
+        // A run that announces its output to nobody kept the user's input out until the
+        // tool ended; it still does, while windows go on repainting.
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+                                  OutputWindow != nullptr);
     }
-    const QString message = ExitStatusMessage(status, Target);
+    LastStatus = status;
+    const QString message = ExitStatusMessage(status, Target, Subject);
     log.End(run, status, message);
     if (!message.isEmpty()) {
         // The tool's own words stand in the log; the box offers to show them.
-        if (Dialogs::ShowDetails(Dialogs::Kind::Error,
-                                 QStringLiteral("Garvo Client reports an error:\r\r") + message,
+        if (Dialogs::ShowDetails(Dialogs::Kind::Error, RunErrorText(Sentence, message),
                                  DetailsCaption())
             == Dialogs::Answer::Details)
             log.RequestShow(run);

@@ -48,6 +48,15 @@ QString TVisibleOutput::CommonText(const QString &key) const
     return LanguageIni->ReadString(kCommon, key, QString());
 }
 
+QString TVisibleOutput::TextOr(const char *key, const QString &english) const
+{
+    QString text = CommonText(QLatin1String(key));
+    if (text.isEmpty())
+        text = english;
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    return text;
+}
+
 QString TVisibleOutput::MessageText(int number) const
 {
     if (number < 0 || number >= int(kMessageKeys.size()))
@@ -79,4 +88,16 @@ void TVisibleOutput::RefreshTrayIcon()
         return;
     TrayIcon->Hide();
     TrayIcon->Show();
+}
+
+QString CommonMessage(const QString &key, const QString &fallback)
+{
+    QString text;
+    if (JobNotices)
+        text = JobNotices->CommonText(key);
+    // A language file without the key must not leave the user with an empty box.
+    if (text.isEmpty())
+        text = fallback;
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    return text;
 }

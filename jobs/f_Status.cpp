@@ -176,6 +176,7 @@ void TfStatus::StartJob()
             CurrentSource = job.Source;
             CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
                                         QString::fromLocal8Bit(ToolFolder));
+            CurrentTool->Subject = SourceSubject(job.Source);
             if (!CheckStartup(job.StartupId, job.ImageName))
                 continue;
             StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
@@ -185,6 +186,7 @@ void TfStatus::StartJob()
     } else {
         CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
                                     QString::fromLocal8Bit(ToolFolder));
+        CurrentTool->Subject = ImmediateSubject;
         CurrentTool->Run(ImmediateJob);
     }
 

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
 #include <QStyle>
@@ -38,6 +39,8 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
       PopupMenu1(new QMenu(this)),
       PO_Delete(new QAction(PopupMenu1)),
       PO_ChangeJob(new QAction(PopupMenu1)),
+      PO_MoveUp(new QAction(PopupMenu1)),
+      PO_MoveDown(new QAction(PopupMenu1)),
       status_(status)
 {
     setObjectName(QStringLiteral("fJobQueue"));
@@ -60,7 +63,8 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     lv_job->setItemsExpandable(false);
     lv_job->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv_job->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv_job->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows at once, so that many jobs can be deleted or moved in one go.
+    lv_job->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lv_job->setFrameShape(QFrame::StyledPanel);
     QPalette palette = lv_job->palette();
     palette.setColor(QPalette::Base, ListBackground);
@@ -77,10 +81,28 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     PO_Delete->setText(QStringLiteral("Delete Job"));
     PO_ChangeJob->setObjectName(QStringLiteral("PO_ChangeJob"));
     PO_ChangeJob->setText(QStringLiteral("Change Execute String"));
+    PO_MoveUp->setObjectName(QStringLiteral("PO_MoveUp"));
+    PO_MoveUp->setText(QStringLiteral("Move Up"));
+    PO_MoveDown->setObjectName(QStringLiteral("PO_MoveDown"));
+    PO_MoveDown->setText(QStringLiteral("Move Down"));
     PopupMenu1->addAction(PO_Delete);
     PopupMenu1->addAction(PO_ChangeJob);
+    PopupMenu1->addAction(PO_MoveUp);
+    PopupMenu1->addAction(PO_MoveDown);
     connect(PO_Delete, &QAction::triggered, this, &TfJobQueue::PO_DeleteClick);
     connect(PO_ChangeJob, &QAction::triggered, this, &TfJobQueue::PO_ChangeJobClick);
+    connect(PO_MoveUp, &QAction::triggered, this, &TfJobQueue::PO_MoveUpClick);
+    connect(PO_MoveDown, &QAction::triggered, this, &TfJobQueue::PO_MoveDownClick);
+    // The keys work on the list without opening the menu.
+    const QList<QPair<QAction *, QKeySequence>> keys = {
+        {PO_Delete, QKeySequence(Qt::Key_Delete)},
+        {PO_MoveUp, QKeySequence(Qt::CTRL | Qt::Key_Up)},
+        {PO_MoveDown, QKeySequence(Qt::CTRL | Qt::Key_Down)}};
+    for (const auto &[action, key] : keys) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        lv_job->addAction(action);
+    }
 
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(56);
@@ -135,6 +157,10 @@ void TfJobQueue::ChangeLang()
                                     QStringLiteral("Delete Job")));
     PO_ChangeJob->setText(LanguageText(language, section, QStringLiteral("ChangeJob"),
                                        QStringLiteral("Change Execute String")));
+    PO_MoveUp->setText(LanguageText(language, section, QStringLiteral("MoveUp"),
+                                    QStringLiteral("Move Up")));
+    PO_MoveDown->setText(LanguageText(language, section, QStringLiteral("MoveDown"),
+                                      QStringLiteral("Move Down")));
 }
 
 void TfJobQueue::BuildJobWindow()
@@ -153,29 +179,79 @@ void TfJobQueue::BuildJobWindow()
     pb_jobgo->setEnabled(lv_job->topLevelItemCount() > 0);
 }
 
+QList<int> TfJobQueue::SelectedJobs() const
+{
+    QList<int> jobs;
+    if (!status_)
+        return jobs;
+    for (int row = 0; row < lv_job->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = lv_job->topLevelItem(row);
+        const int k = item->data(0, JobNumberRole).toInt();
+        if (item->isSelected() && k >= 1 && k <= status_->JobCount)
+            jobs.append(k);
+    }
+    return jobs;
+}
+
 int TfJobQueue::SelectedJob() const
 {
-    const QList<QTreeWidgetItem *> selected = lv_job->selectedItems();
-    if (selected.isEmpty() || !status_)
+    const QList<int> jobs = SelectedJobs();
+    if (jobs.isEmpty())
         return 0;
-    const int k = selected.first()->data(0, JobNumberRole).toInt();
-    return k >= 1 && k <= status_->JobCount ? k : 0;
+    const QTreeWidgetItem *current = lv_job->currentItem();
+    if (current && current->isSelected()) {
+        const int k = current->data(0, JobNumberRole).toInt();
+        if (jobs.contains(k))
+            return k;
+    }
+    return jobs.first();
 }
 
 void TfJobQueue::lv_jobContextMenu(const QPoint &position)
 {
-    if (QTreeWidgetItem *row = lv_job->itemAt(position))
+    // A right-click on a row of the selection keeps the selection for the menu.
+    if (QTreeWidgetItem *row = lv_job->itemAt(position); row && !row->isSelected())
         lv_job->setCurrentItem(row);
     PopupMenu1->popup(lv_job->viewport()->mapToGlobal(position));
 }
 
+void TfJobQueue::Reselect(const QList<int> &jobs)
+{
+    BuildJobWindow();
+    for (int row = 0; row < lv_job->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = lv_job->topLevelItem(row);
+        if (!jobs.contains(item->data(0, JobNumberRole).toInt()))
+            continue;
+        if (!item->isSelected())
+            lv_job->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
 void TfJobQueue::PO_DeleteClick()
 {
-    const int k = SelectedJob();
-    if (k == 0)
+    const QList<int> jobs = SelectedJobs();
+    if (jobs.isEmpty())
         return;
-    status_->RemoveJob(k);
+    status_->RemoveJobs(jobs);
     BuildJobWindow();
+}
+
+void TfJobQueue::MoveSelected(int step)
+{
+    const QList<int> jobs = SelectedJobs();
+    if (jobs.isEmpty())
+        return;
+    Reselect(status_->MoveJobs(jobs, step));
+}
+
+void TfJobQueue::PO_MoveUpClick()
+{
+    MoveSelected(-1);
+}
+
+void TfJobQueue::PO_MoveDownClick()
+{
+    MoveSelected(1);
 }
 
 void TfJobQueue::PO_ChangeJobClick()
@@ -190,8 +266,10 @@ void TfJobQueue::PO_ChangeJobClick()
                              QStringLiteral("Change Execute String"), value))
         return;
     // Bytes the local codec cannot show must survive an OK that changed nothing.
-    if (value != initial)
+    if (value != initial) {
         job.ExecuteString = value.toLocal8Bit();
+        status_->JobsChanged();
+    }
 }
 
 void TfJobQueue::pb_jobgoClick()

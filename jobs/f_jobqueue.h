@@ -26,6 +26,8 @@ public:
     QMenu *const PopupMenu1;
     QAction *const PO_Delete;
     QAction *const PO_ChangeJob;
+    QAction *const PO_MoveUp;
+    QAction *const PO_MoveDown;
 
     void BuildJobWindow();
     void ChangeLang();
@@ -33,11 +35,19 @@ public:
     void FormCreate();
     void PO_DeleteClick();
     void PO_ChangeJobClick();
+    void PO_MoveUpClick();
+    void PO_MoveDownClick();
     void pb_jobgoClick();
 
 private:
-    // The job number of the selected row, 0 when no row is selected.
+    // The job number of the row the user works on: the current row when it is selected,
+    // else the first selected one; 0 when no row is selected.
     int SelectedJob() const;
+    // The job numbers of every selected row, in list order.
+    QList<int> SelectedJobs() const;
+    void MoveSelected(int step);
+    // Rebuilds the list and selects the rows of these jobs.
+    void Reselect(const QList<int> &jobs);
     void lv_jobContextMenu(const QPoint &position);
 
     QPointer<TfStatus> status_;

@@ -3,8 +3,10 @@
 // window, which derives from TJobHost; the tool object reaches them through
 // TJobHost::Current() and never through the window itself.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QObject;
 
@@ -40,6 +42,8 @@ public:
     QByteArray ToolFolder;
     QString StatusText;
     QByteArray ImmediateJob;
+    // The image file or drive the job started at once reads, named by its error box.
+    QByteArray ImmediateSubject;
 
     // The pending list: slots 1 to MaxJobs; slot 0 is never used.
     std::array<TTesk_Job, MaxJobs + 1> Jobs;
@@ -50,6 +54,21 @@ public:
     // Removes job k (1..JobCount): the jobs behind it move down one slot, every field
     // with them. Out of range: nothing happens.
     void RemoveJob(int k);
+    // Removes every listed job (numbers out of range are ignored) in one change.
+    void RemoveJobs(const QList<int> &ks);
+    // Moves the listed jobs one slot up (step -1) or down (step +1) together, every
+    // field with them; the jobs they pass move the other way. Nothing moves when one of
+    // them would leave the list. Returns the jobs' new numbers, or the old ones.
+    QList<int> MoveJobs(const QList<int> &ks, int step);
+
+    // Called after every change to the pending list, by whoever made it, so that a
+    // listener (the saved queue) follows the list.
+    std::function<void()> OnJobsChanged;
+    void JobsChanged()
+    {
+        if (OnJobsChanged)
+            OnJobsChanged();
+    }
 
 private:
     QObject *window_;

@@ -394,10 +394,9 @@ QByteArray TfPC2PS::DeviceName(const QString &entry)
 
 bool TfPC2PS::GetTarget(QByteArray &target)
 {
-    if (lan_mode) {
-        target = df_ps2ip->text().toLocal8Bit();
-        return true;
-    }
+    // Blanks or quotes in the address would reach the tool as arguments of their own.
+    if (lan_mode)
+        return ConsoleAddress(df_ps2ip->text(), l_ps2ip->text(), target);
     return GetDrive(*cmb_ps2device, target);
 }
 

@@ -26,6 +26,9 @@ constexpr int SettleMilliseconds = 1000;
 void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name)
 {
     auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    // One box says it all: this window's sentence, then the tool's word on the image.
+    tool->Sentence = Message(NOVALIDPS2);
+    tool->Subject = source;
     Notify(3, READINFO);
     QByteArray startupId;
     QByteArray title;
@@ -38,7 +41,8 @@ void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEd
         RemoveNotice();
         startup.clear();
         name.clear();
-        Dialogs::Error(Message(NOVALIDPS2));
+        if (!tool->Reported())
+            Dialogs::Error(Message(NOVALIDPS2));
     }
 }
 

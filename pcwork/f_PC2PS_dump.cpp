@@ -70,6 +70,10 @@ void TfPC2PS::pb_start_cdisoClick()
     auto tool = TTesk::Create(QByteArray(), lan_mode, status_, Msg::WM_TRANSFER,
                               Paths::ProgramFolder());
     status_->StatusText = FillPlaceholders(Message(S_EXCTRACTPC), {FileNamePart(path)});
+    // This tab has no end-of-run choices: whatever an earlier window left must not power
+    // anything off after the copy.
+    status_->PowerOffConsole = false;
+    status_->ShutdownPc = false;
     tool->DumpDisc(source, path.toLocal8Bit());
     tool.reset();
     close();

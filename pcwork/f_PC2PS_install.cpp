@@ -265,8 +265,12 @@ void TfPC2PS::HandOver(const TInstall &install)
         status_->Jobs[size_t(status_->JobCount + 1)].JobName = title;
     status_->Lan = lan_mode;
     status_->Target = install.Target;
-    status_->PowerOffConsole = install.PowerOffConsole;
-    status_->ShutdownPc = install.ShutdownPc;
+    // The end-of-run choices belong to the run that starts now; a queued job leaves them
+    // to the job queue window, which sets them when the queue starts.
+    if (!queue) {
+        status_->PowerOffConsole = install.PowerOffConsole;
+        status_->ShutdownPc = install.ShutdownPc;
+    }
     tool->InjectDisc(install.Dvd ? 1 : 0, install.Source,
                      install.Name.trimmed().toLocal8Bit(), StartupArgument(install.Startup),
                      install.Flags, queue);

@@ -83,26 +83,34 @@ Answer Recorder::Take(const Record &record)
 namespace {
 
 // The real box; a Details button is added when a caption is given.
-Answer ShowBox(Kind kind, const QString &text, Buttons buttons, const QString &details)
+Answer ShowBox(Kind kind, const QString &text, Buttons buttons, Answer preferred,
+               const QString &details)
 {
+    const bool yesNo = buttons == Buttons::YesNo;
     if (!HaveWidgets()) {
         // No window system to ask on: say it on the console and take the safe answer.
         std::fprintf(stderr, "%s\n", qPrintable(DisplayText(text)));
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        return yesNo ? Answer::No : Answer::Ok;
     }
 
-    const QMessageBox::StandardButtons standard = buttons == Buttons::YesNo
+    const QMessageBox::StandardButtons standard = yesNo
         ? QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
         : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), DisplayText(text),
                     standard, QApplication::activeWindow());
     // Texts carry names of images and files: never let them be taken for markup.
     box.setTextFormat(Qt::PlainText);
+    if (yesNo) {
+        box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setDefaultButton(QMessageBox::Ok);
+    }
     QPushButton *detailsButton = nullptr;
     if (!details.isEmpty()) {
         detailsButton = box.addButton(details, QMessageBox::ActionRole);
         detailsButton->setObjectName(QStringLiteral("pb_details"));
-        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
     }
     const int result = box.exec();
     if (detailsButton && box.clickedButton() == detailsButton)
@@ -115,22 +123,28 @@ Answer ShowBox(Kind kind, const QString &text, Buttons buttons, const QString &d
     case QMessageBox::No:
         return Answer::No;
     default:
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return yesNo ? Answer::No : Answer::Cancel;
     }
 }
 
 } // namespace
 
-Answer Show(Kind kind, const QString &text, Buttons buttons)
+Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswer)
 {
+    const bool yesNo = buttons == Buttons::YesNo;
+    // Only a button the box has can be its default.
+    const Answer preferred = !yesNo ? Answer::Ok
+        : defaultAnswer == Answer::No ? Answer::No
+                                      : Answer::Yes;
     if (active) {
         Record record;
         record.kind = kind;
         record.text = text;
         record.buttons = buttons;
+        record.defaultAnswer = preferred;
         return active->Take(record);
     }
-    return ShowBox(kind, text, buttons, QString());
+    return ShowBox(kind, text, buttons, preferred, QString());
 }
 
 Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption)
@@ -142,7 +156,7 @@ Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption
         record.details = detailsCaption;
         return active->Take(record);
     }
-    return ShowBox(kind, text, Buttons::Ok, detailsCaption);
+    return ShowBox(kind, text, Buttons::Ok, Answer::Ok, detailsCaption);
 }
 
 bool InputQuery(const QString &title, const QString &prompt, QString &value)

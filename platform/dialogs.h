@@ -13,8 +13,11 @@ enum class Kind { Error, Warning, Information, Question };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No, Cancel, Details };
 
-Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok);
-// A box with OK and a second button of that caption, which answers Details.
+// defaultAnswer names the button that Enter takes; Ok stands for the first button (Ok,
+// or Yes of a question). A question whose default is No also answers No to Escape.
+Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok,
+            Answer defaultAnswer = Answer::Ok);
+// A box with OK (the default) and a second button of that caption, which answers Details.
 Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption);
 inline void Error(const QString &text) { Show(Kind::Error, text); }
 inline void Warning(const QString &text) { Show(Kind::Warning, text); }
@@ -32,6 +35,7 @@ struct Record {
     Kind kind = Kind::Information;
     QString text;       // box text, or the input dialog's prompt
     Buttons buttons = Buttons::Ok;
+    Answer defaultAnswer = Answer::Ok;  // the button Enter takes: Ok, Yes or No
     QString details;    // the caption of a Details button; empty when the box has none
     QString title;      // input dialog only
     QString initial;    // input dialog only: the initial text
@@ -56,7 +60,7 @@ public:
     void Clear() { records_.clear(); }
 
 private:
-    friend Answer Show(Kind, const QString &, Buttons);
+    friend Answer Show(Kind, const QString &, Buttons, Answer);
     friend Answer ShowDetails(Kind, const QString &, const QString &);
     friend bool InputQuery(const QString &, const QString &, QString &);
     QList<Record> records_;

@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace Paths {
 
@@ -18,6 +23,71 @@ QString WithSeparator(const QString &folder)
         return folder;
     return folder + QLatin1Char('/');
 }
+
+const QString SettingsName = QStringLiteral("garvo_gui.ini");
+
+// <prefix>/share/garvo_gui/lang/ for a program folder <prefix>/lib/garvo_gui/, else empty.
+QString InstalledLanguageFolder(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    if (folder.dirName() != QLatin1String("garvo_gui"))
+        return QString();
+    QDir lib(folder);
+    if (!lib.cdUp() || lib.dirName() != QLatin1String("lib"))
+        return QString();
+    const QString lang = QDir::cleanPath(lib.absoluteFilePath(QStringLiteral("../share/garvo_gui/lang")));
+    return QFileInfo(lang).isDir() ? WithSeparator(lang) : QString();
+}
+
+// Asks the file system itself: permission bits say nothing about a read-only mount, and
+// root may write where the bits forbid it.
+bool MayCreateFileIn(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".garvo_gui-probe-XXXXXX"));
+    return probe.open();
+}
+
+bool MayWriteFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+QString UserConfigFolder()
+{
+    // Named here rather than through the application's name, which is its display title.
+    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                         + QStringLiteral("/garvo_gui"));
+}
+
+// The portable decision probes the disk; it is made once per program folder.
+struct PortableCache {
+    QMutex lock;
+    QString folder;
+    bool portable = false;
+    bool known = false;
+};
+
+PortableCache &Cache()
+{
+    static PortableCache cache;
+    return cache;
+}
+
+bool Portable(const QString &programFolder)
+{
+    PortableCache &cache = Cache();
+    QMutexLocker locker(&cache.lock);
+    if (!cache.known || cache.folder != programFolder) {
+        cache.folder = programFolder;
+        cache.portable = InstalledLanguageFolder(programFolder).isEmpty()
+            && (MayCreateFileIn(programFolder) || MayWriteFile(programFolder + SettingsName));
+        cache.known = true;
+    }
+    return cache.portable;
+}
 } // namespace
 
 QString ProgramFolder()
@@ -33,6 +103,31 @@ QString ProgramFolder()
 void SetProgramFolderOverride(const QString &folder)
 {
     Override() = folder;
+    QMutexLocker locker(&Cache().lock);
+    Cache().known = false;
+}
+
+bool IsInstalled()
+{
+    return !InstalledLanguageFolder(ProgramFolder()).isEmpty();
+}
+
+QString SettingsFolder()
+{
+    const QString program = ProgramFolder();
+    return Portable(program) ? program : UserConfigFolder();
+}
+
+bool MakeSettingsFolder()
+{
+    return QDir().mkpath(SettingsFolder());
+}
+
+QString LanguageFolder()
+{
+    const QString program = ProgramFolder();
+    const QString installed = InstalledLanguageFolder(program);
+    return installed.isEmpty() ? program : installed;
 }
 
 } // namespace Paths

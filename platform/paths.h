@@ -10,6 +10,24 @@ QString ProgramFolder();
 // Tests point the program's folder elsewhere; an empty text restores the real one.
 void SetProgramFolderOverride(const QString &folder);
 
+// True when the program runs from an installed layout: its folder is <prefix>/lib/garvo_gui/
+// and <prefix>/share/garvo_gui/lang/ exists beside it.
+bool IsInstalled();
+
+// Where every file the program writes lives (garvo_gui.ini, the log, the saved queue),
+// with a trailing separator. A portable program keeps them in its own folder when it
+// may write there, or when that folder already holds a garvo_gui.ini it may write;
+// otherwise (an installed program, a read-only folder) they live in the user's
+// configuration folder, <generic config location>/garvo_gui/. The folder may not exist
+// yet: writers call MakeSettingsFolder first.
+QString SettingsFolder();
+// Makes SettingsFolder() when it is missing; false when it cannot be made.
+bool MakeSettingsFolder();
+
+// Where the language files are, with a trailing separator: <prefix>/share/garvo_gui/lang/
+// when installed, else the program's folder.
+QString LanguageFolder();
+
 // The short (8.3) form of a path on Windows; elsewhere the path itself when it exists,
 // empty when it does not. A trailing separator is kept.
 QByteArray ShortPathName(const QByteArray &path);

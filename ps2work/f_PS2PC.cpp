@@ -120,6 +120,9 @@ TfPS2PC::TfPS2PC(QWidget *parent)
       cb_shutdown_pc_ps2(Make<QCheckBox>(TAB_PS2, "cb_shutdown_pc_ps2")),
       pb_ps2ps2job(Make<QToolButton>(TAB_PS2, "pb_ps2ps2job")),
       pb_ps2ps2go(Make<QToolButton>(TAB_PS2, "pb_ps2ps2go")),
+      p_foot(Make<QWidget>(this, "p_foot")),
+      l_status(Make<QLabel>(p_foot, "l_status")),
+      l_hddspace(Make<QLabel>(p_foot, "l_hddspace")),
       modeGroup_(new QButtonGroup(this)),
       sourceGroup_(new QButtonGroup(this)),
       targetGroup_(new QButtonGroup(this))
@@ -191,6 +194,16 @@ void TfPS2PC::ConnectHandlers()
     OnClick(pb_format, &TfPS2PC::pb_formatClick);
     OnClick(pb_shutdown, &TfPS2PC::pb_shutdownClick);
     OnClick(pb_printlist, &TfPS2PC::pb_printlistClick);
+    connect(pb_hdd_info, &QAbstractButton::clicked, this, &TfPS2PC::pb_hdd_infoClick);
+    // A list read from another console or disk must not stand under this one's name.
+    connect(df_ps2ip, &QLineEdit::textChanged, this, [this] {
+        if (lan_mode)
+            ClearImageList();
+    });
+    connect(cmb_ps2device, &QComboBox::currentIndexChanged, this, [this] {
+        if (!lan_mode)
+            ClearImageList();
+    });
 }
 
 void TfPS2PC::FormCreate()
@@ -286,6 +299,11 @@ QString TfPS2PC::Text(int number) const
     return output ? output->MessageText(number) : QString();
 }
 
+QString TfPS2PC::TextOr(const char *key, const QString &english) const
+{
+    return output ? output->TextOr(key, english) : english;
+}
+
 void TfPS2PC::Notice(const QString &text)
 {
     if (output)
@@ -324,10 +342,34 @@ void TfPS2PC::Switch_Tab()
     }
 }
 
+void TfPS2PC::ClearImageList()
+{
+    lv_toc->clear();
+    HddTotal = HddUsed = HddFree = 0;
+    pb_hdd_info->setEnabled(false);
+    pb_hdd_info->setToolTip(QString());
+    l_hddspace->clear();
+    // The actions that want a selected image follow the now empty list.
+    lv_tocSelectItem(nullptr, false);
+}
+
+QString TfPS2PC::SpaceText() const
+{
+    return FillPlaceholders(TextOr("S_HDDSPACE", QStringLiteral("%s GB total, %s GB free")),
+                            {Gb(HddTotal).trimmed(), Gb(HddFree).trimmed()});
+}
+
+void TfPS2PC::pb_hdd_infoClick()
+{
+    Dialogs::Information(SpaceText());
+}
+
 void TfPS2PC::pb_switch_lanClick()
 {
     if (!pb_switch_lan->isChecked())
         return;
+    if (!lan_mode)
+        ClearImageList();
     pb_shutdown->setEnabled(true);
     df_ps2ip->setEnabled(true);
     cmb_ps2device->setEnabled(false);
@@ -356,6 +398,7 @@ void TfPS2PC::pb_switch_localClick()
     pb_shutdown->setEnabled(false);
     cmb_ps2device->setEnabled(true);
     lan_mode = false;
+    ClearImageList();
     cmb_ps2device->clear();
     ListLocalDisks(cmb_ps2device, false);
     if (cmb_ps2device->count() == 0) {
@@ -387,10 +430,9 @@ bool TfPS2PC::LocalTarget(const QComboBox *devices, QByteArray &target)
 
 bool TfPS2PC::SourceTarget(QByteArray &target)
 {
-    if (lan_mode) {
-        target = df_ps2ip->text().toLocal8Bit();
-        return true;
-    }
+    // Blanks or quotes in the address would reach the tool as arguments of their own.
+    if (lan_mode)
+        return ConsoleAddress(df_ps2ip->text(), l_ps2ip->text(), target);
     return LocalTarget(cmb_ps2device, target);
 }
 
@@ -401,6 +443,7 @@ void TfPS2PC::pb_readtocClick()
     if (!SourceTarget(target))
         return;
     auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, Paths::ProgramFolder());
+    tool->Sentence = Text(ERRORTOC);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGTOC));
 
@@ -414,8 +457,12 @@ void TfPS2PC::pb_readtocClick()
     }
     if (read < 0) {
         QApplication::restoreOverrideCursor();
-        Dialogs::Error(Text(ERRORTOC));
+        // A tool that failed has said so in its own box, under the same sentence.
+        if (!tool->Reported())
+            Dialogs::Error(Text(ERRORTOC));
         ClearNotice();
+        // What is listed would pass for the contents of the disk that failed.
+        ClearImageList();
         return;
     }
     HddTotal = totals.Total;
@@ -429,6 +476,7 @@ void TfPS2PC::pb_readtocClick()
     // The hint's lines end in CR, which a tooltip shows only as a line feed.
     pb_hdd_info->setToolTip(QStringLiteral("Total: %1 GB\nUsed: %2 GB\nFree: %3 GB")
                                 .arg(Gb(HddTotal), Gb(HddUsed), Gb(HddFree)));
+    l_hddspace->setText(SpaceText());
 
     lv_toc->clear();
     for (int i = 0; i < count && i < int(table.size()); ++i) {

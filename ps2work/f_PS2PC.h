@@ -88,6 +88,12 @@ public:
     QToolButton *const pb_ps2ps2job;
     QToolButton *const pb_ps2ps2go;
 
+    // The status line at the window's foot: what the window has to say on the left, the
+    // disk's space as the last reading found it on the right.
+    QWidget *const p_foot;
+    QLabel *const l_status;
+    QLabel *const l_hddspace;
+
     // The console disk as the last successful reading found it, in GB.
     double HddTotal = 0;
     double HddUsed = 0;
@@ -117,6 +123,7 @@ public:
     void pb_shutdownClick();
 
     void pb_printlistClick();
+    void pb_hdd_infoClick();
 
     void WMProgress();
     void WMTransfer();
@@ -160,12 +167,20 @@ private:
     bool RefuseFullQueue();
     void HandCopy(const QByteArray &target, const QTreeWidgetItem *image, int textNumber,
                   bool powerOffConsole, bool shutdownPc, const QByteArray &destination);
+    // Forgets the image list and the disk's totals: they belong to a disk that is no
+    // longer the one chosen, or that could not be read.
+    void ClearImageList();
+    // "N GB total, N GB free" of the last reading.
+    QString SpaceText() const;
     // The two Start buttons are on exactly while no job is pending.
     void UpdateStartButtons();
 
     // Message texts and notices through output; empty and none while it does not exist.
 
     QString Text(int number) const;
+    QString TextOr(const char *key, const QString &english) const;
+    // Asks before the named images are deleted; true to go on.
+    bool ConfirmDelete(const QStringList &names);
     void Notice(const QString &text);
     void ClearNotice();
 

@@ -4,6 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -22,14 +25,35 @@ QByteArray RawName(const QTreeWidgetItem *item)
     return item->data(0, TfPS2PC::RawNameRole).toByteArray();
 }
 
-// The image's name as a file name: a separator of the platform in it would put the file
-// into another folder than the one chosen, so each becomes "_".
+// The image's name as a file name, the same one on every system: what Windows forbids in
+// a name (a separator would also lead into another folder, a colon to a data stream) and
+// control characters become "_", and so does each trailing dot or blank, which Windows
+// drops; that also turns "." and ".." into names of their own.
 QByteArray FileName(QByteArray name)
 {
-    const QByteArray separator = Paths::Separator().toLocal8Bit();
-    name.replace(separator, "_");
-    name.replace('/', '_');
+    static constexpr QByteArrayView forbidden(":*?\"<>|\\/");
+    for (char &c : name) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f || forbidden.contains(c))
+            c = '_';
+    }
+    for (qsizetype i = name.size() - 1; i >= 0 && (name[i] == '.' || name[i] == ' '); --i)
+        name[i] = '_';
     return name;
+}
+
+// As a file dialog would: an existing file is replaced only when the user says so.
+bool MayReplace(const QByteArray &file)
+{
+    const QFileInfo info(QString::fromLocal8Bit(file));
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const QString question = FillPlaceholders(
+        CommonMessage(QStringLiteral("QREPLACEFILE"),
+                      QStringLiteral("%s already exists.\rDo you want to replace it?")),
+        {QDir::toNativeSeparators(info.filePath())});
+    return Dialogs::Show(Dialogs::Kind::Warning, question, Dialogs::Buttons::YesNo,
+                         Dialogs::Answer::No)
+        == Dialogs::Answer::Yes;
 }
 
 } // namespace
@@ -54,10 +78,12 @@ void TfPS2PC::pb_switch_tlocalClick()
 
 bool TfPS2PC::SecondTarget(QByteArray &target)
 {
-    if (pb_switch_tlan->isChecked()) {
-        target = df_ps2tip->text().toLocal8Bit();
-        return true;
-    }
+    // Checked and trimmed like the first address, so the same-device check compares the
+    // addresses the tool would get, and the destination never starts with a blank.
+    if (pb_switch_tlan->isChecked())
+        return ConsoleAddress(df_ps2tip->text(),
+                              pb_switch_ps2->text() + QStringLiteral(", ") + l_tps2ip->text(),
+                              target);
     return LocalTarget(cmb_ps2target, target);
 }
 
@@ -82,6 +108,8 @@ void TfPS2PC::pb_isogoClick()
         return;
     const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
         + FileName(RawName(image)) + ".iso";
+    if (!MayReplace(file))
+        return;
     HandCopy(target, image, S_EXCTRACTPC, cb_shutdown_iso->isChecked(),
              cb_shutdown_pc_iso->isChecked(), file);
 }
@@ -117,8 +145,11 @@ void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, i
     status_->StatusText = statusText;
     if (job_mode == 99)
         status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
-    status_->PowerOffConsole = powerOffConsole;
-    status_->ShutdownPc = shutdownPc;
+    // A queued copy leaves the end-of-run choices to the job queue window.
+    if (job_mode != 99) {
+        status_->PowerOffConsole = powerOffConsole;
+        status_->ShutdownPc = shutdownPc;
+    }
     status_->Lan = lan_mode;
     status_->Target = target;
 

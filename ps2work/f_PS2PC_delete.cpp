@@ -2,6 +2,7 @@
 // powering the console off.
 #include "f_PS2PC.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -10,22 +11,57 @@
 #include "paths.h"
 #include "u_functions.h"
 
+namespace {
+
+// The question names this many images; the rest are counted.
+constexpr int NamesAsked = 10;
+
+} // namespace
+
+bool TfPS2PC::ConfirmDelete(const QStringList &names)
+{
+    if (names.isEmpty())
+        return true;  // nothing goes; the list is only read again
+    QString question = FillPlaceholders(
+        TextOr("QDELETEIMAGES",
+               QStringLiteral("Delete %s image(s) from the PS2 hard disk? This cannot be undone.")),
+        {QString::number(names.size())});
+    for (int i = 0; i < names.size() && i < NamesAsked; ++i)
+        question += QLatin1Char('\r') + names[i];
+    if (names.size() > NamesAsked) {
+        question += QLatin1Char('\r')
+            + FillPlaceholders(TextOr("DELETEMORE", QStringLiteral("and %s more")),
+                               {QString::number(names.size() - NamesAsked)});
+    }
+    return Dialogs::Show(Dialogs::Kind::Question, question, Dialogs::Buttons::YesNo,
+                         Dialogs::Answer::No)
+        == Dialogs::Answer::Yes;
+}
+
 void TfPS2PC::pb_deleteClick()
 {
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, Paths::ProgramFolder());
 
     // Shown names for the notices, the names as the tool sent them for the commands.
     QList<QPair<QString, QByteArray>> images;
+    QStringList names;
     for (int i = 0; i < lv_toc->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = lv_toc->topLevelItem(i);
-        if (item->isSelected())
+        if (item->isSelected()) {
             images.append({item->text(0), item->data(0, RawNameRole).toByteArray()});
+            names << item->text(0);
+        }
     }
+    // Deleting cannot be undone: one click must not cost the user a game.
+    if (!ConfirmDelete(names))
+        return;
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, Paths::ProgramFolder());
     for (const auto &[name, raw] : images) {
         Notice(Text(DELETEIMAGE) + QLatin1Char('\r') + name);
+        const QString failed = Text(ERRORDELETE) + QLatin1Char('\r') + name;
+        tool->Sentence = failed;
         bool deleted = false;
         {
             const RunningTool running(*this);
@@ -33,7 +69,8 @@ void TfPS2PC::pb_deleteClick()
         }
         if (!deleted) {
             ClearNotice();
-            Dialogs::Error(Text(ERRORDELETE) + QLatin1Char('\r') + name);
+            if (!tool->Reported())
+                Dialogs::Error(failed);
             break;
         }
     }
@@ -48,7 +85,9 @@ void TfPS2PC::pb_formatClick()
         return;
     const QString question =
         Text(QFORMATDEVICE) + QLatin1Char(' ') + QString::fromLocal8Bit(target);
-    if (Dialogs::Show(Dialogs::Kind::Warning, question, Dialogs::Buttons::YesNo)
+    // No is the default: Enter alone must not erase the disk.
+    if (Dialogs::Show(Dialogs::Kind::Warning, question, Dialogs::Buttons::YesNo,
+                      Dialogs::Answer::No)
         == Dialogs::Answer::No)
         return;
     auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, Paths::ProgramFolder());
@@ -63,8 +102,11 @@ void TfPS2PC::pb_formatClick()
 
 void TfPS2PC::pb_shutdownClick()
 {
-    auto tool = TTesk::Create(df_ps2ip->text().toLocal8Bit(), lan_mode, nullptr, 0,
-                              Paths::ProgramFolder());
+    QByteArray address;
+    // A local disk has no console to switch off, so only a LAN address is checked.
+    if (lan_mode && !ConsoleAddress(df_ps2ip->text(), l_ps2ip->text(), address))
+        return;
+    auto tool = TTesk::Create(address, lan_mode, nullptr, 0, Paths::ProgramFolder());
     tool->PowerOff();
     tool.reset();
     close();

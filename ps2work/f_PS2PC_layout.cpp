@@ -172,6 +172,15 @@ void TfPS2PC::BuildFrame()
     window->addWidget(p_buttons);
     window->addWidget(lv_toc, 1);
     window->addWidget(PageControl1);
+
+    l_status->setTextFormat(Qt::PlainText);
+    l_hddspace->setTextFormat(Qt::PlainText);
+    l_hddspace->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *foot = new QHBoxLayout(p_foot);
+    foot->setContentsMargins(6, 0, 6, 0);
+    foot->addWidget(l_status, 1);
+    foot->addWidget(l_hddspace);
+    window->addWidget(p_foot);
 }
 
 void TfPS2PC::BuildIsoPage()

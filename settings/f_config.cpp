@@ -19,6 +19,7 @@
 #include "dialogs.h"
 #include "inifile.h"
 #include "paths.h"
+#include "u_functions.h"
 #include "u_language.h"
 #include "u_settings.h"
 #include "widgets/fileedit.h"
@@ -152,7 +153,7 @@ void TfConfig::ListLanguages()
 {
     cmb_lang->clear();
     // Only names the language path will find again: the suffix as it is written there.
-    const QDir folder(Paths::ProgramFolder());
+    const QDir folder(Paths::LanguageFolder());
     const QStringList files = folder.entryList({QStringLiteral("*") + LanguageSuffix},
                                                QDir::Files | QDir::CaseSensitive,
                                                QDir::Unsorted);
@@ -212,6 +213,14 @@ void TfConfig::cb_comressClick()
 
 void TfConfig::pb_saveClick()
 {
+    // An address the windows would refuse is not stored either; the dialog stays open.
+    QByteArray address;
+    if (!ConsoleAddress(df_ps2ip->text(), l_default_ps2ip->text(), address))
+        return;
+    df_ps2ip->setText(QString::fromLatin1(address));
+    // The user's settings folder is made on the first save; when it cannot be, the
+    // write below fails and says so.
+    Paths::MakeSettingsFolder();
     TIniFile ini = Settings::Open();
     const QString section = QString::fromLatin1(Settings::Section);
     // Every key is tried, in this order; a settings file that takes none of them must

@@ -37,7 +37,7 @@ QString YesNo(bool yes)
 
 QString SettingsFile()
 {
-    return Paths::ProgramFolder() + QStringLiteral("garvo_gui.ini");
+    return Paths::SettingsFolder() + QStringLiteral("garvo_gui.ini");
 }
 
 QString LogFile()
@@ -98,8 +98,8 @@ bool Compress(const TIniFile &ini)
 
 QString LanguagePath(const QString &lang)
 {
-    // The program's folder ends in its separator already.
-    return Paths::ProgramFolder() + lang + QStringLiteral(".TESK");
+    // The language folder ends in its separator already.
+    return Paths::LanguageFolder() + lang + QStringLiteral(".TESK");
 }
 
 QString ProfileFolder()

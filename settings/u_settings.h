@@ -10,7 +10,7 @@ namespace Settings {
 // Every key stands in this section.
 inline constexpr const char *Section = "COMMON";
 
-QString SettingsFile();          // the program's folder, then "garvo_gui.ini"
+QString SettingsFile();          // the settings folder, then "garvo_gui.ini"
 TIniFile Open();
 // The tool's log "garvo_gui.log", beside the settings file.
 QString LogFile();
@@ -26,7 +26,7 @@ bool Aspi(const TIniFile &ini);              // "ASPI", default true
 bool Toxic(const TIniFile &ini);             // "TOXIC", default true
 bool Compress(const TIniFile &ini);          // "COMPRESS", default false
 
-// The language file a language name stands for: program folder, name, ".TESK".
+// The language file a language name stands for: language folder, name, ".TESK".
 QString LanguagePath(const QString &lang);
 
 // The profile folder and the disc database the tool configuration names.

@@ -1,4 +1,4 @@
-# Fails unless exec_cli is the only function that LIBRARY exports.
+# Fails unless exec_cli and exec_cli_stop are the only functions that LIBRARY exports.
 #   cmake -DNM=nm -DLIBRARY=librunpipe.so -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
@@ -13,7 +13,8 @@ foreach(line IN LISTS lines)
     list(APPEND functions ${CMAKE_MATCH_1})
   endif()
 endforeach()
-if(NOT functions STREQUAL "exec_cli")
-  message(FATAL_ERROR "exported functions are '${functions}', expected only exec_cli")
+list(SORT functions)
+if(NOT functions STREQUAL "exec_cli;exec_cli_stop")
+  message(FATAL_ERROR "exported functions are '${functions}', expected exec_cli and exec_cli_stop")
 endif()
 message(STATUS "exports: ${functions}")

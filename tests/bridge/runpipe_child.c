@@ -1,5 +1,6 @@
 /* A child for the runner's tests. Its arguments are commands, done in order:
  *   burst N      write N bytes ('a'..'z' repeating) in one write
+ *   stream N     write N bytes of the sequence runpipe_stream_byte gives, 64 KiB a write
  *   text WORD    write WORD to standard output
  *   err WORD     write WORD to standard error
  *   nul          write the five bytes 'a' 0 'b' CR LF
@@ -13,6 +14,8 @@
  *   mark PATH    create the file PATH
  *   linger       leave a grandchild holding standard output and error, print its pid
  *   ignore       stop here and exit 0 (the rest only pads the command line)
+ *   deaf         ignore SIGTERM from here on
+ *   onterm N     on SIGTERM write "bye" and exit with status N
  * With no command left it exits 0. Writes are unbuffered so that their order in the
  * pipe is the order above. */
 #define _GNU_SOURCE
@@ -26,6 +29,8 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "stream_bytes.h"
 
 static void put(int fd, const char *bytes, size_t length)
 {
@@ -77,6 +82,28 @@ static void burst(long count)
     if (write(STDOUT_FILENO, bytes, (size_t)count) != (ssize_t)count)
         _exit(92);
     free(bytes);
+}
+
+static void stream(long count)
+{
+    static char block[65536];
+    uint32_t state = RUNPIPE_STREAM_SEED;
+    while (count > 0) {
+        size_t size = count < (long)sizeof block ? (size_t)count : sizeof block;
+        for (size_t i = 0; i < size; ++i)
+            block[i] = runpipe_stream_byte(&state);
+        put(STDOUT_FILENO, block, size);
+        count -= (long)size;
+    }
+}
+
+static int term_status;
+
+static void exit_on_term(int signal_number)
+{
+    (void)signal_number;
+    put(STDOUT_FILENO, "bye", 3);
+    _exit(term_status);
 }
 
 /* Descriptors as fcntl sees them; no directory listing, which would open one. */
@@ -133,6 +160,13 @@ int main(int argc, char **argv)
         const char *command = argv[i];
         if (strcmp(command, "burst") == 0) {
             burst(number_argument(argc, argv, ++i));
+        } else if (strcmp(command, "stream") == 0) {
+            stream(number_argument(argc, argv, ++i));
+        } else if (strcmp(command, "deaf") == 0) {
+            signal(SIGTERM, SIG_IGN);
+        } else if (strcmp(command, "onterm") == 0) {
+            term_status = (int)number_argument(argc, argv, ++i);
+            signal(SIGTERM, exit_on_term);
         } else if (strcmp(command, "text") == 0 || strcmp(command, "err") == 0) {
             if (++i >= argc)
                 _exit(98);

@@ -7,12 +7,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 
 #include "runpipe.h"
+#include "stream_bytes.h"
 
 namespace {
 
@@ -106,6 +117,15 @@ private slots:
     void workingFolder();
     void overLongLineStartsNothing_data();
     void overLongLineStartsNothing();
+    void hundredMegabytesCompleteAndInOrder();
+    void stopWithNoRunAsksNone();
+    void stopEndsSilentChild();
+    void stopFromSignalHandler();
+    void stopReachesEveryRun();
+    void childIgnoringTermIsKilled();
+    void childHandlingTermGivesItsStatus();
+    void withoutProcessDescriptor_data();
+    void withoutProcessDescriptor();
 };
 
 void TestExecCli::exitStatusComesBack_data()
@@ -360,6 +380,239 @@ void TestExecCli::overLongLineStartsNothing()
     QCOMPARE(Run(arguments), status);
     QCOMPARE(QFile::exists(QString::fromLocal8Bit(mark)), status == 0);
     QCOMPARE(Joined(), status == 0 ? QByteArray("done") : QByteArray());
+}
+
+namespace {
+// Checks every chunk against the sequence the child streams, without keeping it.
+struct StreamCheck {
+    uint32_t state = RUNPIPE_STREAM_SEED;
+    qint64 received = 0;
+    qint64 firstWrong = -1;
+    int largestChunk = 0;
+    int smallestChunk = 1024;
+} streamCheck;
+
+int RUNPIPE_CALL CheckStream(const char *bytes, int32_t length)
+{
+    streamCheck.largestChunk = qMax(streamCheck.largestChunk, int(length));
+    streamCheck.smallestChunk = qMin(streamCheck.smallestChunk, int(length));
+    for (int32_t i = 0; i < length; ++i) {
+        if (bytes[i] != runpipe_stream_byte(&streamCheck.state) && streamCheck.firstWrong < 0)
+            streamCheck.firstWrong = streamCheck.received + i;
+    }
+    streamCheck.received += length;
+    return 0;
+}
+
+// Calls exec_cli_stop until it reaches `runs` children, as a user's Stop that may come
+// just before the child is running.
+std::thread StopWhenRunning(int runs, std::atomic<int32_t> *asked)
+{
+    return std::thread([runs, asked] {
+        for (int tries = 0; tries < 10000; ++tries) {
+            const int32_t now = exec_cli_stop();
+            if (now >= runs) {
+                *asked = now;
+                return;
+            }
+            usleep(1000);
+        }
+    });
+}
+
+void StopOnSignal(int) { exec_cli_stop(); }
+
+int RUNPIPE_CALL StopWhenReady(const char *bytes, int32_t length)
+{
+    Collect(bytes, length);
+    if (Joined() == "ready")
+        exec_cli_stop();
+    return 0;
+}
+} // namespace
+
+void TestExecCli::hundredMegabytesCompleteAndInOrder()
+{
+    streamCheck = StreamCheck();
+    const qint64 size = 100LL * 1024 * 1024;
+    QCOMPARE(exec_cli(Child().constData(), ("stream " + QByteArray::number(size)).constData(),
+                      nullptr, CheckStream),
+             0);
+    QCOMPARE(streamCheck.received, size);
+    QCOMPARE(streamCheck.firstWrong, qint64(-1));
+    QVERIFY(streamCheck.smallestChunk >= 1);
+    QCOMPARE(streamCheck.largestChunk, 1024);
+}
+
+void TestExecCli::stopWithNoRunAsksNone()
+{
+    QCOMPARE(exec_cli_stop(), 0);
+    // A finished run leaves nothing behind to ask.
+    QCOMPARE(Run("text x exit 2"), 2);
+    QCOMPARE(exec_cli_stop(), 0);
+}
+
+// A child that prints nothing: the stop alone ends the run, with SIGTERM's status.
+void TestExecCli::stopEndsSilentChild()
+{
+    std::atomic<int32_t> asked{0};
+    std::thread stopper = StopWhenRunning(1, &asked);
+    const int32_t status = Run("sleep 60000 exit 0");
+    stopper.join();
+    QCOMPARE(asked.load(), 1);
+    QCOMPARE(status, 128 + SIGTERM);
+    QCOMPARE(chunks.size(), 0);
+}
+
+void TestExecCli::stopFromSignalHandler()
+{
+    struct sigaction action = {};
+    struct sigaction previous = {};
+    action.sa_handler = StopOnSignal;
+    sigemptyset(&action.sa_mask);
+    QCOMPARE(sigaction(SIGALRM, &action, &previous), 0);
+    // Fires every 50 ms, so the run is reached even if the first comes before it starts.
+    itimerval every50ms = {{0, 50000}, {0, 50000}};
+    itimerval off = {};
+    QCOMPARE(setitimer(ITIMER_REAL, &every50ms, nullptr), 0);
+    const int32_t status = Run("sleep 60000 exit 0");
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    QCOMPARE(status, 128 + SIGTERM);
+}
+
+namespace {
+std::atomic<int> readyRuns{0};
+
+// Thread-safe: only counts the "ready" each child writes in one write.
+int RUNPIPE_CALL CountReady(const char *bytes, int32_t length)
+{
+    if (QByteArray(bytes, length).startsWith("ready"))
+        ++readyRuns;
+    return 0;
+}
+} // namespace
+
+// Two runs on two threads: one stop asks both, and each returns its own child's status.
+void TestExecCli::stopReachesEveryRun()
+{
+    readyRuns = 0;
+    std::atomic<int32_t> second{-2};
+    std::thread other([&second] {
+        second = exec_cli(Child().constData(), "onterm 109 text ready sleep 60000", nullptr,
+                          CountReady);
+    });
+    std::atomic<int32_t> asked{-2};
+    std::thread stopper([&asked] {
+        for (int tries = 0; tries < 20000 && readyRuns < 2; ++tries)
+            usleep(1000);
+        asked = exec_cli_stop();
+    });
+    const int32_t first = exec_cli(Child().constData(), "text ready sleep 60000 exit 0",
+                                   nullptr, CountReady);
+    stopper.join();
+    other.join();
+    QCOMPARE(asked.load(), 2);
+    QCOMPARE(first, 128 + SIGTERM);
+    QCOMPARE(second.load(), 109);
+}
+
+// SIGKILL follows after the grace period when SIGTERM changes nothing.
+void TestExecCli::childIgnoringTermIsKilled()
+{
+    QCOMPARE(exec_cli(Child().constData(), "deaf text ready sleep 60000 exit 0", nullptr,
+                      StopWhenReady),
+             128 + SIGKILL);
+    QCOMPARE(Joined(), QByteArray("ready"));
+}
+
+// A child that tidies up on SIGTERM ends with its own status, and what it writes while
+// doing so still arrives.
+void TestExecCli::childHandlingTermGivesItsStatus()
+{
+    QCOMPARE(exec_cli(Child().constData(), "onterm 109 text ready sleep 60000 exit 0", nullptr,
+                      StopWhenReady),
+             109);
+    QCOMPARE(Joined(), QByteArray("readybye"));
+}
+
+namespace {
+// From here on pidfd_open fails with ENOSYS in this process and its children, as on a
+// system too old to have it.
+bool DenyProcessDescriptors()
+{
+    struct sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {sizeof rules / sizeof rules[0], rules};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0
+           && syscall(SYS_pidfd_open, getpid(), 0) == -1 && errno == ENOSYS;
+}
+} // namespace
+
+// Where the system has no pidfd_open, the runner looks every 20 ms instead: output,
+// the child's end and a stop still come through. Each case runs in a forked process
+// that has lost the call; its exit status is exec_cli's, or 200 when the output was
+// wrong, 201 when the filter could not be set.
+void TestExecCli::withoutProcessDescriptor_data()
+{
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("output and status") << QByteArray("text first sleep 50 burst 3000 sleep 50 exit 3")
+                                       << "first" + Pattern(3000) << false << 3;
+    QTest::newRow("stop a silent child") << QByteArray("sleep 60000 exit 0") << QByteArray()
+                                         << true << 128 + SIGTERM;
+}
+
+void TestExecCli::withoutProcessDescriptor()
+{
+    QFETCH(QByteArray, arguments);
+    QFETCH(QByteArray, output);
+    QFETCH(bool, stop);
+    QFETCH(int, status);
+
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        if (!DenyProcessDescriptors())
+            _exit(201);
+        if (stop) {
+            struct sigaction action = {};
+            action.sa_handler = StopOnSignal;
+            sigaction(SIGALRM, &action, nullptr);
+            itimerval every50ms = {{0, 50000}, {0, 50000}};
+            setitimer(ITIMER_REAL, &every50ms, nullptr);
+        }
+        chunks.clear();
+        const int32_t got = Run(arguments);
+        _exit(Joined() == output ? got & 0xff : 200);
+    }
+    // A runner that missed the child's end would wait for ever.
+    int wait_status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 2000 && ended == 0; ++tries) {
+        ended = waitpid(pid, &wait_status, WNOHANG);
+        if (ended == 0)
+            usleep(10000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wait_status, 0);
+        QFAIL("exec_cli did not return within 20 s");
+    }
+    QCOMPARE(ended, pid);
+    QVERIFY(WIFEXITED(wait_status));
+    QCOMPARE(WEXITSTATUS(wait_status), status);
 }
 
 QTEST_APPLESS_MAIN(TestExecCli)

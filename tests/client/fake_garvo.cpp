@@ -2,12 +2,14 @@
 //   exit N      ends with status N, printing nothing
 //   zero        writes "x", a zero byte, "y" and a line feed
 //   bytes N     writes N bytes of the pattern "0123456789" in one burst
+//   sleep MS    prints nothing for MS milliseconds, then ends with 0
 //   lines N     writes the lines "line 1" to "line N", each ended by a line feed
 //   say N TEXT  writes TEXT, with \r and \n turned into CR and LF, and ends with status N
 //   anything else: writes every argument, each ended by a zero byte, and ends with 0
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -21,6 +23,13 @@ int main(int argc, char **argv)
         const long count = std::atol(argv[2]);
         for (long i = 0; i < count; ++i)
             std::fputc('0' + int(i % 10), stdout);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "sleep") == 0) {
+        const long ms = std::atol(argv[2]);
+        timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "lines") == 0) {

@@ -14,3 +14,9 @@ foreach(name test_tesk test_tesk_text test_toollog test_commands test_commands_q
 endforeach()
 target_compile_definitions(test_commands_tool PRIVATE
   MAKE_PS2_IMAGE="${CMAKE_SOURCE_DIR}/scripts/make-ps2-image")
+
+# Runs that keep the program's windows alive.
+garvo_add_test(NAME test_tesk_events LABEL client SOURCES test_tesk_events.cpp
+  LIBS garvo_client garvo_jobdata garvo_platform Qt6::Test Qt6::Widgets)
+target_compile_definitions(test_tesk_events PRIVATE FAKE_TOOL="$<TARGET_FILE:garvo_fake_tool>")
+add_dependencies(test_tesk_events garvo_fake_tool)

@@ -287,6 +287,60 @@ private slots:
                  (Arguments{"inject_dvd", kIp, name, file, "SLES_123.45", "+1"}));
         QCOMPARE(recorder.Records().size(), 0);
     }
+
+    void consoleAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("address");  // empty: refused
+
+        QTest::newRow("dotted") << "192.168.0.10" << QByteArray("192.168.0.10");
+        QTest::newRow("blanks around are trimmed") << " \t192.168.0.10  " << QByteArray("192.168.0.10");
+        QTest::newRow("lowest and highest") << "0.0.0.0" << QByteArray("0.0.0.0");
+        QTest::newRow("255 each") << "255.255.255.255" << QByteArray("255.255.255.255");
+        QTest::newRow("host name") << "ps2-console.lan" << QByteArray("ps2-console.lan");
+        QTest::newRow("single label") << "PS2" << QByteArray("PS2");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("blanks only") << "   " << QByteArray();
+        QTest::newRow("inner blank splits the argument") << "192.168.0.10 x" << QByteArray();
+        QTest::newRow("quote") << "192.168.0.10 \"x\" /tmp/y.iso" << QByteArray();
+        QTest::newRow("number above 255") << "192.168.0.256" << QByteArray();
+        QTest::newRow("three numbers") << "192.168.0" << QByteArray();
+        QTest::newRow("five numbers") << "1.2.3.4.5" << QByteArray();
+        QTest::newRow("empty number") << "192..0.10" << QByteArray();
+        QTest::newRow("four digits") << "192.168.0.0010" << QByteArray();
+        QTest::newRow("option-like") << "-rf" << QByteArray();
+        QTest::newRow("empty label") << "ps2..lan" << QByteArray();
+        QTest::newRow("underscore") << "ps2_box" << QByteArray();
+        QTest::newRow("colon") << "hdd1:" << QByteArray();
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("konsole-\xc3\xa4") << QByteArray();
+        QTest::newRow("line break") << "192.168.0.10\n-x" << QByteArray();
+    }
+
+    // One argument or one refusal naming the field; nothing in between.
+    void consoleAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, address);
+
+        Dialogs::Recorder recorder;
+        QByteArray got = "untouched";
+        const bool ok = ConsoleAddress(typed, QStringLiteral("PS2 IP &Address:"), got);
+        QCOMPARE(ok, !address.isEmpty());
+        if (ok) {
+            QCOMPARE(got, address);
+            QVERIFY(recorder.Records().isEmpty());
+            return;
+        }
+        QCOMPARE(got, QByteArray("untouched"));
+        QCOMPARE(recorder.Records().size(), 1);
+        QCOMPARE(recorder.Records()[0].kind, Dialogs::Kind::Error);
+        const QString &text = recorder.Records()[0].text;
+        QVERIFY2(text.contains(QLatin1String("PS2 IP Address")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("&A")) && !text.contains(QLatin1String("::")),
+                 qPrintable(text));
+        if (!typed.trimmed().isEmpty())
+            QVERIFY2(text.contains(typed.trimmed()), qPrintable(text));
+    }
 };
 
 QTEST_MAIN(TestCommands)

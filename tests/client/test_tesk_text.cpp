@@ -105,7 +105,12 @@ private slots:
         QTest::newRow("259") << 259 << ip << QStringLiteral("Unknown Error");
         // A tool ended by a signal reports 128 plus the signal's number.
         QTest::newRow("ended by SIGTERM") << 128 + 15 << ip << QStringLiteral("Unknown Error");
-        QTest::newRow("empty target") << 106 << QByteArray() << QStringLiteral(": not enough free space.");
+        // No name, no stray ": " in front of the message.
+        QTest::newRow("empty target") << 106 << QByteArray() << QStringLiteral("not enough free space.");
+        QTest::newRow("111 empty target") << 111 << QByteArray() << QStringLiteral("bad ISOFS.");
+        QTest::newRow("105 names the address") << 105 << QByteArray("192.168.0.99")
+                                               << QStringLiteral("Unrecognized device: 192.168.0.99");
+        QTest::newRow("105 no target") << 105 << QByteArray() << QStringLiteral("Unrecognized device");
     }
 
     void exitStatusMessage()
@@ -114,6 +119,63 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(QString, message);
         QCOMPARE(ExitStatusMessage(status, target), message);
+    }
+
+    // A message about the image read names the image file (or drive), not the console;
+    // one about the console keeps the console's name.
+    void messageAboutTheImageNamesIt_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("subject");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray file = "/home/me/bad game.iso";
+        QTest::newRow("111 file") << 111 << file << QStringLiteral("/home/me/bad game.iso: bad ISOFS.");
+        QTest::newRow("112 drive")
+            << 112 << QByteArray("cd0:")
+            << QStringLiteral("cd0: ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+        QTest::newRow("113 file") << 113 << file
+                                  << QStringLiteral("/home/me/bad game.iso: SYSTEM.CNF is not in the expected format.");
+        QTest::newRow("120 file") << 120 << file << QStringLiteral("/home/me/bad game.iso: File not found.");
+        QTest::newRow("106 stays the console's") << 106 << file
+                                                 << QStringLiteral("192.168.0.10: not enough free space.");
+        QTest::newRow("111 without subject") << 111 << QByteArray()
+                                             << QStringLiteral("192.168.0.10: bad ISOFS.");
+    }
+
+    void messageAboutTheImageNamesIt()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, subject);
+        QFETCH(QString, message);
+        QCOMPARE(ExitStatusMessage(status, "192.168.0.10", subject), message);
+    }
+
+    void runErrorTextPutsTheSentenceFirst()
+    {
+        QCOMPARE(RunErrorText(QString(), QStringLiteral("partition not found")),
+                 QStringLiteral("Garvo Client reports an error:\r\rpartition not found"));
+        QCOMPARE(RunErrorText(QStringLiteral("The list could not be read."),
+                              QStringLiteral("partition not found")),
+                 QStringLiteral("The list could not be read.\r\rpartition not found"));
+    }
+
+    // The subject of an install is the path the user chose, whatever quoting carried it.
+    void sourceSubjectUndoesTheQuoting_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("plain") << QByteArray("/tmp/game.iso");
+        QTest::newRow("blank") << QByteArray("/tmp/my game.iso");
+        QTest::newRow("quote") << QByteArray("/tmp/say \"hi\".iso");
+        QTest::newRow("backslashes") << QByteArray("C:\\Images\\\\x\\\"q\\");
+    }
+
+    void sourceSubjectUndoesTheQuoting()
+    {
+        QFETCH(QByteArray, path);
+        QCOMPARE(SourceSubject(QuoteArgument(path)), path);
+        // A drive is its own name.
+        QCOMPARE(SourceSubject("cd0:"), QByteArray("cd0:"));
     }
 
     // Every listed status has a message of its own; none falls through to the default.

@@ -135,6 +135,31 @@ private slots:
         CheckIdle();
     }
 
+    // Reordered and thinned in the queue window, the jobs run in the new order.
+    void reorderedQueueRunsInTheNewOrder()
+    {
+        QueueImage(0, "Game A");
+        QueueImage(1, "Game B");
+        QueueImage(2, "Game C");
+        Queue().BuildJobWindow();
+        Queue().lv_job->setCurrentItem(Queue().lv_job->topLevelItem(2));
+        Queue().PO_MoveUp->trigger();
+        Queue().PO_MoveUp->trigger();  // the selection follows the moved job
+        QCOMPARE(Queue().lv_job->topLevelItem(0)->text(1), QStringLiteral("Install Game C"));
+        Queue().lv_job->setCurrentItem(Queue().lv_job->topLevelItem(2));
+        Queue().PO_Delete->trigger();  // Game B
+
+        StartFromTheQueueWindow();
+
+        QCOMPARE(Status().JobLines(),
+                 (QStringList{"(1/2) Install Game C", "(2/2) Install Game A"}));
+        const QStringList console = Console();
+        QVERIFY(console.contains("Game C"));
+        QVERIFY(console.contains("Game A"));
+        QVERIFY(!console.contains("Game B"));
+        CheckIdle();
+    }
+
     void changedExecuteStringReachesTheTool()
     {
         QueueImage(0, "Game A");

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "comparejobs.h"
 #include "jobkit.h"
 
 namespace {
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(list->header()->sectionSize(1), 400);
         // The design's colour value $FFD5AA holds blue, green, red from the high byte down.
         QCOMPARE(list->palette().color(QPalette::Base), QColor(0xAA, 0xD5, 0xFF));
-        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
@@ -95,7 +96,12 @@ private slots:
         QCOMPARE(queue.cb_shutdown_pc_ps2->objectName(), QStringLiteral("cb_shutdown_pc_ps2"));
         QCOMPARE(queue.cb_shutdown_pc_ps2->text(), QStringLiteral("Shutdown Computer on end"));
         QVERIFY(!queue.cb_shutdown_pc_ps2->isChecked());
-        QCOMPARE(queue.PopupMenu1->actions(), (QList<QAction *>{queue.PO_Delete, queue.PO_ChangeJob}));
+        QCOMPARE(queue.PopupMenu1->actions(), (QList<QAction *>{queue.PO_Delete, queue.PO_ChangeJob,
+                                                                queue.PO_MoveUp, queue.PO_MoveDown}));
+        QCOMPARE(queue.PO_MoveUp->objectName(), QStringLiteral("PO_MoveUp"));
+        QCOMPARE(queue.PO_MoveUp->text(), QStringLiteral("Move Up"));
+        QCOMPARE(queue.PO_MoveDown->objectName(), QStringLiteral("PO_MoveDown"));
+        QCOMPARE(queue.PO_MoveDown->text(), QStringLiteral("Move Down"));
         QCOMPARE(queue.PO_Delete->objectName(), QStringLiteral("PO_Delete"));
         QCOMPARE(queue.PO_Delete->text(), QStringLiteral("Delete Job"));
         QCOMPARE(queue.PO_ChangeJob->objectName(), QStringLiteral("PO_ChangeJob"));
@@ -188,6 +194,111 @@ private slots:
         QCOMPARE(Status().JobCount, 2);
         QCOMPARE(Column(1), (QStringList{"A", "B"}));
         QVERIFY(fx_.dialogs->Records().isEmpty());
+    }
+
+    // Each case selects rows, then presses a key or chooses a menu item; the list then
+    // holds the same jobs, every field whole, in the new order, with the moved rows still
+    // selected so that the next press moves them on.
+    void orderAndDelete_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<int>>("order");     // the jobs Fill made, by their tag
+        QTest::addColumn<QStringList>("selected"); // numbers of the selected rows after
+        QTest::newRow("menu: second up") << QList<int>{1} << "PO_MoveUp"
+                                         << QList<int>{2, 1, 3, 4} << QStringList{"1"};
+        QTest::newRow("menu: second down") << QList<int>{1} << "PO_MoveDown"
+                                           << QList<int>{1, 3, 2, 4} << QStringList{"3"};
+        QTest::newRow("Ctrl+Up: last") << QList<int>{3} << "Ctrl+Up"
+                                       << QList<int>{1, 2, 4, 3} << QStringList{"3"};
+        QTest::newRow("Ctrl+Down: first") << QList<int>{0} << "Ctrl+Down"
+                                          << QList<int>{2, 1, 3, 4} << QStringList{"2"};
+        QTest::newRow("Ctrl+Up: first stays") << QList<int>{0} << "Ctrl+Up"
+                                              << QList<int>{1, 2, 3, 4} << QStringList{"1"};
+        QTest::newRow("Ctrl+Down: last stays") << QList<int>{3} << "Ctrl+Down"
+                                               << QList<int>{1, 2, 3, 4} << QStringList{"4"};
+        QTest::newRow("two rows up together") << QList<int>{2, 3} << "PO_MoveUp"
+                                              << QList<int>{1, 3, 4, 2} << QStringList{"2", "3"};
+        QTest::newRow("two rows apart down") << QList<int>{0, 2} << "Ctrl+Down"
+                                             << QList<int>{2, 1, 4, 3} << QStringList{"2", "4"};
+        QTest::newRow("Delete key: two rows") << QList<int>{0, 2} << "Delete"
+                                              << QList<int>{2, 4} << QStringList{};
+        QTest::newRow("menu: delete three") << QList<int>{3, 1, 0} << "PO_Delete"
+                                            << QList<int>{3} << QStringList{};
+        QTest::newRow("Delete key: all") << QList<int>{0, 1, 2, 3} << "Delete"
+                                         << QList<int>{} << QStringList{};
+    }
+
+    void orderAndDelete()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, action);
+        QFETCH(QList<int>, order);
+        QFETCH(QStringList, selected);
+        Fill({"A", "B", "C", "D"});
+        const QStringList names = {"A", "B", "C", "D"};
+        int saves = 0;
+        Status().OnJobsChanged = [&saves] { ++saves; };
+        Queue().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Queue()));
+        Queue().lv_job->setFocus();
+        Queue().lv_job->clearSelection();
+        for (int row : rows)
+            Queue().lv_job->topLevelItem(row)->setSelected(true);
+
+        if (action == QLatin1String("Ctrl+Up"))
+            QTest::keyClick(Queue().lv_job, Qt::Key_Up, Qt::ControlModifier);
+        else if (action == QLatin1String("Ctrl+Down"))
+            QTest::keyClick(Queue().lv_job, Qt::Key_Down, Qt::ControlModifier);
+        else if (action == QLatin1String("Delete"))
+            QTest::keyClick(Queue().lv_job, Qt::Key_Delete);
+        else
+            Queue().findChild<QAction *>(action)->trigger();
+
+        QCOMPARE(Status().JobCount, order.size());
+        QStringList numbers, listed;
+        for (int k = 1; k <= order.size(); ++k) {
+            TTesk_Job expected = Job(names[order[k - 1] - 1], order[k - 1]);
+            CompareJobs(Status().Jobs[k], expected);
+            numbers << QString::number(k);
+            listed << expected.JobName;
+        }
+        QCOMPARE(Column(0), numbers);
+        QCOMPARE(Column(1), listed);
+        QStringList nowSelected;
+        for (QTreeWidgetItem *item : Queue().lv_job->selectedItems())
+            nowSelected << item->text(0);
+        nowSelected.sort();
+        if (action.contains(QLatin1String("Delete")))
+            QVERIFY(nowSelected.isEmpty());
+        else
+            QCOMPARE(nowSelected, selected);
+        const bool changed = order != QList<int>{1, 2, 3, 4};
+        QCOMPARE(saves, changed ? 1 : 0);
+        QCOMPARE(Queue().pb_jobgo->isEnabled(), !order.isEmpty());
+    }
+
+    // A right-click on a row of a selection keeps the selection; on another row it
+    // selects only that row.
+    void rightClickKeepsASelection()
+    {
+        Fill({"A", "B", "C"});
+        Queue().show();
+        Queue().lv_job->topLevelItem(0)->setSelected(true);
+        Queue().lv_job->topLevelItem(2)->setSelected(true);
+        QWidget *viewport = Queue().lv_job->viewport();
+        const auto rightClick = [&](int row) {
+            const QPoint at =
+                Queue().lv_job->visualItemRect(Queue().lv_job->topLevelItem(row)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &event);
+            Queue().PopupMenu1->hide();
+        };
+        rightClick(2);
+        QCOMPARE(Queue().lv_job->selectedItems().size(), 2);
+        rightClick(1);
+        QCOMPARE(Queue().lv_job->selectedItems().size(), 1);
+        QCOMPARE(Queue().lv_job->selectedItems().first()->text(0), QStringLiteral("2"));
     }
 
     void rightClickSelectsTheRow()

@@ -164,6 +164,44 @@ private slots:
         CheckIdle();
     }
 
+    // A bad image blames the image file, not the console the job was for; queued or
+    // started at once, from a file or a drive.
+    void badImageNamesTheFile()
+    {
+        qputenv("GARVO_FAKE_EXIT", "111");
+        const QString path = fx_.folder->Path("my \"bad\" game.iso");
+        JobKit::QueueInstall(Status(), *fx_.folder, "192.168.0.10", true,
+                             JobKit::ImageSource(path), "A", QByteArray(),
+                             QStringLiteral("Install A"));
+        Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        JobKit::DeliverPosted();
+        {
+            auto tool = TTesk::Create("192.168.0.10", true, &Status(), Msg::WM_TRANSFER,
+                                      fx_.folder->Folder());
+            tool->InjectDisc(1, JobKit::ImageSource(path), "B", "SLES_100.01", 0, false);
+        }
+        JobKit::DeliverPosted();
+        {
+            auto tool = TTesk::Create("192.168.0.10", true, &Status(), Msg::WM_TRANSFER,
+                                      fx_.folder->Folder());
+            tool->InjectDisc(1, "cd0:", "C", "SLES_100.01", 0, false);
+        }
+        JobKit::DeliverPosted();
+
+        QCOMPARE(Log().size(), 3);
+        const QString heading = QStringLiteral("Garvo Client reports an error:\r\r");
+        QCOMPARE(fx_.dialogs->Records().size(), 3);
+        QCOMPARE(fx_.dialogs->Records()[0].text, heading + path + QStringLiteral(": bad ISOFS."));
+        QCOMPARE(fx_.dialogs->Records()[1].text, heading + path + QStringLiteral(": bad ISOFS."));
+        QCOMPARE(fx_.dialogs->Records()[2].text, heading + QStringLiteral("cd0: bad ISOFS."));
+        // A copy out of the console keeps the console's name.
+        fx_.dialogs->Clear();
+        QueueExtract("192.168.0.10", true, "D", QString(), false);
+        JobKit::DeliverPosted();
+        QCOMPARE(fx_.dialogs->Records().size(), 1);
+        QCOMPARE(fx_.dialogs->Records()[0].text, heading + QStringLiteral("192.168.0.10: bad ISOFS."));
+    }
+
     void endOfRun_data()
     {
         QTest::addColumn<bool>("queued");

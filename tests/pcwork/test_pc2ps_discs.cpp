@@ -77,7 +77,13 @@ void TestPc2psDiscs::notAPs2Disc()
     QVERIFY(name->text().isEmpty());
     QVERIFY(!program.dialogs.Records().isEmpty());
     QCOMPARE(program.dialogs.Records().last().kind, Dialogs::Kind::Error);
-    QCOMPARE(program.dialogs.Records().last().text, program.Text(NOVALIDPS2));
+    // One box: the window's sentence, then the tool's word on what it read.
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    const QString expected = image
+        ? program.folder.Path(QStringLiteral("notes.iso")) + QStringLiteral(": bad ISOFS.")
+        : QStringLiteral("cd1: ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+    QCOMPARE(program.dialogs.Records().last().text,
+             program.Text(NOVALIDPS2) + QStringLiteral("\r\r") + expected);
 }
 
 void TestPc2psDiscs::noDriveChosenRunsNothing()
@@ -231,7 +237,9 @@ void TestPc2psDiscs::dumpArguments()
     program.pc->pb_cdiso->click();
     program.pc->cmb_local_device_iso->setCurrentIndex(0);
     program.pc->df_savetoiso->SetText(typed.arg(program.folder.Folder()));
+    // As a queued job's window could have left them before.
     program.Status().PowerOffConsole = true;
+    program.Status().ShutdownPc = true;
     program.pc->pb_start_cdiso->click();
 
     QCOMPARE(program.Status().ImmediateJob,
@@ -239,8 +247,9 @@ void TestPc2psDiscs::dumpArguments()
     QCOMPARE(program.Status().StatusText, statusText);
     QCOMPARE(program.Status().Target, QByteArray());
     QVERIFY(program.Status().Lan);
-    // The end-of-run choices are not the dump's to change.
-    QVERIFY(program.Status().PowerOffConsole);
+    // The copy has no end-of-run choices of its own: it runs with both off.
+    QVERIFY(!program.Status().PowerOffConsole);
+    QVERIFY(!program.Status().ShutdownPc);
     QVERIFY(!program.pc->isVisible());
     QVERIFY(program.dialogs.Records().isEmpty());
     program.DiscardStart();

@@ -19,6 +19,8 @@ private slots:
     void modeButtonsSwitchTheHiddenTabs();
     void target_data();
     void target();
+    void badAddressStartsNothing_data();
+    void badAddressStartsNothing();
     void startButtonsWaitWhileJobsArePending();
     void ipAddressComesFromTheSettings();
     void captionsFitTheirButtons_data();
@@ -113,6 +115,11 @@ void TestPc2psFrame::modeButtonsSwitchTheHiddenTabs()
     QVERIFY(!program.pc->pb_iso->isChecked());
 }
 
+namespace {
+// The address was refused with one error box naming the field.
+constexpr int BadAddress = 1000;
+} // namespace
+
 void TestPc2psFrame::target_data()
 {
     QTest::addColumn<bool>("local");
@@ -125,9 +132,16 @@ void TestPc2psFrame::target_data()
 
     QTest::newRow("lan") << false << "192.168.0.10" << false << QStringList() << 0
                          << QByteArray("192.168.0.10") << -1;
-    QTest::newRow("lan with blanks, passed as typed")
-        << false << " 192.168.0.10 " << false << QStringList() << 0 << QByteArray(" 192.168.0.10 ")
+    QTest::newRow("lan with blanks, trimmed")
+        << false << " 192.168.0.10 " << false << QStringList() << 0 << QByteArray("192.168.0.10")
         << -1;
+    QTest::newRow("lan host name") << false << "ps2.lan" << false << QStringList() << 0
+                                   << QByteArray("ps2.lan") << -1;
+    QTest::newRow("lan, quotes add arguments")
+        << false << "192.168.0.10 \"x\" /tmp/y.iso" << false << QStringList() << 0 << QByteArray()
+        << BadAddress;
+    QTest::newRow("lan, empty") << false << "" << false << QStringList() << 0 << QByteArray()
+                                << BadAddress;
     QTest::newRow("local disk") << true << "" << false << QStringList() << 0 << QByteArray("hdd1:")
                                 << -1;
     QTest::newRow("local, nothing selected") << true << "" << false << QStringList() << -1
@@ -163,6 +177,14 @@ void TestPc2psFrame::target()
     TPcProgram::Pick(pc.cmd_opticaldevice, 0);
     pc.pb_cdaddjob->click();
 
+    if (error == BadAddress) {
+        QCOMPARE(program.Status().JobCount, 0);
+        QCOMPARE(program.dialogs.Records().size(), 1);
+        QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Error);
+        // The box names the field by its label.
+        QVERIFY(program.dialogs.Records()[0].text.contains(QLatin1String("PS2 IP Adrdess")));
+        return;
+    }
     if (error >= 0) {
         QCOMPARE(program.Status().JobCount, 0);
         QCOMPARE(BoxTexts(program.dialogs), QStringList{program.Text(error)});
@@ -176,6 +198,39 @@ void TestPc2psFrame::target()
     QCOMPARE(program.Status().Target, target);
     QCOMPARE(program.Status().Jobs[1].ExecuteString,
              "inject_dvd " + target + " \"DRIVE DEMO\" cd0: SLES_530.04 ");
+}
+
+void TestPc2psFrame::badAddressStartsNothing_data()
+{
+    QTest::addColumn<bool>("iso");
+    QTest::newRow("disc") << false;
+    QTest::newRow("image") << true;
+}
+
+void TestPc2psFrame::badAddressStartsNothing()
+{
+    QFETCH(bool, iso);
+    TPcProgram program;
+    program.MakeWorld();
+    const QString image = program.Image(QStringLiteral("a.iso"), QStringLiteral("SLES_1"),
+                                        QStringLiteral("A"));
+    program.Show();
+    TfPC2PS &pc = *program.pc;
+    pc.df_ps2ip->setText(QStringLiteral("192.168.0.10 \"x\" /tmp/y.iso"));
+    if (iso) {
+        pc.pb_iso->click();
+        pc.df_isofile->SetText(image);
+        program.dialogs.Clear();
+        pc.pb_isogo->click();
+    } else {
+        TPcProgram::Pick(pc.cmd_opticaldevice, 0);
+        program.dialogs.Clear();
+        pc.pb_cdgo->click();
+    }
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    QVERIFY(program.Status().ImmediateJob.isEmpty());
+    QVERIFY(pc.isVisible());
+    QCOMPARE(program.Status().JobCount, 0);
 }
 
 void TestPc2psFrame::startButtonsWaitWhileJobsArePending()

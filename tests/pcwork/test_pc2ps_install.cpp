@@ -236,7 +236,8 @@ void TestPc2psInstall::addToJobQueueKeepsTheWindowOpen()
              QByteArray("inject_dvd 192.168.0.10 \"From Disc\" cd0: SLES_530.04 +1"));
     QCOMPARE(status.Jobs[1].StartupId, QByteArray("SLES_530.04"));
     QCOMPARE(status.Jobs[1].Source, QByteArray("cd0:"));
-    QVERIFY(status.PowerOffConsole);
+    // Only the run that starts now owns the end-of-run choices; the queue window sets them.
+    QVERIFY(!status.PowerOffConsole);
     QVERIFY(status.ImmediateJob.isEmpty());
     const TTrayIcon::Balloon &balloon = program.windows->main.tray->LastBalloon();
     QCOMPARE(balloon.title, QStringLiteral("Job Status"));

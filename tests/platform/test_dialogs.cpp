@@ -48,6 +48,9 @@ private slots:
     void detailsButton_data();
     void detailsButton();
     void realInputDialog();
+    void enterTakesTheDefault_data();
+    void enterTakesTheDefault();
+    void enterAcceptsTheInputDialog();
 };
 
 void TestDialogs::recordsKindTextAndButtons()
@@ -242,6 +245,63 @@ void TestDialogs::realInputDialog()
     OnModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
     QVERIFY(!Dialogs::InputQuery(QStringLiteral("t"), QStringLiteral("p"), value));
     QCOMPARE(value, QStringLiteral("changed"));
+}
+
+void TestDialogs::enterTakesTheDefault_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("preferred");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("recorded");
+
+    QTest::newRow("OK box") << int(Buttons::Ok) << int(Answer::Ok) << int(Answer::Ok)
+                            << int(Answer::Ok);
+    QTest::newRow("question, Yes") << int(Buttons::YesNo) << int(Answer::Ok) << int(Answer::Yes)
+                                   << int(Answer::Yes);
+    QTest::newRow("question, No") << int(Buttons::YesNo) << int(Answer::No) << int(Answer::No)
+                                  << int(Answer::No);
+    QTest::newRow("OK box asked for No") << int(Buttons::Ok) << int(Answer::No)
+                                         << int(Answer::Ok) << int(Answer::Ok);
+}
+
+void TestDialogs::enterTakesTheDefault()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, preferred);
+    QFETCH(int, expected);
+    QFETCH(int, recorded);
+
+    {
+        Dialogs::Recorder recorder;
+        Dialogs::Show(Kind::Warning, QStringLiteral("asked"), Buttons(buttons), Answer(preferred));
+        QCOMPARE(int(recorder.Records().value(0).defaultAnswer), recorded);
+    }
+    OnModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    QCOMPARE(int(Dialogs::Show(Kind::Warning, QStringLiteral("asked"), Buttons(buttons),
+                               Answer(preferred))),
+             expected);
+    // Escape never says Yes.
+    OnModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    const Answer escaped =
+        Dialogs::Show(Kind::Warning, QStringLiteral("asked"), Buttons(buttons), Answer(preferred));
+    QVERIFY(escaped != Answer::Yes);
+}
+
+void TestDialogs::enterAcceptsTheInputDialog()
+{
+    OnModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(dialog);
+        QLineEdit *field = dialog->findChild<QLineEdit *>();
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    QString value = QStringLiteral("before");
+    QVERIFY(Dialogs::InputQuery(QStringLiteral("Execute String:"),
+                                QStringLiteral("Change Execute String"), value));
+    QCOMPARE(value, QStringLiteral("typed"));
 }
 
 QTEST_MAIN(TestDialogs)

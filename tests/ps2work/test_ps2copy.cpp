@@ -24,6 +24,9 @@ private slots:
     void fullQueueRefusesTheAdd();
     void startWithoutSelectionFormsNothing();
     void namesKeepTheirBytes();
+    void fileNamesAreTheSameOnEveryPlatform();
+    void existingFileIsReplacedOnlyWhenAsked_data();
+    void existingFileIsReplacedOnlyWhenAsked();
 };
 
 namespace {
@@ -156,40 +159,54 @@ void TestPs2Copy::sameDiskIsRefused_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("refused");  // 0 copies, 1 the same disk, 2 no address
 
-    QTest::newRow("same address") << "192.168.0.10" << "192.168.0.10" << true;
-    QTest::newRow("trailing blank counts") << "192.168.0.10" << "192.168.0.10 " << false;
-    QTest::newRow("other address") << "192.168.0.10" << "192.168.0.11" << false;
+    QTest::newRow("same address") << "192.168.0.10" << "192.168.0.10" << 1;
+    // Blanks are no part of an address: the copy must not land in a PC file named after it.
+    QTest::newRow("trailing blank is the same") << "192.168.0.10" << "192.168.0.10 " << 1;
+    QTest::newRow("blanks on the first") << " 192.168.0.10\t" << "192.168.0.10" << 1;
+    QTest::newRow("other address") << "192.168.0.10" << "192.168.0.11" << 0;
+    QTest::newRow("other address, blanks") << "192.168.0.10" << " 192.168.0.11 " << 0;
+    QTest::newRow("second empty") << "192.168.0.10" << "" << 2;
+    QTest::newRow("second of blanks") << "192.168.0.10" << "   " << 2;
+    QTest::newRow("second adds an argument") << "192.168.0.10" << "192.168.0.11 x" << 2;
 }
 
 void TestPs2Copy::sameDiskIsRefused()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QFETCH(bool, refused);
+    QFETCH(int, refused);
 
     TWorld world;
     QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
     QVERIFY(world.Inject(ConsoleIp, "NAME", "SLES_501.23"));
     TfPS2PC &window = world.Open();
+    window.df_ps2ip->setText(first);
     window.pb_readtoc->click();
     window.pb_switch_ps2->click();
-    window.df_ps2ip->setText(first);
     window.df_ps2tip->setText(second);
     world.Select({"NAME"});
     window.pb_ps2ps2go->click();
 
     TfStatus &status = world.windows.status;
-    if (refused) {
+    if (refused == 2) {
+        const QStringList boxes = world.TakeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        // Named as the page and its label show it, so it is not taken for the first field.
+        QVERIFY2(boxes[0].contains(QLatin1String("PS2 to PS2, PS2 IP Adrdess")),
+                 qPrintable(boxes[0]));
+        QCOMPARE(status.ImmediateJob, QByteArray());
+        QVERIFY(window.isVisible());
+    } else if (refused == 1) {
         QCOMPARE(world.TakeBoxes(), QStringList({world.English("SAMEDEVICE")}));
         QCOMPARE(status.ImmediateJob, QByteArray());
         QCOMPARE(status.StatusText, QString());
         QVERIFY(window.isVisible());
     } else {
         QVERIFY(world.dialogs.Records().isEmpty());
-        QCOMPARE(status.ImmediateJob, "extract " + first.toLocal8Bit() + " \"NAME\" \""
-                                          + second.toLocal8Bit() + ":NAME.iso\"");
+        QCOMPARE(status.ImmediateJob, "extract " + first.trimmed().toLocal8Bit() + " \"NAME\" \""
+                                          + second.trimmed().toLocal8Bit() + ":NAME.iso\"");
         QVERIFY(!window.isVisible());
     }
     QCOMPARE(status.JobCount, 0);
@@ -209,6 +226,8 @@ void TestPs2Copy::addsQueueAndDisableTheStartButtons()
     world.Select({"First"});
     window.cb_shutdown_pc_iso->setChecked(true);
     window.pb_isoaddjob->click();
+    // A queued copy leaves the end-of-run choices to the job queue window.
+    QVERIFY(!world.windows.status.ShutdownPc);
     window.pb_switch_ps2->click();
     window.df_ps2tip->setText(QStringLiteral("192.168.0.11"));
     world.Select({"Second"});
@@ -226,7 +245,6 @@ void TestPs2Copy::addsQueueAndDisableTheStartButtons()
     QCOMPARE(status.Jobs[2].ImageName, QByteArray("Second"));
     QCOMPARE(status.Jobs[2].Target, ConsoleIp);
     QVERIFY(status.Jobs[2].Lan);
-    // The later add's end-of-run choice is the one that stands.
     QVERIFY(!status.ShutdownPc);
     QCOMPARE(status.ImmediateJob, QByteArray());
     // Nothing was posted to run, the window stays open, and starting now is off.
@@ -320,6 +338,99 @@ void TestPs2Copy::namesKeepTheirBytes()
     QCOMPARE(std::remove((folder8 + '/' + raw + ".iso").constData()), 0);
     QVERIFY(QFile::exists(folder + QStringLiteral("/Up_.._Away.iso")));
     QCOMPARE(status.JobCount, 0);
+}
+
+// Names that Windows cannot keep as files, or keeps as another file, get one file name
+// that is the same on every system.
+void TestPs2Copy::fileNamesAreTheSameOnEveryPlatform()
+{
+    const QList<QPair<QByteArray, QByteArray>> cases = {
+        {"a:b*c?d\"e<f>g|h\\i/j", "a_b_c_d_e_f_g_h_i_j"},
+        {"tab\there\x7f", "tab_here_"},
+        {".", "_"},
+        {"..", "__"},
+        {"Game.", "Game_"},
+        {"Game. .", "Game___"},
+        {"Trailing  ", "Trailing__"},
+        {" Mid.dle Name", " Mid.dle Name"},
+    };
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    for (const auto &[name, file] : cases)
+        QVERIFY2(world.Inject(ConsoleIp, name, "SLES_501.23"), name.constData());
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    window.df_iso->SetText(folder);
+    window.pb_readtoc->click();
+    QCOMPARE(window.lv_toc->topLevelItemCount(), cases.size());
+
+    QSet<QByteArray> formed;
+    for (int i = 0; i < cases.size(); ++i) {
+        window.lv_toc->clearSelection();
+        window.lv_toc->topLevelItem(i)->setSelected(true);
+        window.pb_isoaddjob->click();
+        formed.insert(world.windows.status.Jobs[size_t(i + 1)].ExecuteString);
+    }
+    QSet<QByteArray> expected;
+    for (const auto &[name, file] : cases)
+        expected.insert("extract 192.168.0.10 " + QuoteArgument(name) + ' '
+                        + QuoteArgument(folder.toLocal8Bit() + '/' + file + ".iso"));
+    QCOMPARE(formed, expected);
+    QVERIFY(world.dialogs.Records().isEmpty());
+}
+
+void TestPs2Copy::existingFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("queue");
+    QTest::addColumn<bool>("replace");
+
+    QTest::newRow("start, no") << false << false;
+    QTest::newRow("start, yes") << false << true;
+    QTest::newRow("add, no") << true << false;
+    QTest::newRow("add, yes") << true << true;
+}
+
+// Two images whose names differ only in characters a file name cannot hold meet in one
+// file; the second copy asks before it replaces the first one's file.
+void TestPs2Copy::existingFileIsReplacedOnlyWhenAsked()
+{
+    QFETCH(bool, queue);
+    QFETCH(bool, replace);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "A*B", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    const QString path = folder + QStringLiteral("/A_B.iso");
+    QVERIFY(TestEnv::WriteAll(path, "copy of A:B"));
+    window.df_iso->SetText(folder);
+    window.pb_readtoc->click();
+    world.Select({"A*B"});
+    world.dialogs.Clear();
+    world.dialogs.AnswerNext(replace ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    (queue ? window.pb_isoaddjob : window.pb_isogo)->click();
+
+    QCOMPARE(world.dialogs.Records().size(), 1);
+    const Dialogs::Record &asked = world.dialogs.Records()[0];
+    QCOMPARE(asked.buttons, Dialogs::Buttons::YesNo);
+    QVERIFY2(asked.text.contains(QDir::toNativeSeparators(path)), qPrintable(asked.text));
+    TfStatus &status = world.windows.status;
+    if (!replace) {
+        QCOMPARE(status.JobCount, 0);
+        QCOMPARE(status.ImmediateJob, QByteArray());
+        QCOMPARE(status.StatusText, QString());
+        QVERIFY(window.isVisible());
+        QCOMPARE(FileBytes(path), QByteArray("copy of A:B"));
+        return;
+    }
+    const QByteArray job = "extract 192.168.0.10 \"A*B\" \"" + path.toLocal8Bit() + '"';
+    QCOMPARE(queue ? status.Jobs[1].ExecuteString : status.ImmediateJob, job);
+    QCOMPARE(window.isVisible(), queue);
+    if (queue)
+        return;
+    JobKit::DeliverPosted();
+    QCOMPARE(FileBytes(path), FileBytes(world.Image()));
 }
 
 QTEST_MAIN(TestPs2Copy)

@@ -16,6 +16,8 @@ class TestPs2Delete : public QObject {
 private slots:
     void deletesSelectedImagesAndReadsTheListAgain();
     void emptySelectionDeletesNothingButReadsAgain();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
     void toolThatCannotStartEndsTheLoop();
     void formatAsksFirst_data();
     void formatAsksFirst();
@@ -37,10 +39,12 @@ void TestPs2Delete::deletesSelectedImagesAndReadsTheListAgain()
     world.Select({"Say \"Hi\"", "Back\\slash\\", "Plain", QString::fromLocal8Bit("Bad\xff")});
     const int balloons = world.windows.main.tray->LastBalloon().serial;
 
+    world.dialogs.AnswerNext(Dialogs::Answer::Yes);
     window.pb_delete->click();
 
-    QVERIFY2(world.dialogs.Records().isEmpty(),
-             qPrintable(world.dialogs.Records().value(0).text));
+    // The question, and nothing after it.
+    QCOMPARE(world.dialogs.Records().size(), 1);
+    QCOMPARE(world.dialogs.Records().first().buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Kept"}));
     QCOMPARE(world.Rows(), QStringList({"Kept"}));
     // Four delete notices and the one of the reading that follows.
@@ -82,14 +86,71 @@ void TestPs2Delete::toolThatCannotStartEndsTheLoop()
 
     window.pb_delete->click();
 
-    // A fails to start and ends the loop; the reading after it fails the same way.
-    const QString unknown = ErrorHeading + QStringLiteral("Unknown Error");
-    QCOMPARE(world.TakeBoxes(),
-             QStringList({unknown, world.English("ERRORDELETE") + QStringLiteral("\rA"), unknown,
-                          world.English("ERRORTOC")}));
+    // A fails to start and ends the loop; the reading after it fails the same way. One
+    // box for each failure, the window's sentence above the tool's message.
+    const QString unknown = QStringLiteral("\r\rUnknown Error");
+    const QStringList boxes = world.TakeBoxes();
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes.mid(1),
+             QStringList({world.English("ERRORDELETE") + QStringLiteral("\rA") + unknown,
+                          world.English("ERRORTOC") + unknown}));
     QVERIFY(QFile::rename(tool + QStringLiteral(".away"), tool));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"A", "B"}));
-    QCOMPARE(world.Rows(), QStringList({"A", "B"}));
+    // The reading failed too, so the list no longer claims to show the disk.
+    QCOMPARE(world.Rows(), QStringList());
+}
+
+void TestPs2Delete::deleteAsksFirst_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("one, No") << 1 << false;
+    QTest::newRow("three, Yes") << 3 << true;
+    QTest::newRow("ten, No") << 10 << false;
+    QTest::newRow("twelve, Yes") << 12 << true;
+}
+
+// Deleting cannot be undone: the question names what goes, No is its default, and No
+// leaves the disk and the list as they were.
+void TestPs2Delete::deleteAsksFirst()
+{
+    QFETCH(int, images);
+    QFETCH(bool, yes);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10", "20480"}));
+    QStringList names;
+    for (int i = 1; i <= images; ++i) {
+        names << QStringLiteral("Game %1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(world.Inject(ConsoleIp, names.last().toUtf8(), "SLES_100.01"));
+    }
+    QVERIFY(world.Inject(ConsoleIp, "Stays", "SLES_100.02"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    window.pb_switch_delete->click();
+    world.Select(names);
+    world.dialogs.AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+
+    window.pb_delete->click();
+
+    QVERIFY(!world.dialogs.Records().isEmpty());
+    const Dialogs::Record question = world.dialogs.Records().first();
+    QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(question.defaultAnswer, Dialogs::Answer::No);
+    QStringList lines = {QStringLiteral("Delete %1 image(s) from the PS2 hard disk? This cannot "
+                                        "be undone.").arg(images)};
+    lines += names.mid(0, 10);
+    if (images > 10)
+        lines << QStringLiteral("and %1 more").arg(images - 10);
+    QCOMPARE(question.text, lines.join(QLatin1Char('\r')));
+
+    const QStringList left = yes ? QStringList({"Stays"}) : names + QStringList({"Stays"});
+    QCOMPARE(world.Rows(), left);
+    QList<QByteArray> raw;
+    for (const QString &name : left)
+        raw << name.toUtf8();
+    QCOMPARE(world.RawNames(ConsoleIp), raw);
 }
 
 void TestPs2Delete::formatAsksFirst_data()
@@ -126,6 +187,7 @@ void TestPs2Delete::formatAsksFirst()
     const Dialogs::Record question = world.dialogs.Records().first();
     QCOMPARE(question.kind, Dialogs::Kind::Warning);
     QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(question.defaultAnswer, Dialogs::Answer::No);
     QCOMPARE(question.text,
              world.English("QFORMATDEVICE") + QLatin1Char(' ') + QString::fromLatin1(target));
     if (yes) {

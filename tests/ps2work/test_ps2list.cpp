@@ -20,12 +20,17 @@ private slots:
     void columnCaptions_data();
     void columnCaptions();
     void emptyDiskWarnsAndShowsTotals();
-    void failedReadingKeepsTheList_data();
-    void failedReadingKeepsTheList();
+    void failedReadingClearsTheList_data();
+    void failedReadingClearsTheList();
+    void changingTheDiskClearsTheList_data();
+    void changingTheDiskClearsTheList();
+    void spaceShowsBesideTheListAndInTheInfoBox();
     void localWithoutDisksSwitchesBackToLan();
     void localDisksAreListedAndPickedByKind();
     void localTargetErrors_data();
     void localTargetErrors();
+    void lanAddressErrors_data();
+    void lanAddressErrors();
     void entryWithoutColonRunsAnEmptyTarget();
     void selectionEnablesTheActions();
     void runKeepsTheWindowOpenAndRefusesASecondRun();
@@ -143,18 +148,21 @@ void TestPs2List::emptyDiskWarnsAndShowsTotals()
     QVERIFY(window.pb_hdd_info->isEnabled());
 }
 
-void TestPs2List::failedReadingKeepsTheList_data()
+void TestPs2List::failedReadingClearsTheList_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("powerOff");
     QTest::addColumn<QString>("toolMessage");
 
     QTest::newRow("console switched off") << "192.168.0.10" << true << "Server reported error.";
-    QTest::newRow("no console there") << "192.168.0.99" << false << "Unrecognized device";
+    QTest::newRow("no console there") << "192.168.0.99" << false
+                                       << "Unrecognized device: 192.168.0.99";
     QTest::newRow("not an address") << "console" << false << "Bad device name format.";
 }
 
-void TestPs2List::failedReadingKeepsTheList()
+// One box per failure: the window's sentence, then the tool's message; and the list of
+// the disk read before is gone, so it cannot pass for the contents of this one.
+void TestPs2List::failedReadingClearsTheList()
 {
     QFETCH(QString, address);
     QFETCH(bool, powerOff);
@@ -166,7 +174,7 @@ void TestPs2List::failedReadingKeepsTheList()
     TfPS2PC &window = world.Open();
     window.pb_readtoc->click();
     QCOMPARE(world.Rows(), QStringList({"Kept Game"}));
-    const QString hint = window.pb_hdd_info->toolTip();
+    QVERIFY(!window.l_hddspace->text().isEmpty());
 
     if (powerOff)
         QVERIFY(world.Tool({"poweroff", "192.168.0.10"}));
@@ -175,12 +183,76 @@ void TestPs2List::failedReadingKeepsTheList()
     window.pb_readtoc->click();
 
     QCOMPARE(world.TakeBoxes(),
-             QStringList({ErrorHeading + toolMessage, world.English("ERRORTOC")}));
-    QCOMPARE(world.Rows(), QStringList({"Kept Game"}));
+             QStringList({world.English("ERRORTOC") + QStringLiteral("\r\r") + toolMessage}));
+    QCOMPARE(world.dialogs.Records().size(), 0);
+    QCOMPARE(world.Rows(), QStringList());
     QVERIFY(!window.pb_hdd_info->isEnabled());
-    QCOMPARE(window.pb_hdd_info->toolTip(), hint);
-    QCOMPARE(window.HddTotal, 20.0);
-    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(window.pb_hdd_info->toolTip(), QString());
+    QCOMPARE(window.l_hddspace->text(), QString());
+    QCOMPARE(window.HddTotal, 0.0);
+    QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
+    QVERIFY(window.isVisible());
+}
+
+void TestPs2List::changingTheDiskClearsTheList_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("address typed") << "address";
+    QTest::newRow("switched to Local") << "local";
+    QTest::newRow("other local disk") << "disk";
+    QTest::newRow("back to LAN") << "lan";
+}
+
+void TestPs2List::changingTheDiskClearsTheList()
+{
+    QFETCH(QString, change);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10", "20480"}));
+    QVERIFY(world.Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
+    QVERIFY(world.Tool({"sim_disk", "hdd2:", "ps2", "8000"}));
+    QVERIFY(world.Inject(ConsoleIp, "Lan Game", "SLES_111.11"));
+    QVERIFY(world.Inject("hdd1:", "Disk Game", "SLES_111.12"));
+    TfPS2PC &window = world.Open();
+    if (change == QLatin1String("disk") || change == QLatin1String("lan")) {
+        window.pb_switch_local->click();
+        window.cmb_ps2device->setCurrentIndex(0);
+    }
+    window.pb_readtoc->click();
+    QCOMPARE(world.Rows().size(), 1);
+    QVERIFY(window.pb_hdd_info->isEnabled());
+
+    if (change == QLatin1String("address")) {
+        QTest::keyClick(window.df_ps2ip, Qt::Key_End);
+        QTest::keyClicks(window.df_ps2ip, QStringLiteral("1"));
+    } else if (change == QLatin1String("local")) {
+        window.pb_switch_local->click();
+    } else if (change == QLatin1String("disk")) {
+        window.cmb_ps2device->setCurrentIndex(1);
+    } else {
+        window.pb_switch_lan->click();
+    }
+
+    QCOMPARE(world.Rows(), QStringList());
+    QVERIFY(!window.pb_hdd_info->isEnabled());
+    QCOMPARE(window.l_hddspace->text(), QString());
+}
+
+void TestPs2List::spaceShowsBesideTheListAndInTheInfoBox()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10", "10240"}));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    world.TakeBoxes();  // the empty disk's warning
+    const QString space = QStringLiteral("10.00 GB total, 10.00 GB free");
+    QCOMPARE(window.l_hddspace->text(), space);
+    QVERIFY(window.l_hddspace->isVisible());
+
+    window.pb_hdd_info->click();
+    QCOMPARE(world.dialogs.Records().size(), 1);
+    QCOMPARE(world.dialogs.Records().first().kind, Dialogs::Kind::Information);
+    QCOMPARE(world.dialogs.Records().first().text, space);
 }
 
 void TestPs2List::localWithoutDisksSwitchesBackToLan()
@@ -286,6 +358,52 @@ void TestPs2List::localTargetErrors()
     QVERIFY(window.isVisible());
 }
 
+void TestPs2List::lanAddressErrors_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("address");
+
+    for (const char *action :
+         {"pb_readtoc", "pb_delete", "pb_format", "pb_isogo", "pb_isoaddjob", "pb_shutdown"}) {
+        QTest::addRow("%s, empty", action) << action << QString();
+        QTest::addRow("%s, extra argument", action) << action << QStringLiteral("192.168.0.10 x");
+        QTest::addRow("%s, quoted", action)
+            << action << QStringLiteral("192.168.0.10 \"x\" /tmp/y.iso");
+    }
+}
+
+// An address that is none stops every action before the tool is asked anything.
+void TestPs2List::lanAddressErrors()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, address);
+
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "Lan Game", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    world.Select({"Lan Game"});
+    if (action == QLatin1String("pb_delete"))
+        window.pb_switch_delete->click();
+    world.Select({"Lan Game"});
+    window.df_ps2ip->setText(address);
+    world.TakeBoxes();
+
+    auto *button = window.findChild<QAbstractButton *>(action);
+    QVERIFY(button);
+    button->setEnabled(true);
+    button->click();
+
+    const QStringList boxes = world.TakeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QLatin1String("PS2 IP Adrdess")), qPrintable(boxes[0]));
+    QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Lan Game"}));
+    QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
+    QCOMPARE(world.windows.status.JobCount, 0);
+    QVERIFY(window.isVisible());
+}
+
 void TestPs2List::entryWithoutColonRunsAnEmptyTarget()
 {
     TWorld world;
@@ -298,9 +416,8 @@ void TestPs2List::entryWithoutColonRunsAnEmptyTarget()
     window.pb_readtoc->click();
     // "tesk_toc" with nothing after it: the tool refuses, the reading fails.
     const QStringList boxes = world.TakeBoxes();
-    QCOMPARE(boxes.size(), 2);
-    QVERIFY(boxes[0].startsWith(ErrorHeading));
-    QCOMPARE(boxes[1], world.English("ERRORTOC"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].startsWith(world.English("ERRORTOC") + QStringLiteral("\r\r")));
 }
 
 void TestPs2List::selectionEnablesTheActions()

@@ -277,7 +277,7 @@ private slots:
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         QVERIFY(config.isVisible());
-        config.df_ps2ip->setText(QStringLiteral("10.1.2.3\"x"));
+        config.df_ps2ip->setText(QStringLiteral(" 10.1.2.3 "));
         config.df_iso->SetText(QStringLiteral("/data/iso/"));
         config.cmb_lang->setCurrentIndex(config.cmb_lang->findText(QStringLiteral("DEUTSCH")));
         config.rb_tesk_release->SetItemIndex(1);
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(keys, QStringList({"IP", "ISOPATH", "LANG", "RELEASE", "28bit", "ASPI",
                                     "TOXIC", "COMPRESS"}));
         const TIniFile settings(Ini());
-        QCOMPARE(Settings::Ip(settings), QStringLiteral("10.1.2.3\"x"));
+        QCOMPARE(Settings::Ip(settings), QStringLiteral("10.1.2.3"));
         QCOMPARE(Settings::IsoPathOr(settings, QString()), QStringLiteral("/data/iso/"));
         QCOMPARE(Settings::Lang(settings), QStringLiteral("DEUTSCH"));
         QCOMPARE(Settings::Release(settings), 1);
@@ -307,9 +307,9 @@ private slots:
         QCOMPARE(Settings::Aspi(settings), true);
         QCOMPARE(Settings::Toxic(settings), false);
         QCOMPARE(Settings::Compress(settings), true);
-        // The existing file is replaced; the quote in the address goes in unchanged.
+        // The existing file is replaced, with the address as stored.
         QCOMPARE(ReadAll(Conf()),
-                 ToolConfig(Profile(), "yes", "10.1.2.3\"x", "no", "standard", "yes"));
+                 ToolConfig(Profile(), "yes", "10.1.2.3", "no", "standard", "yes"));
 
         QCOMPARE(main_->Release, 1);
         QCOMPARE(main_->LanguageFile, Lang("DEUTSCH"));
@@ -318,6 +318,40 @@ private slots:
         QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
         QVERIFY(!config.isVisible());
         QCOMPARE(config.result(), int(QDialog::Accepted));
+    }
+
+    void saveRefusesABadAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("quote adds arguments") << QStringLiteral("10.1.2.3 \"x\" /tmp/y.iso");
+        QTest::newRow("number above 255") << QStringLiteral("10.1.2.300");
+    }
+
+    // Nothing is written and the dialog stays open, so what the user typed is not lost.
+    void saveRefusesABadAddress()
+    {
+        QFETCH(QString, address);
+        QVERIFY(QDir().mkpath(Profile()));
+        QVERIFY(WriteAll(Conf(), "old\r\n"));
+        QVERIFY(WriteAll(Ini(), "[COMMON]\r\nIP=192.168.0.10\r\nLANG=ENGLISH\r\n"));
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        config.df_ps2ip->setText(address);
+        config.cb_comress->setChecked(false);
+        Dialogs::Recorder dialogs;
+        config.pb_save->click();
+
+        QCOMPARE(dialogs.Records().size(), 1);
+        QCOMPARE(dialogs.Records()[0].kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.Records()[0].text.contains(QLatin1String("PS2 IP Address")),
+                 qPrintable(dialogs.Records()[0].text));
+        QCOMPARE(ReadAll(Ini()), QByteArray("[COMMON]\r\nIP=192.168.0.10\r\nLANG=ENGLISH\r\n"));
+        QCOMPARE(ReadAll(Conf()), QByteArray("old\r\n"));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(config.isVisible());
+        QCOMPARE(config.df_ps2ip->text(), address);
     }
 
     // A path typed into the field receives the file on Save; the next showing starts
@@ -458,6 +492,35 @@ private slots:
                  QStringList({"Standard", "Quillon 0.6d Release"}));
         QCOMPARE(config.rb_tesk_release->Caption(), QStringLiteral("Fassung"));
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 1);
+    }
+
+    // Installed: the languages come from the shared data folder, and the first Save
+    // makes the user's settings folder and writes the settings there, not beside the
+    // program.
+    void installedProgram()
+    {
+        const QString prefix = home_->filePath(QStringLiteral("usr"));
+        const QString lang = prefix + QStringLiteral("/share/garvo_gui/lang/");
+        const QString lib = prefix + QStringLiteral("/lib/garvo_gui/");
+        QVERIFY(QDir().mkpath(lang));
+        QVERIFY(QDir().mkpath(lib));
+        QVERIFY(QFile::copy(Lang("DEUTSCH"), lang + QStringLiteral("DEUTSCH.TESK")));
+        Paths::SetProgramFolderOverride(lib);
+        const QString userIni = Profile() + QStringLiteral("/garvo_gui/garvo_gui.ini");
+
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.cmb_lang->count(), 1);
+        QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("DEUTSCH"));
+        config.cmb_lang->setCurrentIndex(0);
+        config.pb_save->click();
+
+        QVERIFY(dialogs_->Records().isEmpty());
+        QCOMPARE(Settings::SettingsFile(), userIni);
+        QCOMPARE(Settings::Lang(TIniFile(userIni)), QStringLiteral("DEUTSCH"));
+        QVERIFY(!QFile::exists(lib + QStringLiteral("garvo_gui.ini")));
+        QCOMPARE(main_->LanguageFile, lang + QStringLiteral("DEUTSCH.TESK"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
     }
 };
 

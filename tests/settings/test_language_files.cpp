@@ -131,6 +131,8 @@ const TKey keys[] = {
     {"JOBQ", "1", "Jobname", 0},
     {"JOBQ", "Delete", "Delete Job", 0},
     {"JOBQ", "ChangeJob", "Change Execute String", 0},
+    {"JOBQ", "MoveUp", "Move Up", 0},
+    {"JOBQ", "MoveDown", "Move Down", 0},
     // message texts by number, 0 to 19
     {"COMMON", "ERRORTOC", nullptr, 0},
     {"COMMON", "TOCEMTPY", nullptr, 0},
@@ -158,6 +160,16 @@ const TKey keys[] = {
     {"COMMON", "S_WAITING", nullptr, Any},
     {"COMMON", "S_WAITINGFOR", nullptr, 2},
     {"COMMON", "MSG_COMPRESSWARNING", nullptr, 0},
+    // the question before images are deleted: their number, then the number not named
+    {"COMMON", "QDELETEIMAGES", nullptr, 1},
+    {"COMMON", "DELETEMORE", nullptr, 1},
+    // the disk's space beside the image list
+    {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // a console address left empty or not an address
+    {"COMMON", "NOADDRESS", nullptr, 1},
+    {"COMMON", "BADADDRESS", nullptr, 2},
+    // before a copy replaces an existing image file
+    {"COMMON", "QREPLACEFILE", nullptr, 1},
     // the tool's log: its window and the error box's button
     {"BUTTONS", "pb_logsave", "Save...", 0},
     {"BUTTONS", "pb_logcopy", "Copy", 0},

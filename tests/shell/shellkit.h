@@ -20,6 +20,7 @@
 #include "trayicon.h"
 #include "u_about.h"
 #include "u_functions.h"
+#include "u_toolrun.h"
 #include "u_windows.h"
 
 namespace ShellKit {
@@ -79,13 +80,20 @@ inline void WhileModal(const std::function<void()> &action,
 {
     bool checked = false;
     QObject guard;  // takes the timer away if the action opens nothing
-    QTimer::singleShot(0, &guard, [&] {
+    // A window that reads the tool while it opens lets timers through meanwhile; its
+    // own loop starts only once that run has ended.
+    std::function<void()> inModal = [&] {
+        if (ToolRun::InProgress()) {
+            QTimer::singleShot(1, &guard, inModal);
+            return;
+        }
         QWidget *modal = QApplication::activeModalWidget();
         check(modal);
         checked = true;
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
-    });
+    };
+    QTimer::singleShot(0, &guard, inModal);
     action();
     QVERIFY2(checked, "the action returned before its window was checked");
 }

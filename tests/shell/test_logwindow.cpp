@@ -103,13 +103,14 @@ void TestLogWindow::detailsShowsTheToolsOwnWords()
 
     QCOMPARE(program.dialogs.Records().size(), 1);
     const Dialogs::Record &box = program.dialogs.Records().at(0);
-    QCOMPARE(box.text, QStringLiteral("Garvo Client reports an error:\r\rUnrecognized device"));
+    const TToolRun &run = TToolLog::Session().Runs().back();
+    QVERIFY(run.Message.startsWith(QStringLiteral("Unrecognized device")));
+    QVERIFY(box.text.endsWith(run.Message));
     QCOMPARE(box.details, QStringLiteral("Details"));
     QTRY_VERIFY(fLog->isVisible());
-    const TToolRun &run = TToolLog::Session().Runs().back();
     QCOMPARE(fLog->ShownRun(), run.Number);
     QCOMPARE(fLog->lv_runs->currentItem()->text(0), QString::number(run.Number));
-    QVERIFY(Shown().contains(QStringLiteral("Exit status: 105: Unrecognized device")));
+    QVERIFY(Shown().contains(QStringLiteral("Exit status: 105: ") + run.Message + QLatin1Char('\n')));
     QVERIFY(Shown().contains(QStringLiteral("garvo: 192.168.0.10: no such console")));
 }
 
@@ -222,7 +223,7 @@ void TestLogWindow::fileBesideTheSettings()
     const QByteArray written = TestEnv::ReadAll(program.folder.Path(QStringLiteral("garvo_gui.log")));
     QVERIFY(written.contains("tesk_toc 192.168.0.10\n"));
     QVERIFY(written.contains("garvo: 192.168.0.10: no such console\n"));
-    QVERIFY(written.contains("Exit status: 105: Unrecognized device\n"));
+    QVERIFY(written.contains("Exit status: 105: Unrecognized device"));
 }
 
 void TestLogWindow::germanTexts()

@@ -1,0 +1,219 @@
+/* Checks runpipe.dll on Windows (or under Wine) against child.exe beside it: output
+ * complete and in order, exit statuses, a missing program, a program path with
+ * blanks, arguments as the C runtime splits them, and exec_cli_stop. Prints one line
+ * per failed check and ends with status 1 if any failed. */
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "../stream_bytes.h"
+#include "cmdline.h"
+#include "runpipe.h"
+
+static int failures;
+
+static void check(int ok, const char *what, const char *detail)
+{
+    if (!ok) {
+        ++failures;
+        printf("FAIL: %s%s%s\n", what, detail[0] ? ": " : "", detail);
+    }
+}
+
+static char folder[MAX_PATH];
+static char child[MAX_PATH];
+
+/* Every chunk is checked against the streamed sequence as it comes. */
+static uint32_t stream_state;
+static long long received;
+static long long first_wrong;
+static int32_t largest_chunk;
+
+static int RUNPIPE_CALL check_stream(const char *bytes, int32_t length)
+{
+    if (length > largest_chunk)
+        largest_chunk = length;
+    for (int32_t i = 0; i < length; ++i)
+        if (bytes[i] != runpipe_stream_byte(&stream_state) && first_wrong < 0)
+            first_wrong = received + i;
+    received += length;
+    return 0;
+}
+
+static char text[4096];
+static size_t text_length;
+static int calls;
+
+static int RUNPIPE_CALL collect(const char *bytes, int32_t length)
+{
+    ++calls;
+    if (text_length + (size_t)length < sizeof text) {
+        memcpy(text + text_length, bytes, (size_t)length);
+        text_length += (size_t)length;
+    }
+    text[text_length] = '\0';
+    return 0;
+}
+
+static int32_t run(const char *program, const char *arguments)
+{
+    text_length = 0;
+    text[0] = '\0';
+    calls = 0;
+    return exec_cli(program, arguments, NULL, collect);
+}
+
+static void five_megabytes(void)
+{
+    const long long size = 5LL * 1024 * 1024;
+    char arguments[64];
+    snprintf(arguments, sizeof arguments, "stream %lld", size);
+    stream_state = RUNPIPE_STREAM_SEED;
+    received = 0;
+    first_wrong = -1;
+    largest_chunk = 0;
+    char detail[128];
+    int32_t status = exec_cli(child, arguments, NULL, check_stream);
+    snprintf(detail, sizeof detail, "status %ld, %lld bytes, first wrong at %lld, largest chunk %ld",
+             (long)status, received, first_wrong, (long)largest_chunk);
+    check(status == 0 && received == size && first_wrong < 0 && largest_chunk <= 1024,
+          "5 MB arrive complete and in order", detail);
+}
+
+static void statuses(void)
+{
+    /* 259 is the value that marks a running process; the process handle tells it apart. */
+    const int codes[] = {0, 1, 255, 259};
+    for (size_t i = 0; i < sizeof codes / sizeof codes[0]; ++i) {
+        char arguments[32], detail[64];
+        snprintf(arguments, sizeof arguments, "exit %d", codes[i]);
+        int32_t status = run(child, arguments);
+        snprintf(detail, sizeof detail, "exit %d came back as %ld", codes[i], (long)status);
+        check(status == codes[i] && calls == 0, "exit status", detail);
+    }
+}
+
+static void missing_program(void)
+{
+    char missing[MAX_PATH + 32];
+    snprintf(missing, sizeof missing, "%s\\no such program.exe", folder);
+    int32_t status = run(missing, "exit 0");
+    char detail[64];
+    snprintf(detail, sizeof detail, "status %ld, %d calls", (long)status, calls);
+    check(status == -1 && calls == 0, "a missing program gives -1", detail);
+}
+
+static void path_with_blanks(void)
+{
+    char blanks[MAX_PATH + 32], copy[MAX_PATH + 64];
+    snprintf(blanks, sizeof blanks, "%s\\folder with blanks", folder);
+    snprintf(copy, sizeof copy, "%s\\the child.exe", blanks);
+    CreateDirectoryA(blanks, NULL);
+    check(CopyFileA(child, copy, FALSE) != 0, "copy the child into a folder with blanks", "");
+    int32_t status = run(copy, "args one \"two three\"");
+    check(status == 0 && strcmp(text, "one\ntwo three\n") == 0, "a program path with blanks",
+          text);
+    DeleteFileA(copy);
+    RemoveDirectoryA(blanks);
+}
+
+/* What the child prints for its arguments: each one and a line end. The same line
+ * split by runpipe's own rules (its POSIX backend) must give the same. */
+static void arguments_split(void)
+{
+    static const struct {
+        const char *arguments;
+        const char *expected;
+    } cases[] = {
+        {"a b\tc", "a\nb\nc\n"},
+        {"a   b", "a\nb\n"},
+        {"\"a b\" c", "a b\nc\n"},
+        {"\"\" x", "\nx\n"},
+        {"a\"\"b", "ab\n"},
+        {"a\\b c\\\\d", "a\\b\nc\\\\d\n"},
+        {"a\\\"b", "a\"b\n"},
+        {"a\\\\\"b c\"", "a\\b c\n"},
+        {"a\\\\\\\"b", "a\\\"b\n"},
+        {"\"C:\\x\\\" y", "C:\\x\" y\n"},
+        {"\"C:\\x\\\\\" y", "C:\\x\\\ny\n"},
+        {"\"a\"\"b\"", "a\"b\n"},
+        {"inject_dvd hdd1: \"Game  Name\" cd0: SLES_123.45 *u4", "inject_dvd\nhdd1:\nGame  Name\ncd0:\nSLES_123.45\n*u4\n"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        char arguments[256];
+        snprintf(arguments, sizeof arguments, "args %s", cases[i].arguments);
+        int32_t status = run(child, arguments);
+        char detail[1024];
+        snprintf(detail, sizeof detail, "[%s] gave [%s], status %ld", cases[i].arguments, text,
+                 (long)status);
+        check(status == 0 && strcmp(text, cases[i].expected) == 0, "arguments as the C runtime splits them",
+              detail);
+
+        char line[RUNPIPE_CMDLINE_SIZE], storage[RUNPIPE_CMDLINE_SIZE];
+        char *argv[RUNPIPE_CMDLINE_SIZE / 2 + 2];
+        char joined[1024] = "";
+        runpipe_compose(line, child, arguments);
+        int count = runpipe_split(line, storage, argv);
+        for (int a = 2; a < count; ++a) {
+            strncat(joined, argv[a], sizeof joined - strlen(joined) - 2);
+            strcat(joined, "\n");
+        }
+        snprintf(detail, sizeof detail, "[%s] gave [%s]", cases[i].arguments, joined);
+        check(strcmp(joined, cases[i].expected) == 0, "runpipe's own splitting agrees", detail);
+    }
+}
+
+static volatile LONG stop_asked = -2;
+
+static DWORD WINAPI stop_when_running(LPVOID unused)
+{
+    (void)unused;
+    for (int tries = 0; tries < 10000; ++tries) {
+        LONG asked = exec_cli_stop();
+        if (asked > 0) {
+            InterlockedExchange(&stop_asked, asked);
+            return 0;
+        }
+        Sleep(1);
+    }
+    return 0;
+}
+
+static void stop(void)
+{
+    char detail[64];
+    snprintf(detail, sizeof detail, "asked %ld", (long)exec_cli_stop());
+    check(strcmp(detail, "asked 0") == 0, "exec_cli_stop with no run", detail);
+
+    HANDLE stopper = CreateThread(NULL, 0, stop_when_running, NULL, 0, NULL);
+    DWORD start = GetTickCount();
+    int32_t status = run(child, "sleep 60000 exit 0");
+    WaitForSingleObject(stopper, INFINITE);
+    CloseHandle(stopper);
+    snprintf(detail, sizeof detail, "status %ld, asked %ld, %lu ms", (long)status,
+             (long)stop_asked, (unsigned long)(GetTickCount() - start));
+    check(status == 143 && stop_asked == 1, "exec_cli_stop ends a running child", detail);
+}
+
+int main(void)
+{
+    DWORD length = GetModuleFileNameA(NULL, folder, sizeof folder);
+    char *slash = length > 0 && length < sizeof folder ? strrchr(folder, '\\') : NULL;
+    if (slash == NULL) {
+        printf("FAIL: cannot find the check's own folder\n");
+        return 1;
+    }
+    *slash = '\0';
+    snprintf(child, sizeof child, "%s\\child.exe", folder);
+
+    five_megabytes();
+    statuses();
+    missing_program();
+    path_with_blanks();
+    arguments_split();
+    stop();
+    printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);
+    return failures ? 1 : 0;
+}
