@@ -6,8 +6,11 @@
 #include "paths.h"
 #include "u_jobs.h"
 #include "u_toollog.h"
+#include "u_toolpath.h"
 #include "u_toolrun.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include <climits>
@@ -18,11 +21,21 @@ int OutputMessage = 0;
 
 namespace {
 
-#if defined(_WIN32)
-const char kToolName[] = "garvo.exe";
-#else
-const char kToolName[] = "garvo";
-#endif
+// A missing tool is said once, not at every run; a run that finds it again, or a search
+// that looked elsewhere, lets the next miss be said again.
+bool ToolMissing(const QByteArray &program, const QString &sentence)
+{
+    static QString said;
+    if (QFileInfo(QFile::decodeName(program)).isFile()) {
+        said.clear();
+        return false;
+    }
+    const QString text = ToolPath::NotFoundText(ToolPath::Find());
+    if (text != said)
+        Dialogs::Error(sentence.isEmpty() ? text : sentence + QStringLiteral("\r\r") + text);
+    said = text;
+    return true;
+}
 
 // The error box's button that opens the log at the run.
 QString DetailsCaption()
@@ -196,7 +209,11 @@ bool TTesk::Run(const QByteArray &arguments)
         return false;
     }
     int status = -1;
-    const QByteArray program = ToolFolder + kToolName;
+    const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
+    if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence)) {
+        LastStatus = -1;
+        return false;
+    }
     TToolLog &log = TToolLog::Session();
     const quint64 run = log.Begin(program, arguments, ToolFolder);
     // Without the program's folder the path would name a tool in whatever folder is

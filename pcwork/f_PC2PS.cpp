@@ -32,6 +32,7 @@
 #include "widgets/flatbutton.h"
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ void TfPC2PS::FormShow()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QStringList disks;
     QStringList opticals;
     tool->QueryDevices(&disks, &opticals, true);
@@ -367,7 +368,7 @@ void TfPC2PS::pb_switch_localClick()
     lan_mode = false;
     cmb_ps2device->clear();
 
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
     QStringList disks;

@@ -13,6 +13,7 @@
 #include "u_functions.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void TfPC2PS::pb_start_cdisoClick()
     if (path.trimmed().isEmpty() || !status_)
         return;
     auto tool = TTesk::Create(QByteArray(), lan_mode, status_, Msg::WM_TRANSFER,
-                              Paths::ProgramFolder());
+                              ToolPath::Folder());
     status_->StatusText = FillPlaceholders(Message(S_EXCTRACTPC), {FileNamePart(path)});
     // This tab has no end-of-run choices: whatever an earlier window left must not power
     // anything off after the copy.

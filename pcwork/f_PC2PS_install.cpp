@@ -19,6 +19,7 @@
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
 #include "widgets/radiogroup.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ void TfPC2PS::HandOver(const TInstall &install)
     if (queue && !CheckJobRoom())
         return;
     auto tool = TTesk::Create(install.Target, lan_mode, status_, Msg::WM_TRANSFER,
-                              Paths::ProgramFolder());
+                              ToolPath::Folder());
     const QString title = FillPlaceholders(Message(S_TRANSFERPS2), {install.Name});
     status_->StatusText = title;
     if (queue)

@@ -27,6 +27,7 @@
 #include "u_settings.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ void TfPS2PC::pb_switch_lanClick()
 
 void TfPS2PC::ListLocalDisks(QComboBox *devices, bool consoleDisksOnly)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGDEVICE));
     QStringList disks;
@@ -442,7 +443,7 @@ void TfPS2PC::pb_readtocClick()
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, Paths::ProgramFolder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder());
     tool->Sentence = Text(ERRORTOC);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGTOC));

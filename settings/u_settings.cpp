@@ -37,7 +37,7 @@ QString YesNo(bool yes)
 
 QString SettingsFile()
 {
-    return Paths::SettingsFolder() + QStringLiteral("garvo_gui.ini");
+    return Paths::SettingsFile();
 }
 
 QString LogFile()

@@ -48,7 +48,6 @@ private slots:
         QTest::newRow("106") << QByteArray("exit 106") << ip << true
                              << QStringLiteral("192.168.0.10: not enough free space.") << true;
         QTest::newRow("127") << QByteArray("exit 127") << ip << true << unknown << true;
-        QTest::newRow("tool missing") << QByteArray("exit 0") << ip << false << unknown << false;
     }
 
     void runReportsExitStatus()

@@ -163,9 +163,8 @@ void TestToolLog::detailsOpensTheLogAtTheRun()
     QCOMPARE(Newest().Message, QStringLiteral("partition not found"));
 
     // A tool that cannot be started is a run of the log too, with its box.
-    QFile::remove(dir_.filePath(FakeTool::FileName()));
     recorder.AnswerNext(Dialogs::Answer::Details);
-    QVERIFY(!RunFake(folder_, "exit 0"));
+    QVERIFY(!RunFake(QString(), "exit 0"));
     QCOMPARE(shown.count(), 2);
     QCOMPARE(Newest().Status, -1);
     QVERIFY(Newest().Text().contains("Exit status: -1 (the tool could not be started): Unknown Error\n"));

@@ -494,6 +494,40 @@ private slots:
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 1);
     }
 
+    // The tool field shows the tool in use; Save writes "TOOL" only when the user changed
+    // the field, and an emptied field goes back to looking for the tool.
+    void toolField()
+    {
+        const QString beside = program_->Path(QStringLiteral("garvo"));
+        QVERIFY(WriteAll(beside, "#!/bin/sh\n"));
+        QVERIFY(QFile(beside).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto tool = [&] {
+            return TIniFile(Ini()).ReadString(QStringLiteral("COMMON"), QStringLiteral("TOOL"),
+                                              QStringLiteral("<missing>"));
+        };
+        const auto field = [](TfConfig &config) { return config.df_tool; };
+
+        TfConfig config;
+        config.show();
+        QCOMPARE(field(config)->Text(), beside);
+        config.pb_save->click();
+        QCOMPARE(tool(), QStringLiteral("<missing>"));
+
+        config.show();
+        field(config)->SetText(QStringLiteral("/opt/garvo/bin/garvo"));
+        config.pb_save->click();
+        QCOMPARE(tool(), QStringLiteral("/opt/garvo/bin/garvo"));
+        config.show();
+        QCOMPARE(field(config)->Text(), QStringLiteral("/opt/garvo/bin/garvo"));
+
+        field(config)->SetText(QString());
+        config.pb_save->click();
+        QCOMPARE(tool(), QString());
+        config.show();
+        QCOMPARE(field(config)->Text(), beside);
+        QVERIFY(dialogs_->Records().isEmpty());
+    }
+
     // Installed: the languages come from the shared data folder, and the first Save
     // makes the user's settings folder and writes the settings there, not beside the
     // program.

@@ -85,6 +85,7 @@ const TKey keys[] = {
     {"LABEL", "l_default_isofolder", "Default Target Folder for ISO's", 0},
     {"LABEL", "l_garvo_config", "Garvo Configuration File", 0},
     {"LABEL", "l_default_lang", "Default Language", 0},
+    {"LABEL", "l_garvo_tool", "Garvo Tool", 0},
     {"CHECKBOX", "cb_aspi", "Enable ASPI", 0},
     {"CHECKBOX", "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)", 0},
     {"CHECKBOX", "cb_toxicpartition", "Use ToxicOS Partition Naming", 0},
