@@ -66,7 +66,12 @@ void TfPC2PS::pb_start_cdisoClick()
     if (!GetDrive(*cmb_local_device_iso, source))
         return;
     const QString path = df_savetoiso->Text();
-    if (path.trimmed().isEmpty() || !status_)
+    if (path.trimmed().isEmpty()) {
+        AskFor(df_savetoiso, "MISSINGSAVEFILE",
+               QStringLiteral("Please choose the image file to write the disc into."));
+        return;
+    }
+    if (!status_)
         return;
     auto tool = TTesk::Create(QByteArray(), lan_mode, status_, Msg::WM_TRANSFER,
                               ToolPath::Folder());

@@ -197,9 +197,13 @@ void TfPS2PC::ConnectHandlers()
     OnClick(pb_printlist, &TfPS2PC::pb_printlistClick);
     connect(pb_hdd_info, &QAbstractButton::clicked, this, &TfPS2PC::pb_hdd_infoClick);
     // A list read from another console or disk must not stand under this one's name.
-    connect(df_ps2ip, &QLineEdit::textChanged, this, [this] {
-        if (lan_mode)
+    // Blanks are no part of an address, so only another address counts.
+    shownAddress_ = df_ps2ip->text().trimmed();
+    connect(df_ps2ip, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString address = text.trimmed();
+        if (lan_mode && address != shownAddress_)
             ClearImageList();
+        shownAddress_ = address;
     });
     connect(cmb_ps2device, &QComboBox::currentIndexChanged, this, [this] {
         if (!lan_mode)

@@ -11,6 +11,7 @@
 #include "f_jobqueue.h"
 #include "f_wait.h"
 #include "u_about.h"
+#include "u_queuefile.h"
 #include "u_settings.h"
 #include "u_toollog.h"
 
@@ -22,6 +23,7 @@ TfStatus *fStatus = nullptr;
 TfConfig *fConfig = nullptr;
 TfJobQueue *fJobQueue = nullptr;
 TfWait *fWait = nullptr;
+TQueueKeeper *QueueKeeper = nullptr;
 TfLog *fLog = nullptr;
 
 namespace {
@@ -65,6 +67,8 @@ void CreateWindows()
         fJobQueue = new TfJobQueue(fStatus, fMain);
     if (!fWait)
         fWait = new TfWait(fStatus);
+    if (!QueueKeeper)
+        QueueKeeper = new TQueueKeeper(*fStatus);
     if (!fLog)
         fLog = new TfLog(TToolLog::Session());
 
@@ -93,6 +97,7 @@ void CreateWindows()
 
 void DestroyWindows()
 {
+    Destroy(QueueKeeper);
     TToolLog::Session().SetFile(QString());
     Destroy(fLog);
     Destroy(fWait);

@@ -9,6 +9,7 @@ class TfStatus;
 class TfConfig;
 class TfJobQueue;
 class TfWait;
+class TQueueKeeper;
 class TfLog;
 
 extern TfMain *fMain;
@@ -19,6 +20,8 @@ extern TfStatus *fStatus;
 extern TfConfig *fConfig;
 extern TfJobQueue *fJobQueue;
 extern TfWait *fWait;
+// Keeps the status window's pending list in garvo_gui.queue.
+extern TQueueKeeper *QueueKeeper;
 extern TfLog *fLog;
 
 // Sets up the application before any window exists: its title, which the task bar and

@@ -166,11 +166,22 @@ const TKey keys[] = {
     {"COMMON", "DELETEMORE", nullptr, 1},
     // the disk's space beside the image list
     {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // the PC window names the field a job still needs
+    {"COMMON", "MISSINGNAME", nullptr, 0},
+    {"COMMON", "MISSINGSTARTUP", nullptr, 0},
+    {"COMMON", "MISSINGIMAGE", nullptr, 0},
+    {"COMMON", "NOIMAGEFILE", nullptr, 0},
+    {"COMMON", "MISSINGSAVEFILE", nullptr, 0},
     // a console address left empty or not an address
     {"COMMON", "NOADDRESS", nullptr, 1},
     {"COMMON", "BADADDRESS", nullptr, 2},
     // before a copy replaces an existing image file
     {"COMMON", "QREPLACEFILE", nullptr, 1},
+    // the saved job queue: the restore question, a damaged or unwritable file
+    {"COMMON", "QUEUERESTORE", nullptr, 1},
+    {"COMMON", "QUEUERESTOREONE", nullptr, 0},
+    {"COMMON", "QUEUEBAD", nullptr, 1},
+    {"COMMON", "QUEUENOTSAVED", nullptr, 1},
     // the tool's log: its window and the error box's button
     {"BUTTONS", "pb_logsave", "Save...", 0},
     {"BUTTONS", "pb_logcopy", "Copy", 0},
