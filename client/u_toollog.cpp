@@ -35,8 +35,9 @@ QByteArray TToolRun::Text() const
         text += "Exit status: " + QByteArray::number(Status);
         if (Status < 0)
             text += " (the tool could not be started)";
+        // A message of several lines keeps them, indented under the status.
         if (!Message.isEmpty())
-            text += ": " + Message.toLocal8Bit();
+            text += ": " + Message.toLocal8Bit().replace('\r', "\n  ");
         text += '\n';
     }
     // A run still going may hold a little more than the bound until its next trim.
