@@ -1,6 +1,7 @@
 // TToolLog: what each run of the tool said, within bounds, and the log file.
 #include "u_toollog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -224,6 +225,8 @@ void TToolLog::WriteToFile(const TToolRun &run)
         if (!QFile::rename(file_, older))
             QFile(file_).resize(0);
     }
+    // The settings folder of an installed program is made by the first file written there.
+    QDir().mkpath(info.absolutePath());
     QFile file(file_);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         file.write(text);

@@ -58,6 +58,7 @@ private slots:
     void bigRunStaysWithinTheBound();
     void keepsTheLastHundredRuns();
     void fileIsAppendedAndRotated();
+    void missingFolderIsMade();
     void unwritableFileNeverStopsARun_data();
     void unwritableFileNeverStopsARun();
 
@@ -248,6 +249,16 @@ void TestToolLog::fileIsAppendedAndRotated()
     QVERIFY(written.startsWith("Run "));
     QVERIFY(written.contains("Output:\nthird\n"));
     QVERIFY(!written.contains("first"));
+}
+
+// An installed program's settings folder may not exist before its first run.
+void TestToolLog::missingFolderIsMade()
+{
+    Dialogs::Recorder recorder;
+    const QString file = dir_.filePath(QStringLiteral("config/garvo_gui/garvo_gui.log"));
+    TToolLog::Session().SetFile(file);
+    QVERIFY(RunFake(folder_, "say 0 made"));
+    QVERIFY(TestEnv::ReadAll(file).contains("Output:\nmade\n"));
 }
 
 void TestToolLog::unwritableFileNeverStopsARun_data()
