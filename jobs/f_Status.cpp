@@ -193,8 +193,10 @@ void TfStatus::StartJob()
     QueueMode = false;
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue.
-    if (queued)
+    if (queued) {
         JobCount = 0;
+        JobsChanged();
+    }
 
     if (tray_)
         tray_->SetJobRunning(false);

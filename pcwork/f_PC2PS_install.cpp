@@ -292,8 +292,10 @@ void TfPC2PS::HandOver(const TInstall &install)
                      install.Name.trimmed().toLocal8Bit(), StartupArgument(install.Startup),
                      install.Flags, queue);
     // The disc check compares the startup ID itself, not its quoted form.
-    if (queue && status_->Jobs[size_t(status_->JobCount)].StartupId.size())
+    if (queue && status_->Jobs[size_t(status_->JobCount)].StartupId.size()) {
         status_->Jobs[size_t(status_->JobCount)].StartupId = install.Startup;
+        status_->JobsChanged();
+    }
     tool.reset();
     if (!queue)
         close();

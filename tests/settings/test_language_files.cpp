@@ -177,6 +177,11 @@ const TKey keys[] = {
     {"COMMON", "BADADDRESS", nullptr, 2},
     // before a copy replaces an existing image file
     {"COMMON", "QREPLACEFILE", nullptr, 1},
+    // the saved job queue: the restore question, a damaged or unwritable file
+    {"COMMON", "QUEUERESTORE", nullptr, 1},
+    {"COMMON", "QUEUERESTOREONE", nullptr, 0},
+    {"COMMON", "QUEUEBAD", nullptr, 1},
+    {"COMMON", "QUEUENOTSAVED", nullptr, 1},
 };
 
 QString Name(const char *text)
