@@ -185,6 +185,7 @@ bool TTesk::Run(const QByteArray &arguments)
         return false;
     }
     int status = -1;
+    Stopped = false;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
@@ -192,11 +193,11 @@ bool TTesk::Run(const QByteArray &arguments)
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
-                                  OutputWindow != nullptr);
+                                  OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
     const QString message = ExitStatusMessage(status, Target, Subject);
-    if (!message.isEmpty())
+    if (!message.isEmpty() && ReportErrors && !Stopped)
         Dialogs::Error(RunErrorText(Sentence, message));
     return status >= 0;
 }

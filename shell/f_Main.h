@@ -36,6 +36,8 @@ public:
     QMenu *const TrayPopupMenu;
     QAction *const PO_Restore;
     QAction *const PO_Status;
+    // Shown only while a run lasts.
+    QAction *const PO_Stop;
     QAction *const N1;
     QAction *const PO_JobQueue;
     QAction *const PO_Config;
@@ -53,6 +55,11 @@ public:
 
     void o_TrayIconDblClick();
     void PO_StatusClick();
+    void PO_StopClick();
+    // A desktop log-out asks first: false when the user wants to stay (the log-out is
+    // then cancelled). During a run that the user agrees to stop, the program ends once
+    // the run has.
+    bool CommitData(bool interactive);
     void pb_pc2psClick();
     void pb_ps2pcClick();
     void pb_jobClick();
