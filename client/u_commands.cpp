@@ -149,6 +149,7 @@ void StartOrQueue(const TTesk &tesk, const QByteArray &arguments, const QByteArr
     if (!job)
         return;
     fill(*job);
+    TJobHost::Current()->JobsChanged();
     AnnounceJob();
 }
 

@@ -5,8 +5,12 @@
 #include "messages.h"
 #include "paths.h"
 #include "u_jobs.h"
+#include "u_toolpath.h"
 #include "u_toolrun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include <climits>
@@ -17,11 +21,29 @@ int OutputMessage = 0;
 
 namespace {
 
-#if defined(_WIN32)
-const char kToolName[] = "garvo.exe";
-#else
-const char kToolName[] = "garvo";
-#endif
+// A missing tool is said once, not at every run; a run that finds it again, or a search
+// that looked elsewhere, lets the next miss be said again.
+bool ToolMissing(const QByteArray &program, const QString &sentence)
+{
+    static QString said;
+    if (QFileInfo(QFile::decodeName(program)).isFile()) {
+        said.clear();
+        return false;
+    }
+    const QString text = ToolPath::NotFoundText(ToolPath::Find());
+    if (text != said)
+        Dialogs::Error(sentence.isEmpty() ? text : sentence + QStringLiteral("\r\r") + text);
+    said = text;
+    return true;
+}
+
+// The tool a run starts; without a usable folder, the one in the program's folder.
+QString ToolProgram(const QByteArray &toolFolder)
+{
+    if (toolFolder.isEmpty())
+        return Paths::ProgramFolder() + ToolPath::FileName();
+    return QString::fromLocal8Bit(toolFolder) + ToolPath::FileName();
+}
 
 } // namespace
 
@@ -87,6 +109,19 @@ QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray
     case 126: return QStringLiteral("Game is incompatible, according to disc database.");
     default: return QStringLiteral("Unknown Error");  // 1 and everything unlisted
     }
+}
+
+QString ExitStatusCause(int status, const QString &program)
+{
+    if (status == -1)
+        return QStringLiteral("The tool could not be started: ") + QDir::toNativeSeparators(program);
+#if !defined(_WIN32)
+    // The status a POSIX child gets when a signal ended it; signal numbers run to 64.
+    if (status > 128 && status <= 128 + 64)
+        return QStringLiteral("The tool was ended by signal %1").arg(status - 128);
+#endif
+    const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
+    return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
 
 QString RunErrorText(const QString &sentence, const QString &message)
@@ -189,14 +224,21 @@ bool TTesk::Run(const QByteArray &arguments)
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        const QByteArray program = ToolFolder + kToolName;
+        const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
+        if (ToolMissing(program, Sentence)) {
+            LastStatus = -1;
+            return false;
+        }
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
-    const QString message = ExitStatusMessage(status, Target, Subject);
+    QString message = ExitStatusMessage(status, Target, Subject);
+    // "Unknown Error" alone hides whether the tool ran at all.
+    if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
+        message += QLatin1Char('\r') + cause;
     if (!message.isEmpty() && ReportErrors && !Stopped)
         Dialogs::Error(RunErrorText(Sentence, message));
     return status >= 0;

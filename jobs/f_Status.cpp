@@ -271,6 +271,7 @@ void TfStatus::StartJob()
             KeepPendingFrom(unfinished, n);
         else
             JobCount = 0;
+        JobsChanged();
     }
 
     if (tray_)

@@ -32,6 +32,7 @@
 #include "widgets/flatbutton.h"
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ void TfPC2PS::FormShow()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QStringList disks;
     QStringList opticals;
     tool->QueryDevices(&disks, &opticals, true);
@@ -367,7 +368,7 @@ void TfPC2PS::pb_switch_localClick()
     lan_mode = false;
     cmb_ps2device->clear();
 
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
     QStringList disks;
@@ -400,29 +401,43 @@ bool TfPC2PS::GetTarget(QByteArray &target)
     return GetDrive(*cmb_ps2device, target);
 }
 
-bool TfPC2PS::GetDrive(const QComboBox &list, QByteArray &drive)
+bool TfPC2PS::GetDrive(QComboBox &list, QByteArray &drive)
 {
     if (list.count() == 0) {
         Dialogs::Error(Message(NOLOCALDEVICE));
+        list.setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (list.currentIndex() < 0) {
         Dialogs::Error(Message(SELECTLOCALDEVICE));
+        list.setFocus(Qt::OtherFocusReason);
         return false;
     }
     drive = DeviceName(list.currentText());
     return true;
 }
 
-QString TfPC2PS::Message(int number) const
+QString TfPC2PS::Lookup(const std::function<QString(const TVisibleOutput &)> &read) const
 {
     if (output)
-        return output->MessageText(number);
+        return read(*output);
     // A handler run while the window is hidden still names its texts.
     TVisibleOutput *texts = TVisibleOutput::Create(tray_, CurrentLanguageFile());
-    const QString text = texts->MessageText(number);
+    const QString text = read(*texts);
     texts->CloseLanguage();
     return text;
+}
+
+QString TfPC2PS::Message(int number) const
+{
+    return Lookup([number](const TVisibleOutput &texts) { return texts.MessageText(number); });
+}
+
+void TfPC2PS::AskFor(QWidget *field, const char *key, const QString &english)
+{
+    Dialogs::Warning(
+        Lookup([&](const TVisibleOutput &texts) { return texts.TextOr(key, english); }));
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void TfPC2PS::Notify(int kind, int text)

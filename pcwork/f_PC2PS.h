@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 #include "f_PC2PS_pictures.h"
 
@@ -138,8 +139,9 @@ private:
 
     // The Target of an install; false when an error box was shown instead.
     bool GetTarget(QByteArray &target);
-    // The drive of a job from a drive list; false when an error box was shown instead.
-    bool GetDrive(const QComboBox &list, QByteArray &drive);
+    // The drive of a job from a drive list; false when an error box was shown instead,
+    // and the list has the focus.
+    bool GetDrive(QComboBox &list, QByteArray &drive);
     // What an install tab hands to the status window.
     struct TInstall {
         QByteArray Target;
@@ -153,16 +155,18 @@ private:
     };
     // The controls of one install tab that every install reads.
     struct TChoices {
-        const QLineEdit *Name;
-        const QLineEdit *Startup;
+        QLineEdit *Name;
+        QLineEdit *Startup;
         const TRadioGroup *Transfer;
         const TCheckGroup *Modes;
         const QCheckBox *Shutdown;
         const QCheckBox *ShutdownPc;
     };
     // Name, startup, transfer, flags and end-of-run choices; false when the name or the
-    // startup is empty after trimming.
-    static bool ReadChoices(const TChoices &tab, TInstall &install);
+    // startup is empty after trimming, which the user is told, the field given the focus.
+    bool ReadChoices(const TChoices &tab, TInstall &install);
+    // Tells the user which field a job still needs and puts the focus there.
+    void AskFor(QWidget *field, const char *key, const QString &english);
     void HandOver(const TInstall &install);
     void AddToQueue(void (TfPC2PS::*startJob)());
     void EnableStartButtons();
@@ -172,6 +176,8 @@ private:
     void ReplaceDriveCopies(const QStringList &opticals);
 
     QString Message(int number) const;
+    // Reads a text through the window's notice object, or a passing one while hidden.
+    QString Lookup(const std::function<QString(const TVisibleOutput &)> &read) const;
     void Notify(int kind, int text);
     void RemoveNotice();
 

@@ -13,6 +13,7 @@
 #include "paths.h"
 #include "u_functions.h"
 #include "widgets/fileedit.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr int SettleMilliseconds = 1000;
 
 void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     // One box says it all: this window's sentence, then the tool's word on the image.
     tool->Sentence = Message(NOVALIDPS2);
     tool->Subject = source;
@@ -87,7 +88,7 @@ void TfPC2PS::RefreshDrives()
     df_appname_dvd->clear();
     cmd_opticaldevice->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     Notify(2, READINGDEVICE);
     Msg::Sleep(SettleMilliseconds);
     QStringList opticals;

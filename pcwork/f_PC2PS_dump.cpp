@@ -13,6 +13,7 @@
 #include "u_functions.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -65,10 +66,15 @@ void TfPC2PS::pb_start_cdisoClick()
     if (!GetDrive(*cmb_local_device_iso, source))
         return;
     const QString path = df_savetoiso->Text();
-    if (path.trimmed().isEmpty() || !status_)
+    if (path.trimmed().isEmpty()) {
+        AskFor(df_savetoiso, "MISSINGSAVEFILE",
+               QStringLiteral("Please choose the image file to write the disc into."));
+        return;
+    }
+    if (!status_)
         return;
     auto tool = TTesk::Create(QByteArray(), lan_mode, status_, Msg::WM_TRANSFER,
-                              Paths::ProgramFolder());
+                              ToolPath::Folder());
     status_->StatusText = FillPlaceholders(Message(S_EXCTRACTPC), {FileNamePart(path)});
     // This tab has no end-of-run choices: whatever an earlier window left must not power
     // anything off after the copy.

@@ -19,6 +19,7 @@
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
 #include "widgets/radiogroup.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -209,8 +210,16 @@ bool TfPC2PS::ReadChoices(const TChoices &tab, TInstall &install)
 {
     install.Name = tab.Name->text();
     install.Startup = tab.Startup->text().trimmed().toLocal8Bit();
-    if (install.Name.trimmed().isEmpty() || install.Startup.isEmpty())
+    // A press that forms no job says why, or the user waits for a job that never comes.
+    if (install.Name.trimmed().isEmpty()) {
+        AskFor(tab.Name, "MISSINGNAME", QStringLiteral("Please enter the application name."));
         return false;
+    }
+    if (install.Startup.isEmpty()) {
+        AskFor(tab.Startup, "MISSINGSTARTUP",
+               QStringLiteral("Please enter the startup ID (for example SLES_123.45)."));
+        return false;
+    }
     install.Dvd = tab.Transfer->ItemIndex() == 0;
     install.Flags = FlagByte(*tab.Modes);
     install.PowerOffConsole = tab.Shutdown->isChecked();
@@ -238,8 +247,15 @@ void TfPC2PS::pb_isogoClick()
     if (!GetTarget(install.Target))
         return;
     const QString path = df_isofile->Text().trimmed();
-    if (!QFileInfo(path).isFile())
+    if (path.isEmpty()) {
+        AskFor(df_isofile, "MISSINGIMAGE", QStringLiteral("Please choose an image file."));
         return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        AskFor(df_isofile, "NOIMAGEFILE",
+               QStringLiteral("There is no image file of this name. Please choose an image file."));
+        return;
+    }
     if (!ReadChoices({df_appname_iso, df_startup_iso, rb_iso_transfer, cb_modes_iso,
                       cb_shutdown_iso, cb_shutdown_pc_iso},
                      install))
@@ -258,7 +274,7 @@ void TfPC2PS::HandOver(const TInstall &install)
     if (queue && !CheckJobRoom())
         return;
     auto tool = TTesk::Create(install.Target, lan_mode, status_, Msg::WM_TRANSFER,
-                              Paths::ProgramFolder());
+                              ToolPath::Folder());
     const QString title = FillPlaceholders(Message(S_TRANSFERPS2), {install.Name});
     status_->StatusText = title;
     if (queue)
@@ -275,8 +291,10 @@ void TfPC2PS::HandOver(const TInstall &install)
                      install.Name.trimmed().toLocal8Bit(), StartupArgument(install.Startup),
                      install.Flags, queue);
     // The disc check compares the startup ID itself, not its quoted form.
-    if (queue && status_->Jobs[size_t(status_->JobCount)].StartupId.size())
+    if (queue && status_->Jobs[size_t(status_->JobCount)].StartupId.size()) {
         status_->Jobs[size_t(status_->JobCount)].StartupId = install.Startup;
+        status_->JobsChanged();
+    }
     tool.reset();
     if (!queue)
         close();

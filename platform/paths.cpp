@@ -112,10 +112,28 @@ bool IsInstalled()
     return !InstalledLanguageFolder(ProgramFolder()).isEmpty();
 }
 
+QString &SettingsOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+void SetSettingsFolderOverride(const QString &folder)
+{
+    SettingsOverride() = folder;
+}
+
 QString SettingsFolder()
 {
+    if (!SettingsOverride().isEmpty())
+        return WithSeparator(SettingsOverride());
     const QString program = ProgramFolder();
     return Portable(program) ? program : UserConfigFolder();
+}
+
+QString SettingsFile()
+{
+    return SettingsFolder() + SettingsName;
 }
 
 bool MakeSettingsFolder()

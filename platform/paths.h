@@ -21,6 +21,10 @@ bool IsInstalled();
 // configuration folder, <generic config location>/garvo_gui/. The folder may not exist
 // yet: writers call MakeSettingsFolder first.
 QString SettingsFolder();
+// The demo keeps its settings apart from the user's; an empty text restores the rule.
+void SetSettingsFolderOverride(const QString &folder);
+// SettingsFolder(), then "garvo_gui.ini".
+QString SettingsFile();
 // Makes SettingsFolder() when it is missing; false when it cannot be made.
 bool MakeSettingsFolder();
 

@@ -27,6 +27,7 @@
 #include "u_settings.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -196,9 +197,13 @@ void TfPS2PC::ConnectHandlers()
     OnClick(pb_printlist, &TfPS2PC::pb_printlistClick);
     connect(pb_hdd_info, &QAbstractButton::clicked, this, &TfPS2PC::pb_hdd_infoClick);
     // A list read from another console or disk must not stand under this one's name.
-    connect(df_ps2ip, &QLineEdit::textChanged, this, [this] {
-        if (lan_mode)
+    // Blanks are no part of an address, so only another address counts.
+    shownAddress_ = df_ps2ip->text().trimmed();
+    connect(df_ps2ip, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString address = text.trimmed();
+        if (lan_mode && address != shownAddress_)
             ClearImageList();
+        shownAddress_ = address;
     });
     connect(cmb_ps2device, &QComboBox::currentIndexChanged, this, [this] {
         if (!lan_mode)
@@ -378,7 +383,7 @@ void TfPS2PC::pb_switch_lanClick()
 
 void TfPS2PC::ListLocalDisks(QComboBox *devices, bool consoleDisksOnly)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGDEVICE));
     QStringList disks;
@@ -442,7 +447,7 @@ void TfPS2PC::pb_readtocClick()
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, Paths::ProgramFolder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder());
     tool->Sentence = Text(ERRORTOC);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGTOC));
@@ -479,21 +484,32 @@ void TfPS2PC::pb_readtocClick()
     l_hddspace->setText(SpaceText());
 
     lv_toc->clear();
+    // The rows are made apart from the list and handed over in one go: the list then
+    // lays itself out once, not once per row.
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(qMin(int(count), int(table.size())));
     for (int i = 0; i < count && i < int(table.size()); ++i) {
         TTesk_Toc &record = table[i];
-        auto *item = new QTreeWidgetItem(lv_toc);
-        const QStringList texts = {record.ImageName, record.StartupId, record.MediaType,
-                                   record.SizeGb};
-        for (int column = 0; column < int(texts.size()); ++column)
-            item->setText(column, texts[column]);
-        for (int d = 1; d <= 8; ++d)
-            item->setText(3 + d, record.Mode(d));
+        auto *item = new QTreeWidgetItem;
+        const QString *texts[] = {&record.ImageName, &record.StartupId, &record.MediaType,
+                                  &record.SizeGb};
+        for (int column = 0; column < 4; ++column)
+            item->setText(column, *texts[column]);
+        // An empty column reads as empty text anyway; a long list holds mostly those.
+        for (int d = 1; d <= 8; ++d) {
+            if (!record.Mode(d).isEmpty())
+                item->setText(3 + d, record.Mode(d));
+        }
         item->setData(0, RawNameRole,
                       i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        for (int column = 4; column <= 6; ++column)
-            item->setTextAlignment(column, Qt::AlignCenter);
+        for (int column = 4; column <= 6; ++column) {
+            if (!item->text(column).isEmpty())
+                item->setTextAlignment(column, Qt::AlignCenter);
+        }
+        rows << item;
     }
+    lv_toc->addTopLevelItems(rows);
     lv_toc->sortItems(0, Qt::AscendingOrder);
 
     if (count <= 0)

@@ -194,6 +194,8 @@ private:
     QButtonGroup *const sourceGroup_;
     QButtonGroup *const targetGroup_;
     bool busy_ = false;
+    // The address field's text without blanks, as it stood at its last change.
+    QString shownAddress_;
     // A tool run that lets messages through is under way: the window does not close.
     bool running_ = false;
 

@@ -17,6 +17,7 @@
 #include "u_jobs.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, i
                        bool powerOffConsole, bool shutdownPc, const QByteArray &destination)
 {
     auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
-                              Paths::ProgramFolder());
+                              ToolPath::Folder());
     const QString statusText = FillPlaceholders(Text(textNumber), {image->text(0)});
     status_->StatusText = statusText;
     if (job_mode == 99)

@@ -22,6 +22,7 @@
 #include "u_functions.h"
 #include "u_language.h"
 #include "u_settings.h"
+#include "u_toolpath.h"
 #include "widgets/fileedit.h"
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
@@ -29,7 +30,9 @@
 namespace {
 
 constexpr int ClientWidth = 318;
-constexpr int ClientHeight = 335;
+// The tool's field adds a row to the described 335.
+constexpr int ToolRow = 44;
+constexpr int ClientHeight = 335 + ToolRow;
 
 const QColor FillFrom(78, 134, 212);
 constexpr int FillSteps = 72;
@@ -83,12 +86,15 @@ TfConfig::TfConfig(QWidget *parent)
       df_iso(Named(new TFolderEdit(this), "df_iso")),
       l_garvo_config(Label(this, "l_garvo_config", "Garvo Configuration File", 8, 96)),
       df_teskconf(Named(new QLineEdit(this), "df_teskconf")),
-      cb_aspi(CheckBox(this, "cb_aspi", "Enable ASPI", 144)),
+      l_garvo_tool(Label(this, "l_garvo_tool", "Garvo Tool", 8, 140)),
+      df_tool(Named(new TFileEdit(this), "df_tool")),
+      cb_aspi(CheckBox(this, "cb_aspi", "Enable ASPI", 144 + ToolRow)),
       cb_128limit(CheckBox(this, "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)",
-                           164)),
-      cb_toxicpartition(CheckBox(this, "cb_toxicpartition", "Use ToxicOS Partition Naming", 184)),
-      cb_comress(CheckBox(this, "cb_comress", "Use compression", 204)),
-      l_default_lang(Label(this, "l_default_lang", "Default Language", 8, 232)),
+                           164 + ToolRow)),
+      cb_toxicpartition(CheckBox(this, "cb_toxicpartition", "Use ToxicOS Partition Naming",
+                                 184 + ToolRow)),
+      cb_comress(CheckBox(this, "cb_comress", "Use compression", 204 + ToolRow)),
+      l_default_lang(Label(this, "l_default_lang", "Default Language", 8, 232 + ToolRow)),
       cmb_lang(Named(new QComboBox(this), "cmb_lang")),
       rb_tesk_release(Named(new TRadioGroup(this), "rb_tesk_release")),
       pb_save(Named(new QPushButton(QStringLiteral("Save Settings"), this), "pb_save")),
@@ -120,20 +126,25 @@ void TfConfig::BuildControls()
     df_iso->setGeometry(8, 68, ClientWidth - 16, 22);
     df_teskconf->setGeometry(8, 112, ClientWidth - 16, 21);
     df_teskconf->setToolTip(QStringLiteral("Enter Application Name here"));
+    df_tool->setGeometry(8, 156, ClientWidth - 16, 22);
+    df_tool->SetFilter(QStringLiteral("All Files|*"));
 
     // Set in code the boxes stay quiet: only a click by the user warns.
     connect(cb_comress, &QCheckBox::clicked, this, &TfConfig::cb_comressClick);
 
-    cmb_lang->setGeometry(8, 248, 104, 22);
+    cmb_lang->setGeometry(8, 248 + ToolRow, 104, 22);
     cmb_lang->addItem(QStringLiteral("ENGLISH"));
     connect(cmb_lang, &QComboBox::activated, this, &TfConfig::cmb_langClick);
 
-    rb_tesk_release->setGeometry(128, 226, ClientWidth - 136, 70);
+    rb_tesk_release->setGeometry(128, 226 + ToolRow, ClientWidth - 136, 70);
     rb_tesk_release->SetCaption(QStringLiteral("Tesk / HDA Version"));
     rb_tesk_release->SetItems({QStringLiteral("Standard"), QStringLiteral("Quillon 0.6d Release")});
     rb_tesk_release->SetItemIndex(0);
 
     pb_save->setToolTip(QStringLiteral("Save Settings"));
+    // No default button: Enter in a field must not save and close the window.
+    pb_save->setAutoDefault(false);
+    pb_save->setDefault(false);
     PlaceSaveButton();
     connect(pb_save, &QPushButton::clicked, this, &TfConfig::pb_saveClick);
 }
@@ -168,12 +179,20 @@ void TfConfig::LoadControls()
     df_iso->SetText(Settings::IsoPathOr(ini, Paths::ProgramFolder()));
     // Matched as the language list matches names: without regard to case.
     cmb_lang->setCurrentIndex(cmb_lang->findText(Settings::Lang(ini), Qt::MatchFixedString));
+    // A stored release that names no item shows the default, so Save stores 0, not -1.
     rb_tesk_release->SetItemIndex(Settings::Release(ini));
+    if (rb_tesk_release->ItemIndex() < 0)
+        rb_tesk_release->SetItemIndex(0);
     df_teskconf->setText(Settings::ToolConfigPath(ini));
     cb_128limit->setChecked(Settings::Limit28Bit(ini));
     cb_aspi->setChecked(Settings::Aspi(ini));
     cb_toxicpartition->setChecked(Settings::Toxic(ini));
     cb_comress->setChecked(Settings::Compress(ini));
+    const TToolSearch tool = ToolPath::Find(ToolPath::Setting(ini));
+    toolShown_ = tool.Setting.isEmpty() ? tool.Program : tool.Setting;
+    df_tool->SetText(toolShown_);
+    df_tool->Edit()->setPlaceholderText(
+        tool.Program.isEmpty() ? QStringLiteral("not found: enter the tool's full path") : QString());
 }
 
 bool TfConfig::PrepareToolConfig()
@@ -222,18 +241,21 @@ void TfConfig::pb_saveClick()
     // write below fails and says so.
     Paths::MakeSettingsFolder();
     TIniFile ini = Settings::Open();
-    const QString section = QString::fromLatin1(Settings::Section);
-    // Every key is tried, in this order; a settings file that takes none of them must
-    // not pass for saved.
-    bool stored = true;
-    stored &= ini.WriteString(section, QStringLiteral("IP"), df_ps2ip->text());
-    stored &= ini.WriteString(section, QStringLiteral("ISOPATH"), df_iso->Text());
-    stored &= ini.WriteString(section, QStringLiteral("LANG"), cmb_lang->currentText());
-    stored &= ini.WriteInteger(section, QStringLiteral("RELEASE"), rb_tesk_release->ItemIndex());
-    stored &= ini.WriteBool(section, QStringLiteral("28bit"), cb_128limit->isChecked());
-    stored &= ini.WriteBool(section, QStringLiteral("ASPI"), cb_aspi->isChecked());
-    stored &= ini.WriteBool(section, QStringLiteral("TOXIC"), cb_toxicpartition->isChecked());
-    stored &= ini.WriteBool(section, QStringLiteral("COMPRESS"), cb_comress->isChecked());
+    // All keys in one replacement of the file, in this order: a program ended during
+    // the save leaves the old settings or the new, never a mix.
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    QList<QPair<QString, QString>> keys{
+        {QStringLiteral("IP"), df_ps2ip->text()},
+        {QStringLiteral("ISOPATH"), df_iso->Text()},
+        {QStringLiteral("LANG"), cmb_lang->currentText()},
+        {QStringLiteral("RELEASE"), QString::number(rb_tesk_release->ItemIndex())},
+        {QStringLiteral("28bit"), flag(cb_128limit->isChecked())},
+        {QStringLiteral("ASPI"), flag(cb_aspi->isChecked())},
+        {QStringLiteral("TOXIC"), flag(cb_toxicpartition->isChecked())},
+        {QStringLiteral("COMPRESS"), flag(cb_comress->isChecked())}};
+    if (df_tool->Text().trimmed() != toolShown_)
+        keys.append({QStringLiteral("TOOL"), df_tool->Text().trimmed()});
+    const bool stored = ini.WriteStrings(QString::fromLatin1(Settings::Section), keys);
     if (!stored) {
         WriteFailed(ini.FileName());
         return;
@@ -245,7 +267,7 @@ void TfConfig::pb_saveClick()
         main->Release = rb_tesk_release->ItemIndex();
         main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
     }
-    // Each key was written through to the file already: nothing is left to flush.
+    // The keys are in the file already: nothing is left to flush.
     emit LanguageSaved();
     ChangeLang();
     accept();
@@ -265,7 +287,8 @@ void TfConfig::ChangeLang()
         language, QStringLiteral("COMMON"), QStringLiteral("MSG_COMPRESSWARNING"),
         DefaultCompressWarning());
     // Captions from the file may be longer than the design ones.
-    for (QLabel *label : {l_default_ps2ip, l_default_isofolder, l_garvo_config, l_default_lang})
+    for (QLabel *label : {l_default_ps2ip, l_default_isofolder, l_garvo_config, l_garvo_tool,
+                          l_default_lang})
         label->adjustSize();
     PlaceSaveButton();
 }

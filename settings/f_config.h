@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+class TFileEdit;
 class TFolderEdit;
 class TFormFill;
 class TRadioGroup;
@@ -26,6 +27,9 @@ public:
     TFolderEdit *const df_iso;
     QLabel *const l_garvo_config;
     QLineEdit *const df_teskconf;
+    QLabel *const l_garvo_tool;
+    // The tool's full path ("TOOL"), showing the tool in use when none is set.
+    TFileEdit *const df_tool;
     QCheckBox *const cb_aspi;
     QCheckBox *const cb_128limit;
     QCheckBox *const cb_toxicpartition;
@@ -69,4 +73,8 @@ private:
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.
     bool PrepareToolConfig();
+
+    // The tool path as the showing filled it in: Save writes "TOOL" only when the user
+    // changed it, so a tool found by itself is not pinned to where it lies today.
+    QString toolShown_;
 };

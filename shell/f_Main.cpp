@@ -22,6 +22,7 @@
 #include "u_about.h"
 #include "widgets/flatbutton.h"
 #include "u_functions.h"
+#include "u_queuefile.h"
 #include "widgets/pictures.h"
 #include "u_settings.h"
 #include "u_windows.h"
@@ -233,6 +234,9 @@ void TfMain::AfterCreate()
     JobNotices = Notices;
     Notices->Notify(1, QStringLiteral("Welcome"), QStringLiteral("Welcome to Morvane's Garvo GUI"),
                     2);
+    // The question needs the language file, which the notice object has opened.
+    if (QueueKeeper)
+        QueueKeeper->Restore();
 }
 
 void TfMain::ChangeLang()

@@ -1,17 +1,50 @@
 // Starts the program: the application, every window once, the message loop.
-// The program takes no command-line arguments; any that are given are ignored.
+// --help and --version print and end; --demo starts on a demo world of its own. Any
+// other argument is left to Qt and otherwise ignored.
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 #include "f_Main.h"
+#include "termination.h"
+#include "u_demo.h"
+#include "u_options.h"
 #include "u_windows.h"
 
 int main(int argc, char *argv[])
 {
+    const TStartOptions options = ReadStartOptions(argc, argv);
+    if (options.Help || options.Version) {
+        std::fputs(qPrintable(options.Help ? UsageText() : VersionText()), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     SetUpApplication();
+    Termination::QuitOnRequest();
+    std::unique_ptr<TDemoWorld> demo;
+    if (options.Demo) {
+        demo = std::make_unique<TDemoWorld>();
+        QString error;
+        if (!demo->Make(&error)) {
+            std::fprintf(stderr, "garvo_gui --demo: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::fprintf(stdout, "Demo console: 192.168.0.10 (network), hdd1: (attached); images in %s/sim/demo\n",
+                     qPrintable(demo->Folder()));
+        std::fflush(stdout);
+    }
     CreateWindows();
     QObject::connect(fMain, &TfMain::Closed, &app, [] { QCoreApplication::exit(0); });
     fMain->show();
+    // Scripts and the start-up benchmark wait for this line rather than guess.
+    if (qEnvironmentVariableIsSet("GARVO_REPORT_SHOWN"))
+        QTimer::singleShot(0, [] {
+            std::fputs("garvo_gui: main window shown\n", stdout);
+            std::fflush(stdout);
+        });
     const int result = QApplication::exec();
     DestroyWindows();
     return result;

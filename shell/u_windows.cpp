@@ -10,6 +10,7 @@
 #include "f_jobqueue.h"
 #include "f_wait.h"
 #include "u_about.h"
+#include "u_queuefile.h"
 
 TfMain *fMain = nullptr;
 TfPC2PS *fPC2PS = nullptr;
@@ -19,6 +20,7 @@ TfStatus *fStatus = nullptr;
 TfConfig *fConfig = nullptr;
 TfJobQueue *fJobQueue = nullptr;
 TfWait *fWait = nullptr;
+TQueueKeeper *QueueKeeper = nullptr;
 
 namespace {
 
@@ -61,6 +63,8 @@ void CreateWindows()
         fJobQueue = new TfJobQueue(fStatus, fMain);
     if (!fWait)
         fWait = new TfWait(fStatus);
+    if (!QueueKeeper)
+        QueueKeeper = new TQueueKeeper(*fStatus);
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);
@@ -82,6 +86,7 @@ void CreateWindows()
 
 void DestroyWindows()
 {
+    Destroy(QueueKeeper);
     Destroy(fWait);
     Destroy(fJobQueue);
     Destroy(fConfig);

@@ -9,6 +9,7 @@ class TfStatus;
 class TfConfig;
 class TfJobQueue;
 class TfWait;
+class TQueueKeeper;
 
 extern TfMain *fMain;
 extern TfPC2PS *fPC2PS;
@@ -18,6 +19,8 @@ extern TfStatus *fStatus;
 extern TfConfig *fConfig;
 extern TfJobQueue *fJobQueue;
 extern TfWait *fWait;
+// Keeps the status window's pending list in garvo_gui.queue.
+extern TQueueKeeper *QueueKeeper;
 
 // Sets up the application before any window exists: its title, which the task bar and
 // the message boxes show, and that only closing the main window ends the program. The

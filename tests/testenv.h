@@ -29,6 +29,8 @@ inline bool WriteAll(const QString &path, const QByteArray &bytes)
 // build/bundle: the program's folder as the build assembles it.
 inline QString BundleDir() { return qEnvironmentVariable("GARVO_BUNDLE"); }
 inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
+// The stand-in tool as the bundle ships it; tests copy it into their folder as `garvo`.
+inline QString StandIn() { return BundleDir() + QStringLiteral("/garvo-standin"); }
 
 // A program folder of its own for one test: the bundle's tool and language files copied
 // in, the program's folder pointed at it, GARVO_SIM at its sim/ subfolder, and the
@@ -41,7 +43,7 @@ public:
         QVERIFY2(dir_.isValid(), "no temporary folder");
         const QDir bundle(BundleDir());
         if (withTool) {
-            QFile::copy(bundle.filePath(QStringLiteral("garvo")), Path(QStringLiteral("garvo")));
+            QFile::copy(StandIn(), Path(QStringLiteral("garvo")));
             QFile(Path(QStringLiteral("garvo")))
                 .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }

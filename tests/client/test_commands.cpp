@@ -235,7 +235,8 @@ private slots:
         auto tesk = TTesk::Create(kIp, true, nullptr, 0, program.Folder());
         QCOMPARE(tesk->DeleteImage("My Game"), false);
         QCOMPARE(tesk->InitializeDisk("hdd0:"), false);
-        QCOMPARE(recorder.Records().size(), 2);
+        // The missing tool is said once for both.
+        QCOMPARE(recorder.Records().size(), 1);
     }
 
     void namesReachTheToolUnchanged_data()

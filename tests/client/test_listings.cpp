@@ -517,7 +517,11 @@ private slots:
         QVERIFY(!tool.Tesk()->DiscInfo("cd0:", id, title));
         QCOMPARE(id, QByteArray("old id"));
         QCOMPARE(title, QByteArray("old title"));
-        QCOMPARE(BoxTexts(), QStringList(3, QStringLiteral("Garvo Client reports an error:\r\rUnknown Error")));
+        // The missing tool is said once, not at every listing.
+        const QStringList boxes = BoxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("The console tool garvo was not found.")),
+                 qPrintable(boxes.first()));
     }
 
     void queryDevices_data() { parseDevices_data(); }

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     const QString bundle = QStringLiteral(GARVO_BUNDLE);
-    QFile::copy(bundle + "/garvo", folder + "garvo");
+    QFile::copy(bundle + "/garvo-standin", folder + "garvo");
     QFile(folder + "garvo").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::copy(bundle + "/ENGLISH.TESK", folder + "ENGLISH.TESK");
     QDir(folder).mkpath("sim");

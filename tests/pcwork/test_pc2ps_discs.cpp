@@ -260,12 +260,15 @@ void TestPc2psDiscs::dumpNeedsADrive_data()
     QTest::addColumn<bool>("drives");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("error");   // -1: stops without a message
+    QTest::addColumn<int>("error");   // -1: asks for the image file
+    QTest::addColumn<QString>("field");   // the control that gets the focus
 
-    QTest::newRow("no drive listed") << false << -1 << "x.iso" << int(NOLOCALDEVICE);
-    QTest::newRow("no drive chosen") << true << -1 << "x.iso" << int(SELECTLOCALDEVICE);
-    QTest::newRow("path of blanks") << true << 0 << "   " << -1;
-    QTest::newRow("no path") << true << 0 << "" << -1;
+    QTest::newRow("no drive listed") << false << -1 << "x.iso" << int(NOLOCALDEVICE)
+                                     << "cmb_local_device_iso";
+    QTest::newRow("no drive chosen") << true << -1 << "x.iso" << int(SELECTLOCALDEVICE)
+                                     << "cmb_local_device_iso";
+    QTest::newRow("path of blanks") << true << 0 << "   " << -1 << "df_savetoiso";
+    QTest::newRow("no path") << true << 0 << "" << -1 << "df_savetoiso";
 }
 
 void TestPc2psDiscs::dumpNeedsADrive()
@@ -274,6 +277,7 @@ void TestPc2psDiscs::dumpNeedsADrive()
     QFETCH(int, selected);
     QFETCH(QString, typed);
     QFETCH(int, error);
+    QFETCH(QString, field);
 
     TPcProgram program;
     if (drives)
@@ -287,11 +291,18 @@ void TestPc2psDiscs::dumpNeedsADrive()
     QVERIFY(program.Status().ImmediateJob.isEmpty());
     QVERIFY(program.pc->isVisible());
     if (error < 0) {
-        QVERIFY(program.dialogs.Records().isEmpty());
+        QCOMPARE(BoxTexts(program.dialogs),
+                 QStringList{QStringLiteral("Please choose the image file to write the disc into.")});
+        QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Warning);
     } else {
         QCOMPARE(BoxTexts(program.dialogs), QStringList{program.Text(error)});
         QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Error);
     }
+    QWidget *focused = program.pc->focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(focused->objectName() == field
+                 || (focused->parentWidget() && focused->parentWidget()->objectName() == field),
+             qPrintable(focused->objectName()));
 }
 
 void TestPc2psDiscs::dumpRunsWhileJobsArePending()

@@ -53,6 +53,7 @@ private slots:
     void startJob();
     void nothingToInstall_data();
     void nothingToInstall();
+    void enterStartsNothing();
     void startJobRunsTheInstall();
     void addToJobQueueKeepsTheWindowOpen();
     void fullQueueRefusesTheJob();
@@ -155,21 +156,39 @@ void TestPc2psInstall::nothingToInstall_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("startup");
     QTest::addColumn<QString>("typed");   // %1 an existing image
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");   // the control that gets the focus
 
-    QTest::newRow("disc, name of blanks") << false << "   " << "SLES_1" << "";
-    QTest::newRow("disc, startup of blanks") << false << "Game" << "  " << "";
-    QTest::newRow("image, name empty") << true << "" << "SLES_1" << "%1";
-    QTest::newRow("image, startup empty") << true << "Game" << "" << "%1";
-    QTest::newRow("image that is not there") << true << "Game" << "SLES_1" << "%1.missing";
-    QTest::newRow("image field names a folder") << true << "Game" << "SLES_1" << "%1/..";
+    const QString name = QStringLiteral("Please enter the application name.");
+    const QString startup = QStringLiteral("Please enter the startup ID (for example SLES_123.45).");
+    const QString noFile =
+        QStringLiteral("There is no image file of this name. Please choose an image file.");
+    QTest::newRow("disc, name of blanks") << false << "   " << "SLES_1" << "" << name
+                                          << "df_appname_dvd";
+    QTest::newRow("disc, startup of blanks") << false << "Game" << "  " << "" << startup
+                                             << "df_startup_dvd";
+    QTest::newRow("disc, both empty") << false << "" << "" << "" << name << "df_appname_dvd";
+    QTest::newRow("image, name empty") << true << "" << "SLES_1" << "%1" << name
+                                       << "df_appname_iso";
+    QTest::newRow("image, startup empty") << true << "Game" << "" << "%1" << startup
+                                          << "df_startup_iso";
+    QTest::newRow("no image chosen") << true << "Game" << "SLES_1" << " "
+                                     << "Please choose an image file." << "df_isofile";
+    QTest::newRow("image that is not there") << true << "Game" << "SLES_1" << "%1.missing"
+                                             << noFile << "df_isofile";
+    QTest::newRow("image field names a folder") << true << "Game" << "SLES_1" << "%1/.."
+                                                << noFile << "df_isofile";
 }
 
+// A press that forms no job says which field is missing and puts the focus there.
 void TestPc2psInstall::nothingToInstall()
 {
     QFETCH(bool, iso);
     QFETCH(QString, name);
     QFETCH(QString, startup);
     QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
 
     TPcProgram program;
     program.MakeWorld();
@@ -181,15 +200,54 @@ void TestPc2psInstall::nothingToInstall()
     program.Status().StatusText = QStringLiteral("before");
 
     for (TFlatButton *button : iso ? QList<TFlatButton *>{program.pc->pb_isogo, program.pc->pb_isoaddjob}
-                                   : QList<TFlatButton *>{program.pc->pb_cdgo, program.pc->pb_cdaddjob})
+                                   : QList<TFlatButton *>{program.pc->pb_cdgo, program.pc->pb_cdaddjob}) {
+        program.pc->PageControl1->setFocus();
         button->click();
+        QCOMPARE(BoxTexts(program.dialogs), QStringList({message}));
+        QCOMPARE(program.dialogs.Records().first().kind, Dialogs::Kind::Warning);
+        QWidget *focused = program.pc->focusWidget();
+        QVERIFY(focused);
+        // A file field hands its focus to its text line.
+        QVERIFY2(focused->objectName() == field
+                     || (focused->parentWidget() && focused->parentWidget()->objectName() == field),
+                 qPrintable(focused->objectName()));
+        program.dialogs.Clear();
+    }
     QVERIFY(program.Status().ImmediateJob.isEmpty());
     QCOMPARE(program.Status().JobCount, 0);
     QCOMPARE(program.Status().StatusText, QStringLiteral("before"));
     QVERIFY(program.pc->isVisible());
-    QVERIFY(program.dialogs.Records().isEmpty());
     // The add handler still looks at the list again.
     QVERIFY(program.pc->pb_cdgo->isEnabled());
+}
+
+// Enter in a field of the window starts nothing, also with every field filled: a job is
+// handed over only by its button.
+void TestPc2psInstall::enterStartsNothing()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    const QString path =
+        program.Image(QStringLiteral("game.iso"), QStringLiteral("SLES_1"), QStringLiteral("G"));
+    program.Show();
+    Fill(*program.pc, {false, 0, {}, QStringLiteral("Game"), QStringLiteral("SLES_1"), QString()});
+    for (QLineEdit *field : {program.pc->df_appname_dvd, program.pc->df_startup_dvd,
+                             program.pc->df_ps2ip}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+    }
+    Fill(*program.pc, {true, 0, {}, QStringLiteral("Game"), QStringLiteral("SLES_1"), path});
+    for (QLineEdit *field : {program.pc->df_appname_iso, program.pc->df_startup_iso,
+                             program.pc->df_isofile->Edit()}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    DeliverPosted();
+    QVERIFY(program.Status().ImmediateJob.isEmpty());
+    QCOMPARE(program.Status().JobCount, 0);
+    QVERIFY(program.pc->isVisible());
+    QVERIFY(program.dialogs.Records().isEmpty());
 }
 
 void TestPc2psInstall::startJobRunsTheInstall()

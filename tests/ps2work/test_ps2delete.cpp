@@ -86,14 +86,14 @@ void TestPs2Delete::toolThatCannotStartEndsTheLoop()
 
     window.pb_delete->click();
 
-    // A fails to start and ends the loop; the reading after it fails the same way. One
-    // box for each failure, the window's sentence above the tool's message.
-    const QString unknown = QStringLiteral("\r\rUnknown Error");
+    // A fails to start and ends the loop; the reading after it fails the same way. The
+    // first failure's box has the window's sentence above the missing tool's message;
+    // that message is said once, so the failed reading adds no box of its own.
     const QStringList boxes = world.TakeBoxes();
-    QCOMPARE(boxes.size(), 3);
-    QCOMPARE(boxes.mid(1),
-             QStringList({world.English("ERRORDELETE") + QStringLiteral("\rA") + unknown,
-                          world.English("ERRORTOC") + unknown}));
+    QCOMPARE(boxes.size(), 2);
+    const QString deleting = world.English("ERRORDELETE") + QStringLiteral("\rA\r\r");
+    QVERIFY2(boxes[1].startsWith(deleting + QStringLiteral("The console tool garvo was not found.")),
+             qPrintable(boxes[1]));
     QVERIFY(QFile::rename(tool + QStringLiteral(".away"), tool));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"A", "B"}));
     // The reading failed too, so the list no longer claims to show the disk.

@@ -197,15 +197,18 @@ void TestPs2List::failedReadingClearsTheList()
 void TestPs2List::changingTheDiskClearsTheList_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("address typed") << "address";
-    QTest::newRow("switched to Local") << "local";
-    QTest::newRow("other local disk") << "disk";
-    QTest::newRow("back to LAN") << "lan";
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("address typed") << "address" << true;
+    QTest::newRow("blank typed after the address") << "blank" << false;
+    QTest::newRow("switched to Local") << "local" << true;
+    QTest::newRow("other local disk") << "disk" << true;
+    QTest::newRow("back to LAN") << "lan" << true;
 }
 
 void TestPs2List::changingTheDiskClearsTheList()
 {
     QFETCH(QString, change);
+    QFETCH(bool, cleared);
 
     TWorld world;
     QVERIFY(world.Tool({"sim_console", "192.168.0.10", "20480"}));
@@ -222,9 +225,10 @@ void TestPs2List::changingTheDiskClearsTheList()
     QCOMPARE(world.Rows().size(), 1);
     QVERIFY(window.pb_hdd_info->isEnabled());
 
-    if (change == QLatin1String("address")) {
+    if (change == QLatin1String("address") || change == QLatin1String("blank")) {
         QTest::keyClick(window.df_ps2ip, Qt::Key_End);
-        QTest::keyClicks(window.df_ps2ip, QStringLiteral("1"));
+        QTest::keyClicks(window.df_ps2ip, change == QLatin1String("blank") ? QStringLiteral(" ")
+                                                                           : QStringLiteral("1"));
     } else if (change == QLatin1String("local")) {
         window.pb_switch_local->click();
     } else if (change == QLatin1String("disk")) {
@@ -233,6 +237,11 @@ void TestPs2List::changingTheDiskClearsTheList()
         window.pb_switch_lan->click();
     }
 
+    if (!cleared) {
+        QCOMPARE(world.Rows().size(), 1);
+        QVERIFY(window.pb_hdd_info->isEnabled());
+        return;
+    }
     QCOMPARE(world.Rows(), QStringList());
     QVERIFY(!window.pb_hdd_info->isEnabled());
     QCOMPARE(window.l_hddspace->text(), QString());
@@ -402,6 +411,9 @@ void TestPs2List::lanAddressErrors()
     QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
     QCOMPARE(world.windows.status.JobCount, 0);
     QVERIFY(window.isVisible());
+    // The other address emptied the list; nothing read it since.
+    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QVERIFY(!window.pb_hdd_info->isEnabled());
 }
 
 void TestPs2List::entryWithoutColonRunsAnEmptyTarget()

@@ -137,7 +137,7 @@ private slots:
                                     << "192.168.0.10" << "" << "DEUTSCH" << 0 << ""
                                     << QList<bool>{true, true, true, false};
         QTest::newRow("language gone") << QByteArray("LANG=KLINGON\r\nRELEASE=5")
-                                       << "192.168.0.10" << "" << "" << -1 << ""
+                                       << "192.168.0.10" << "" << "" << 0 << ""
                                        << QList<bool>{true, true, true, false};
     }
     void showingLoadsTheSettings()
@@ -320,6 +320,63 @@ private slots:
         QCOMPARE(config.result(), int(QDialog::Accepted));
     }
 
+    // A stored release that names no item shows the default and is saved as 0.
+    void releaseOutsideTheItems_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("too large") << QByteArray("5");
+        QTest::newRow("negative") << QByteArray("-1");
+    }
+    void releaseOutsideTheItems()
+    {
+        QFETCH(QByteArray, stored);
+        WriteSettings("RELEASE=" + stored);
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.rb_tesk_release->ItemIndex(), 0);
+        config.pb_save->click();
+        QCOMPARE(TIniFile(Ini()).ReadString(QStringLiteral("COMMON"), QStringLiteral("RELEASE"),
+                                            QString()),
+                 QStringLiteral("0"));
+        QCOMPARE(main_->Release, 0);
+    }
+
+    // Enter in a field changes nothing beyond the field; Escape closes without saving.
+    void keysInTheFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("address") << "df_ps2ip";
+        QTest::newRow("image folder") << "df_iso";
+        QTest::newRow("tool configuration") << "df_teskconf";
+        QTest::newRow("language list") << "cmb_lang";
+    }
+    void keysInTheFields()
+    {
+        QFETCH(QString, field);
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        QWidget *target = config.findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *edit = target->findChild<QLineEdit *>())
+            target = edit;   // the folder field's own edit line
+        target->setFocus();
+        const QByteArray conf = ReadAll(Conf());
+
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+        QVERIFY(config.isVisible());
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!QFile::exists(Ini()));
+
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!config.isVisible());
+        QCOMPARE(config.result(), int(QDialog::Rejected));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!QFile::exists(Ini()));
+        QCOMPARE(ReadAll(Conf()), conf);
+    }
+
     void saveRefusesABadAddress_data()
     {
         QTest::addColumn<QString>("address");
@@ -492,6 +549,40 @@ private slots:
                  QStringList({"Standard", "Quillon 0.6d Release"}));
         QCOMPARE(config.rb_tesk_release->Caption(), QStringLiteral("Fassung"));
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 1);
+    }
+
+    // The tool field shows the tool in use; Save writes "TOOL" only when the user changed
+    // the field, and an emptied field goes back to looking for the tool.
+    void toolField()
+    {
+        const QString beside = program_->Path(QStringLiteral("garvo"));
+        QVERIFY(WriteAll(beside, "#!/bin/sh\n"));
+        QVERIFY(QFile(beside).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto tool = [&] {
+            return TIniFile(Ini()).ReadString(QStringLiteral("COMMON"), QStringLiteral("TOOL"),
+                                              QStringLiteral("<missing>"));
+        };
+        const auto field = [](TfConfig &config) { return config.df_tool; };
+
+        TfConfig config;
+        config.show();
+        QCOMPARE(field(config)->Text(), beside);
+        config.pb_save->click();
+        QCOMPARE(tool(), QStringLiteral("<missing>"));
+
+        config.show();
+        field(config)->SetText(QStringLiteral("/opt/garvo/bin/garvo"));
+        config.pb_save->click();
+        QCOMPARE(tool(), QStringLiteral("/opt/garvo/bin/garvo"));
+        config.show();
+        QCOMPARE(field(config)->Text(), QStringLiteral("/opt/garvo/bin/garvo"));
+
+        field(config)->SetText(QString());
+        config.pb_save->click();
+        QCOMPARE(tool(), QString());
+        config.show();
+        QCOMPARE(field(config)->Text(), beside);
+        QVERIFY(dialogs_->Records().isEmpty());
     }
 
     // Installed: the languages come from the shared data folder, and the first Save

@@ -85,6 +85,7 @@ const TKey keys[] = {
     {"LABEL", "l_default_isofolder", "Default Target Folder for ISO's", 0},
     {"LABEL", "l_garvo_config", "Garvo Configuration File", 0},
     {"LABEL", "l_default_lang", "Default Language", 0},
+    {"LABEL", "l_garvo_tool", "Garvo Tool", 0},
     {"CHECKBOX", "cb_aspi", "Enable ASPI", 0},
     {"CHECKBOX", "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)", 0},
     {"CHECKBOX", "cb_toxicpartition", "Use ToxicOS Partition Naming", 0},
@@ -94,6 +95,8 @@ const TKey keys[] = {
     {"BUTTONS", "pb_jobgo", "Start Queue", 0},
     // wait window
     {"BUTTONS", "pb_waitabort", "Click here to abort this Job", 0},
+    // the status window's Stop button
+    {"BUTTONS", "pb_stop", "Stop", 0},
     // compatibility flags of both releases
     {"MODES", "MODE1A", "Mode 1", 0},
     {"MODES", "MODE2A", "Mode 2", 0},
@@ -165,11 +168,27 @@ const TKey keys[] = {
     {"COMMON", "DELETEMORE", nullptr, 1},
     // the disk's space beside the image list
     {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // the PC window names the field a job still needs
+    {"COMMON", "MISSINGNAME", nullptr, 0},
+    {"COMMON", "MISSINGSTARTUP", nullptr, 0},
+    {"COMMON", "MISSINGIMAGE", nullptr, 0},
+    {"COMMON", "NOIMAGEFILE", nullptr, 0},
+    {"COMMON", "MISSINGSAVEFILE", nullptr, 0},
     // a console address left empty or not an address
     {"COMMON", "NOADDRESS", nullptr, 1},
     {"COMMON", "BADADDRESS", nullptr, 2},
     // before a copy replaces an existing image file
     {"COMMON", "QREPLACEFILE", nullptr, 1},
+    // the saved job queue: the restore question, a damaged or unwritable file
+    {"COMMON", "QUEUERESTORE", nullptr, 1},
+    {"COMMON", "QUEUERESTOREONE", nullptr, 0},
+    {"COMMON", "QUEUEBAD", nullptr, 1},
+    {"COMMON", "QUEUENOTSAVED", nullptr, 1},
+    // stopping a run: the two questions, the notice, the tray entry
+    {"COMMON", "S_QSTOPJOB", nullptr, 0},
+    {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
+    {"COMMON", "S_JOBSTOPPED", nullptr, 0},
+    {"COMMON", "S_STOPJOBITEM", nullptr, 0},
 };
 
 QString Name(const char *text)

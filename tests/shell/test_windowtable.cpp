@@ -137,7 +137,7 @@ void TestWindowTable::frames()
         QCOMPARE(fill->Steps(), 72);
     }
     if (fixedSize)
-        QCOMPARE(dialog->maximumSize(), QSize(318, 335));
+        QCOMPARE(dialog->maximumSize(), QSize(318, 379));
     // A label of the window is readable and says nothing unfinished.
     auto *purpose = dialog->findChild<QLabel *>(label);
     QVERIFY(purpose);

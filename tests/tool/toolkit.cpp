@@ -71,7 +71,7 @@ int Spawn(const QByteArray &program, const QList<QByteArray> &args, const QByteA
 
 } // namespace
 
-QString ToolPath() { return qEnvironmentVariable("GARVO_BUNDLE") + QStringLiteral("/garvo"); }
+QString ToolPath() { return qEnvironmentVariable("GARVO_BUNDLE") + QStringLiteral("/garvo-standin"); }
 QString ScriptsDir() { return QStringLiteral(GARVO_SCRIPTS_DIR); }
 
 Running::Running(const QList<QByteArray> &args, const QByteArray &sim, const QByteArray &cwd)

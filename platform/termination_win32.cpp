@@ -1,0 +1,8 @@
+#include "termination.h"
+
+namespace Termination {
+
+// A Windows program without a console gets no such request; closing it is the way.
+void QuitOnRequest() {}
+
+} // namespace Termination

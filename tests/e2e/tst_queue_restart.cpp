@@ -1,0 +1,124 @@
+// A queue that survives the end of the program: the program queues installs, is killed
+// with SIGKILL, is started again and asked to restore the queue, and runs the jobs as
+// they were, on the stand-in tool's simulated console.
+#include <QProcess>
+#include <QTest>
+
+#include "jobkit.h"
+#include "u_queuefile.h"
+
+class TestQueueRestart : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    QStringList images_;
+
+    QString Saved() const { return folder_->Path(QStringLiteral("garvo_gui.queue")); }
+
+    // Starts the program, lets it queue the images, then kills it.
+    void QueueAndKill()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QUEUE_PROGRAM), QStringList{folder_->Folder(), "add"} + images_);
+        QVERIFY(program.waitForStarted());
+        QByteArray said;
+        while (!said.contains("QUEUED") && program.waitForReadyRead(60000))
+            said += program.readAllStandardOutput();
+        QCOMPARE(said.trimmed(), QByteArray("QUEUED 3"));
+        program.kill();  // SIGKILL: nothing of the program's own ending runs
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    }
+    // Starts the program again with that answer to the restore question; its lines.
+    QStringList Restart(const char *answer)
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QUEUE_PROGRAM), {folder_->Folder(), "start", answer});
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished();
+            return {QStringLiteral("did not end")};
+        }
+        QStringList lines = QString::fromUtf8(program.readAllStandardOutput())
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+            lines << QStringLiteral("exit %1").arg(program.exitCode());
+        return lines;
+    }
+    QStringList Console() { return JobKit::ConsoleImages(*folder_, JobKit::ConsoleIp); }
+
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<TestEnv::ProgramFolder>();
+        const QString world = JobKit::MakeConsoleWithDrive(*folder_);
+        QVERIFY2(world.isEmpty(), qPrintable(world));
+        images_.clear();
+        const QStringList ids = {"SLUS_200.01", "SLES_300.02", "SCES_400.03"};
+        for (int i = 0; i < 3; ++i) {
+            images_ << JobKit::MakeImage(*folder_, QStringLiteral("%1.iso").arg(QChar('a' + i)),
+                                         ids[i], QStringLiteral("GAME_%1").arg(QChar('A' + i)));
+            QVERIFY(!images_.last().isEmpty());
+        }
+    }
+    void cleanup() { folder_.reset(); }
+
+    void restoredWithYesRunsAsBefore()
+    {
+        QueueAndKill();
+        QList<TTesk_Job> saved;
+        QVERIFY(QueueFile::Decode(TestEnv::ReadAll(Saved()), saved));
+        QCOMPARE(saved.size(), 3);
+        QVERIFY(Console().isEmpty());
+
+        const QStringList lines = Restart("yes");
+
+        QCOMPARE(lines, (QStringList{
+                            "PENDING Transfer GAME_A to PS2",
+                            "PENDING Transfer GAME_B to PS2",
+                            "PENDING Transfer GAME_C to PS2",
+                            "RUN (1/3) Transfer GAME_A to PS2",
+                            "RUN (2/3) Transfer GAME_B to PS2",
+                            "RUN (3/3) Transfer GAME_C to PS2",
+                            "BOX Restore the 3 jobs of the last queue?",
+                            "DONE",
+                        }));
+        QCOMPARE(Console(), (QStringList{"GAME_A", "GAME_B", "GAME_C"}));
+        // The run emptied the list, and with it the saved queue.
+        QVERIFY(!QFile::exists(Saved()));
+    }
+
+    void answeredNoDiscardsTheQueue()
+    {
+        QueueAndKill();
+        QCOMPARE(Restart("no"),
+                 (QStringList{"BOX Restore the 3 jobs of the last queue?", "DONE"}));
+        QVERIFY(!QFile::exists(Saved()));
+        QVERIFY(Console().isEmpty());
+        // Nothing is asked at the next start.
+        QCOMPARE(Restart("yes"), QStringList{"DONE"});
+    }
+
+    void fileCutInTheMiddleIsSetAside()
+    {
+        QueueAndKill();
+        const QByteArray whole = TestEnv::ReadAll(Saved());
+        const QByteArray cut = whole.left(whole.size() / 2);
+        QVERIFY(TestEnv::WriteAll(Saved(), cut));
+
+        const QStringList lines = Restart("yes");
+
+        const QString bad = folder_->Path(QStringLiteral("garvo_gui.queue.bad"));
+        QCOMPARE(lines, (QStringList{"BOX The saved job queue could not be read. It was set "
+                                     "aside as:\r" + bad,
+                                     "DONE"}));
+        QCOMPARE(TestEnv::ReadAll(bad), cut);
+        QVERIFY(!QFile::exists(Saved()));
+        QVERIFY(Console().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestQueueRestart)
+#include "tst_queue_restart.moc"

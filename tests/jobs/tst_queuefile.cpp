@@ -1,0 +1,313 @@
+// The saved queue: every field of every job comes back byte for byte, a file that is cut
+// or foreign is refused, and the keeper follows the list and offers it back at start-up.
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTest>
+#include <memory>
+
+#include "comparejobs.h"
+#include "dialogs.h"
+#include "testenv.h"
+#include "u_functions.h"
+#include "u_queuefile.h"
+
+namespace {
+
+TTesk_Job PlainJob(int n)
+{
+    const QByteArray tag = QByteArray::number(n);
+    TTesk_Job job;
+    job.ExecuteString = "inject_dvd 192.168.0.10 \"Game " + tag + "\" \"/isos/game " + tag
+        + ".iso\" SLUS_" + tag + " ";
+    job.Target = "192.168.0.10";
+    job.Lan = n % 2 == 1;
+    job.JobName = QStringLiteral("Transfer Game %1 to PS2").arg(n);
+    job.ImageName = "Game " + tag;
+    job.Source = "\"/isos/game " + tag + ".iso\"";
+    return job;
+}
+
+// Bytes that a line-based file could easily lose.
+TTesk_Job AwkwardJob()
+{
+    TTesk_Job job;
+    job.ExecuteString = QByteArray("inject_cd hdd1: \"a\rb\nc\r\nd\0e\" cd0: SLES_1%2 +1 ", 46);
+    job.Target = "hdd1:";
+    job.Lan = false;
+    job.JobName = QStringLiteral("Caf\u00E9 %s 100% \u2603 \U0001F3AE\ttab");
+    job.StartupId = "SLES_1%20";
+    job.ImageName = QByteArray("caf\xE9 \x7F\x01 end  ", 13);  // not UTF-8, trailing blanks
+    job.Source = "cd0:";
+    return job;
+}
+
+QList<TTesk_Job> Numbered(int count)
+{
+    QList<TTesk_Job> jobs;
+    for (int n = 1; n <= count; ++n)
+        jobs << PlainJob(n);
+    return jobs;
+}
+
+void Fill(TJobHost &host, const QList<TTesk_Job> &jobs)
+{
+    for (int k = 1; k <= jobs.size(); ++k)
+        host.Jobs[size_t(k)] = jobs[k - 1];
+    host.JobCount = int(jobs.size());
+}
+
+} // namespace
+
+class TestQueueFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Dialogs::Recorder> dialogs_;
+    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+
+    QString Saved() const { return folder_->Path(QStringLiteral("garvo_gui.queue")); }
+    QString SetAside() const { return folder_->Path(QStringLiteral("garvo_gui.queue.bad")); }
+
+private slots:
+    void init()
+    {
+        dialogs_ = std::make_unique<Dialogs::Recorder>();
+        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
+    }
+    void cleanup()
+    {
+        folder_.reset();
+        dialogs_.reset();
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QList<TTesk_Job>>("jobs");
+        QTest::newRow("one plain job") << Numbered(1);
+        QTest::newRow("CR, LF, NUL, percent, 8-bit bytes, trailing blanks")
+            << QList<TTesk_Job>{PlainJob(1), AwkwardJob(), PlainJob(3)};
+        QTest::newRow("every field empty") << QList<TTesk_Job>{TTesk_Job{}};
+        QTest::newRow("a full queue") << Numbered(MaxJobs);
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QList<TTesk_Job>, jobs);
+        const QByteArray text = QueueFile::Encode(jobs);
+        QVERIFY(text.startsWith("GARVO_GUI_QUEUE 1\n"));
+        // One job field per line: no byte of a field may start a line of its own.
+        QCOMPARE(text.count('\n'), 3 + 8 * jobs.size());
+        QVERIFY(!text.contains('\r'));
+        QVERIFY(!text.contains('\0'));
+
+        QList<TTesk_Job> read;
+        QString reason;
+        QVERIFY2(QueueFile::Decode(text, read, &reason), qPrintable(reason));
+        QCOMPARE(read.size(), jobs.size());
+        for (qsizetype k = 0; k < jobs.size(); ++k)
+            CompareJobs(read[k], jobs[k]);
+
+        // An editor that rewrote the line ends as CR LF changes nothing.
+        QByteArray crlf = text;
+        crlf.replace("\n", "\r\n");
+        QVERIFY(QueueFile::Decode(crlf, read));
+        CompareJobs(read.last(), jobs.last());
+    }
+
+    // However the file is cut, in the middle of a line or between two, it is refused.
+    void everyCutIsRefused()
+    {
+        const QByteArray text = QueueFile::Encode({PlainJob(1), AwkwardJob(), PlainJob(3)});
+        for (qsizetype size = 0; size < text.size(); ++size) {
+            QList<TTesk_Job> read;
+            QVERIFY2(!QueueFile::Decode(text.left(size), read),
+                     qPrintable(QStringLiteral("cut after %1 bytes").arg(size)));
+            QVERIFY(read.isEmpty());
+        }
+    }
+
+    void foreignFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray good = QueueFile::Encode(Numbered(2));
+        const auto changed = [&good](const QByteArray &from, const QByteArray &to) {
+            QByteArray text = good;
+            text.replace(from, to);
+            return text;
+        };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a settings file") << QByteArray("[COMMON]\nIP=192.168.0.10\n");
+        QTest::newRow("a newer version") << changed("GARVO_GUI_QUEUE 1", "GARVO_GUI_QUEUE 2");
+        QTest::newRow("more jobs than the list holds") << changed("JOBS 2", "JOBS 100");
+        QTest::newRow("a count that is no number") << changed("JOBS 2", "JOBS two");
+        QTest::newRow("fewer jobs than counted") << changed("JOBS 2", "JOBS 3");
+        QTest::newRow("more jobs than counted") << changed("JOBS 2", "JOBS 1");
+        QTest::newRow("jobs out of order") << changed("JOB 2\n", "JOB 3\n");
+        QTest::newRow("a field missing") << changed("Target 192.168.0.10\nLan 0", "Lan 0");
+        QTest::newRow("fields swapped") << changed("ImageName Game 1\nSource", "Source");
+        QTest::newRow("a LAN flag that is no flag") << changed("Lan 1", "Lan yes");
+        QTest::newRow("a broken escape") << changed("Game 1\"", "Game 1%G\"");
+        QTest::newRow("an escape cut short") << changed("Source \"/isos/game 2.iso\"", "Source %4");
+        QTest::newRow("a raw control character") << changed("Game 1\"", "Game\x01 1\"");
+        QTest::newRow("something after the end") << good + "JOB 3\n";
+        QTest::newRow("an empty line") << changed("JOB 2\n", "\nJOB 2\n");
+    }
+
+    void foreignFilesAreRefused()
+    {
+        QFETCH(QByteArray, text);
+        QList<TTesk_Job> read;
+        QString reason;
+        QVERIFY(!QueueFile::Decode(text, read, &reason));
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(read.isEmpty());
+    }
+
+    // Every change the list announces rewrites the file; the empty list removes it.
+    void keeperFollowsTheList()
+    {
+        TJobHost host(nullptr);
+        TQueueKeeper keeper(host);
+        keeper.Restore();  // nothing saved: nothing asked
+        QVERIFY(dialogs_->Records().isEmpty());
+        QCOMPARE(QueueFile::Path(), Saved());
+
+        Fill(host, Numbered(3));
+        host.JobsChanged();
+        QList<TTesk_Job> read;
+        QVERIFY(QueueFile::Decode(TestEnv::ReadAll(Saved()), read));
+        QCOMPARE(read.size(), 3);
+
+        host.MoveJobs({3}, -1);
+        QVERIFY(QueueFile::Decode(TestEnv::ReadAll(Saved()), read));
+        CompareJobs(read[1], PlainJob(3));
+        CompareJobs(read[2], PlainJob(2));
+
+        host.RemoveJobs({1, 2});
+        QVERIFY(QueueFile::Decode(TestEnv::ReadAll(Saved()), read));
+        QCOMPARE(read.size(), 1);
+        CompareJobs(read[0], PlainJob(2));
+
+        host.RemoveJob(1);
+        QVERIFY(!QFile::exists(Saved()));
+        // No temporary file is left behind either.
+        QCOMPARE(QDir(folder_->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},
+                                                   QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+        QVERIFY(dialogs_->Records().isEmpty());
+    }
+
+    void restoreAsks_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("five, Yes") << 5 << true
+                                   << QStringLiteral("Restore the 5 jobs of the last queue?");
+        QTest::newRow("five, No") << 5 << false
+                                  << QStringLiteral("Restore the 5 jobs of the last queue?");
+        QTest::newRow("one, Yes") << 1 << true
+                                  << QStringLiteral("Restore the job of the last queue?");
+    }
+
+    void restoreAsks()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        const QList<TTesk_Job> jobs = {AwkwardJob()};
+        QList<TTesk_Job> saved = Numbered(count);
+        saved[0] = AwkwardJob();
+        QVERIFY(TestEnv::WriteAll(Saved(), QueueFile::Encode(saved)));
+
+        TJobHost host(nullptr);
+        TQueueKeeper keeper(host);
+        // Changes before the question must not overwrite what the user is asked about.
+        host.JobsChanged();
+        QVERIFY(QFile::exists(Saved()));
+        dialogs_->AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        keeper.Restore();
+
+        QCOMPARE(dialogs_->Records().size(), 1);
+        QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Question);
+        QCOMPARE(dialogs_->Records().first().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(dialogs_->Records().first().text, question);
+        if (yes) {
+            QCOMPARE(host.JobCount, count);
+            for (int k = 1; k <= count; ++k)
+                CompareJobs(host.Jobs[size_t(k)], saved[k - 1]);
+            QCOMPARE(TestEnv::ReadAll(Saved()), QueueFile::Encode(saved));
+            // A fresh program knows where to start the tool for them.
+            QCOMPARE(host.ToolFolder, folder_->Folder().toLocal8Bit());
+        } else {
+            QCOMPARE(host.JobCount, 0);
+            QVERIFY(!QFile::exists(Saved()));
+        }
+        QVERIFY(!QFile::exists(SetAside()));
+    }
+
+    void damagedFileIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray good = QueueFile::Encode(Numbered(4));
+        QTest::newRow("cut in the middle") << good.left(good.size() / 2);
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11);
+    }
+
+    void damagedFileIsSetAside()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(TestEnv::WriteAll(Saved(), text));
+        QVERIFY(TestEnv::WriteAll(SetAside(), "an older one"));
+        TJobHost host(nullptr);
+        TQueueKeeper keeper(host);
+        keeper.Restore();
+
+        QCOMPARE(host.JobCount, 0);
+        QCOMPARE(dialogs_->Records().size(), 1);
+        const Dialogs::Record &box = dialogs_->Records().first();
+        QCOMPARE(box.kind, Dialogs::Kind::Warning);
+        QCOMPARE(box.text, QStringLiteral("The saved job queue could not be read. It was set "
+                                          "aside as:\r")
+                               + QDir::toNativeSeparators(SetAside()));
+        QVERIFY(!QFile::exists(Saved()));
+        QCOMPARE(TestEnv::ReadAll(SetAside()), text);
+
+        // The keeper works on: the next change is saved again.
+        Fill(host, Numbered(1));
+        host.JobsChanged();
+        QList<TTesk_Job> read;
+        QVERIFY(QueueFile::Decode(TestEnv::ReadAll(Saved()), read));
+    }
+
+    // A folder where the file should be cannot be replaced: the user hears of it once,
+    // not at every change, and again after a save has worked in between.
+    void saveFailureIsToldOnce()
+    {
+        TJobHost host(nullptr);
+        TQueueKeeper keeper(host);
+        keeper.Restore();
+        QVERIFY(QDir(folder_->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
+        Fill(host, Numbered(2));
+        host.JobsChanged();
+        host.MoveJobs({2}, -1);
+        QCOMPARE(dialogs_->Records().size(), 1);
+        QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Warning);
+        QCOMPARE(dialogs_->Records().first().text,
+                 QStringLiteral("The job queue could not be saved:\r")
+                     + QDir::toNativeSeparators(Saved()));
+        QVERIFY(QFileInfo(Saved()).isDir());
+
+        QVERIFY(QDir(folder_->Folder()).rmdir(QStringLiteral("garvo_gui.queue")));
+        host.JobsChanged();
+        QVERIFY(QFileInfo(Saved()).isFile());
+        QVERIFY(QDir(folder_->Folder()).rename(QStringLiteral("garvo_gui.queue"),
+                                               QStringLiteral("moved")));
+        QVERIFY(QDir(folder_->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
+        host.JobsChanged();
+        QCOMPARE(dialogs_->Records().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestQueueFile)
+#include "tst_queuefile.moc"

@@ -1,0 +1,97 @@
+// The program as a user starts it: --help and --version print and end without a display,
+// --demo starts on a demo world of its own that a polite request to end removes again,
+// leaving the user's settings alone.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "testenv.h"
+
+namespace {
+
+QString Program() { return TestEnv::BundleDir() + QStringLiteral("/garvo_gui"); }
+
+} // namespace
+
+class TestStartOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsAndEnds_data();
+    void printsAndEnds();
+    void demoStartsAndEndsOnTerm();
+};
+
+void TestStartOptions::printsAndEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("version") << QStringList{"--version"} << R"(^garvo_gui \d+\.\d+\n$)";
+    QTest::newRow("help") << QStringList{"--help"} << R"(^Usage: garvo_gui .*--demo.*--version)";
+    QTest::newRow("help wins over demo") << QStringList{"--demo", "-h"} << R"(^Usage: garvo_gui )";
+}
+
+void TestStartOptions::printsAndEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, pattern);
+    QProcess program;
+    // No display of any kind: these must not need one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    program.setProcessEnvironment(env);
+    program.start(Program(), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)
+                 .match(out).hasMatch(),
+             qPrintable(out));
+}
+
+void TestStartOptions::demoStartsAndEndsOnTerm()
+{
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(temp.isValid() && config.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.remove(QStringLiteral("GARVO_SIM"));
+    program.setProcessEnvironment(env);
+    program.start(Program(), {QStringLiteral("--demo")});
+    QVERIFY(program.waitForStarted());
+
+    QByteArray out;
+    QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(),
+                               out.contains("main window shown")),
+                              out.constData(), 60000);
+    const QRegularExpressionMatch world =
+        QRegularExpression(QStringLiteral("images in (\\S+)/sim/demo")).match(QString::fromUtf8(out));
+    QVERIFY2(world.hasMatch(), out.constData());
+    const QString folder = world.captured(1);
+    QVERIFY2(folder.startsWith(temp.path()), qPrintable(folder));
+    // The world as scripts/demo made it: its demo images, and settings naming the stand-in.
+    for (const char *image : {"Island Demo.iso", "Castle Demo.cue", "Karts Demo.nrg", "Drive Demo.iso"})
+        QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/sim/demo/") + QLatin1String(image)), image);
+    QVERIFY(TestEnv::ReadAll(folder + QStringLiteral("/settings/garvo_gui.ini"))
+                .contains("garvo-standin"));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(!QFileInfo::exists(folder), "the demo world outlived the program");
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestStartOptions)
+#include "test_startoptions.moc"
