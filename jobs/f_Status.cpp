@@ -25,6 +25,7 @@
 #include "u_functions.h"
 #include "u_language.h"
 #include "u_toolrun.h"
+#include "u_toollog.h"
 #include "widgets/progressfill.h"
 
 namespace {
@@ -57,7 +58,8 @@ TfStatus::TfStatus(QWidget *parent)
       TJobHost(this),
       p_status(new TProgressFill(this)),
       p_statustext(new TProgressFill(this)),
-      pb_stop(new QPushButton(this))
+      pb_stop(new QPushButton(this)),
+      pb_log(new QPushButton(this))
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
@@ -78,6 +80,13 @@ TfStatus::TfStatus(QWidget *parent)
     p_status->SetCaption(QStringLiteral("0%"));
     p_status->SetGradient(SkyBlue, Green);
     p_status->SetValue(0);
+
+    pb_log->setObjectName(QStringLiteral("pb_log"));
+    pb_log->setText(QStringLiteral("Log"));
+    // Below Stop, at the right of the progress line.
+    pb_log->setGeometry(BarWidth, ClientHeight - BarHeight, ButtonWidth, BarHeight);
+    pb_log->setFocusPolicy(Qt::NoFocus);
+    connect(pb_log, &QPushButton::clicked, this, [] { TToolLog::Session().RequestShow(0); });
 
     pb_stop->setObjectName(QStringLiteral("pb_stop"));
     pb_stop->setGeometry(BarWidth, 0, ButtonWidth, BarHeight);

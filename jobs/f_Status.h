@@ -35,6 +35,8 @@ public:
     TProgressFill *const p_statustext;
     // Stops the running job, or the queue, after asking; enabled only while a run lasts.
     QPushButton *const pb_stop;
+    // Opens the tool's log at the running job.
+    QPushButton *const pb_log;
 
     bool QueueMode = false;
     bool WaitingForDisc = false;

@@ -38,6 +38,7 @@ public:
     QAction *const PO_Status;
     // Shown only while a run lasts.
     QAction *const PO_Stop;
+    QAction *const PO_Log;
     QAction *const N1;
     QAction *const PO_JobQueue;
     QAction *const PO_Config;
@@ -60,6 +61,8 @@ public:
     // then cancelled). During a run that the user agrees to stop, the program ends once
     // the run has.
     bool CommitData(bool interactive);
+    // "Show Log" in the tray menu and Ctrl+L: the log window at the newest run.
+    void PO_LogClick();
     void pb_pc2psClick();
     void pb_ps2pcClick();
     void pb_jobClick();

@@ -283,9 +283,10 @@ void TestMainWindow::trayMenu()
 
     const QList<QAction *> actions = fMain->TrayPopupMenu->actions();
     QCOMPARE(ShellKit::ActionNames(actions),
-             QStringList({"PO_Restore", "PO_Status", "PO_Stop", "N1", "PO_JobQueue",
+             QStringList({"PO_Restore", "PO_Status", "PO_Stop", "PO_Log", "N1", "PO_JobQueue",
                           "PO_Config", "N2", "PO_Close"}));
-    const QStringList captions = {"Restore", "Show Status", "Stop Job", "", "Open Job Queue",
+    const QStringList captions = {"Restore", "Show Status", "Stop Job", "Show Log", "",
+                                  "Open Job Queue",
                                   "Preferences", "", "Close"};
     for (int i = 0; i < actions.size(); ++i) {
         QCOMPARE(actions[i]->isSeparator(), captions[i].isEmpty());
@@ -298,7 +299,7 @@ void TestMainWindow::trayMenu()
     }
     QCOMPARE(fMain->TrayPopupMenu->defaultAction(), fMain->PO_Restore);
     QCOMPARE(fMain->PO_Restore, actions[0]);
-    QCOMPARE(fMain->PO_Close, actions[7]);
+    QCOMPARE(fMain->PO_Close, actions.last());
     // "Stop Job" is there only while a run lasts.
     QVERIFY(!fMain->PO_Stop->isVisible());
     for (QAction *action : actions)
