@@ -81,6 +81,8 @@ protected:
 
 private:
     void SetTrayRunning(bool running);
+    // A balloon that found no tray and no desktop notices.
+    void ShowNotice(const QString &title, const QString &text);
     void PlaceBottomRight();
     void ApplyLanguage();
     // Reads the disc in CurrentSource: no progress, no error box (the wait window is the
