@@ -314,7 +314,12 @@ void TfStatus::StartJob()
         PowerOffConsole = false;
         if (ShutdownPc) {
             ShutdownPc = false;
-            Shutdown::PowerOffPc();
+            // The system answers later; a refusal must not pass for a PC going down.
+            Shutdown::PowerOffPc(this, [](const QString &reason) {
+                Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
+                                             QStringLiteral("The computer could not be powered off."))
+                               + QLatin1Char('\r') + reason);
+            });
         }
     }
     close();
