@@ -14,6 +14,7 @@
 #include "inifile.h"
 #include "messages.h"
 #include "shellkit.h"
+#include "trayicon.h"
 #include "widgets/formfill.h"
 
 using ShellKit::TProgram;
@@ -22,6 +23,9 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // A desktop with a tray: the tray menu and minimizing to the tray are tested here.
+    void initTestCase() { TTrayIcon::SetTrayAvailable(true); }
+    void cleanupTestCase() { TTrayIcon::SetTrayAvailable(std::nullopt); }
     void startWithoutSettings();
     void startWithSettings_data();
     void startWithSettings();
@@ -284,10 +288,10 @@ void TestMainWindow::trayMenu()
 
     const QList<QAction *> actions = fMain->TrayPopupMenu->actions();
     QCOMPARE(ShellKit::ActionNames(actions),
-             QStringList({"PO_Restore", "PO_Status", "N1", "PO_JobQueue", "PO_Config", "N2",
-                          "PO_Close"}));
-    const QStringList captions = {"Restore", "Show Status", "", "Open Job Queue", "Preferences",
-                                  "", "Close"};
+             QStringList({"PO_Restore", "PO_Status", "PO_Log", "N1", "PO_JobQueue", "PO_Config",
+                          "N2", "PO_Close"}));
+    const QStringList captions = {"Restore", "Show Status", "Show Log", "", "Open Job Queue",
+                                  "Preferences", "", "Close"};
     for (int i = 0; i < actions.size(); ++i) {
         QCOMPARE(actions[i]->isSeparator(), captions[i].isEmpty());
         if (!captions[i].isEmpty())
@@ -298,7 +302,7 @@ void TestMainWindow::trayMenu()
     }
     QCOMPARE(fMain->TrayPopupMenu->defaultAction(), fMain->PO_Restore);
     QCOMPARE(fMain->PO_Restore, actions[0]);
-    QCOMPARE(fMain->PO_Close, actions[6]);
+    QCOMPARE(fMain->PO_Close, actions.last());
 }
 
 void TestMainWindow::restoreWhenIdle_data()
