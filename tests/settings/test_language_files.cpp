@@ -95,6 +95,8 @@ const TKey keys[] = {
     {"BUTTONS", "pb_jobgo", "Start Queue", 0},
     // wait window
     {"BUTTONS", "pb_waitabort", "Click here to abort this Job", 0},
+    // the status window's Stop button
+    {"BUTTONS", "pb_stop", "Stop", 0},
     // compatibility flags of both releases
     {"MODES", "MODE1A", "Mode 1", 0},
     {"MODES", "MODE2A", "Mode 2", 0},
@@ -177,6 +179,8 @@ const TKey keys[] = {
     {"COMMON", "BADADDRESS", nullptr, 2},
     // before a copy replaces an existing image file
     {"COMMON", "QREPLACEFILE", nullptr, 1},
+    // the system refused to power the PC off
+    {"COMMON", "PCOFFFAILED", nullptr, 0},
     // the saved job queue: the restore question, a damaged or unwritable file
     {"COMMON", "QUEUERESTORE", nullptr, 1},
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
@@ -195,6 +199,11 @@ const TKey keys[] = {
     {"COMMON", "LOGDETAILS", "Details", 0},
     {"COMMON", "LOGSAVETITLE", "Save Log", 0},
     {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s", 1},
+    // stopping a run: the two questions, the notice, the tray entry
+    {"COMMON", "S_QSTOPJOB", nullptr, 0},
+    {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
+    {"COMMON", "S_JOBSTOPPED", nullptr, 0},
+    {"COMMON", "S_STOPJOBITEM", nullptr, 0},
 };
 
 QString Name(const char *text)
