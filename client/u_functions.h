@@ -122,6 +122,9 @@ public:
     // means the run's error box has been shown, so the caller shows no second one.
     int LastStatus = 0;
     bool Reported() const { return LastStatus != 0; }
+    // A caller that gathers many runs into one summary of its own asks for no box per
+    // failed exit status; it reads LastStatus instead.
+    bool Quiet = false;
 
     bool Run(const QByteArray &arguments);
 

@@ -213,7 +213,7 @@ bool TTesk::Run(const QByteArray &arguments)
     }
     LastStatus = status;
     const QString message = ExitStatusMessage(status, Target, Subject);
-    if (!message.isEmpty())
+    if (!message.isEmpty() && !Quiet)
         Dialogs::Error(RunErrorText(Sentence, message));
     return status >= 0;
 }
