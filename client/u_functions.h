@@ -27,6 +27,10 @@ extern "C" int CollectOutput(const char *bytes, int32_t length);
 // when one is given.
 QString ExitStatusMessage(int status, const QByteArray &target,
                           const QByteArray &subject = QByteArray());
+// The line after the message that tells why it failed when the message cannot: the tool
+// that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
+// number of a status the table does not list. Empty when the message says it all.
+QString ExitStatusCause(int status, const QString &program);
 // The text of the one error box of a failed run: the caller's sentence first when it
 // gave one, else the heading, then the tool's message.
 QString RunErrorText(const QString &sentence, const QString &message);

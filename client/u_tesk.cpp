@@ -8,6 +8,7 @@
 #include "u_toolpath.h"
 #include "u_toolrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -34,6 +35,14 @@ bool ToolMissing(const QByteArray &program, const QString &sentence)
         Dialogs::Error(sentence.isEmpty() ? text : sentence + QStringLiteral("\r\r") + text);
     said = text;
     return true;
+}
+
+// The tool a run starts; without a usable folder, the one in the program's folder.
+QString ToolProgram(const QByteArray &toolFolder)
+{
+    if (toolFolder.isEmpty())
+        return Paths::ProgramFolder() + ToolPath::FileName();
+    return QString::fromLocal8Bit(toolFolder) + ToolPath::FileName();
 }
 
 } // namespace
@@ -100,6 +109,19 @@ QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray
     case 126: return QStringLiteral("Game is incompatible, according to disc database.");
     default: return QStringLiteral("Unknown Error");  // 1 and everything unlisted
     }
+}
+
+QString ExitStatusCause(int status, const QString &program)
+{
+    if (status == -1)
+        return QStringLiteral("The tool could not be started: ") + QDir::toNativeSeparators(program);
+#if !defined(_WIN32)
+    // The status a POSIX child gets when a signal ended it; signal numbers run to 64.
+    if (status > 128 && status <= 128 + 64)
+        return QStringLiteral("The tool was ended by signal %1").arg(status - 128);
+#endif
+    const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
+    return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
 
 QString RunErrorText(const QString &sentence, const QString &message)
@@ -212,7 +234,10 @@ bool TTesk::Run(const QByteArray &arguments)
                                   OutputWindow != nullptr);
     }
     LastStatus = status;
-    const QString message = ExitStatusMessage(status, Target, Subject);
+    QString message = ExitStatusMessage(status, Target, Subject);
+    // "Unknown Error" alone hides whether the tool ran at all.
+    if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
+        message += QLatin1Char('\r') + cause;
     if (!message.isEmpty() && !Quiet)
         Dialogs::Error(RunErrorText(Sentence, message));
     return status >= 0;

@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "paths.h"
 #include "u_functions.h"
+#include "u_toolpath.h"
 
 namespace QueueFile {
 
@@ -321,6 +322,6 @@ void TQueueKeeper::Restore()
     // The runner starts queued jobs from the tool folder that the last tool object
     // recorded; in a fresh program none has been made yet.
     if (host_.ToolFolder.isEmpty())
-        TTesk::Create(QByteArray(), false, nullptr, 0, Paths::ProgramFolder());
+        TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     host_.JobsChanged();
 }

@@ -1,9 +1,10 @@
 #include "inifile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QOperatingSystemVersion>
-#include <QSaveFile>
+
+#include <limits>
+
+#include "plainfile.h"
 
 namespace {
 
@@ -94,9 +95,16 @@ bool IsValidUtf8(const QByteArray &bytes)
     return true;
 }
 
-bool IsBlank(QChar c)
+// The blanks of the platform's profile calls: what isspace() knows, and ^Z (a DOS
+// end of file, found in files from old media).
+bool IsBlank(char c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A';
+}
+
+bool IsBlankChar(QChar c)
+{
+    return c.unicode() < 0x80 && IsBlank(char(c.unicode()));
 }
 
 bool IsBlankOrControl(QChar c)
@@ -104,47 +112,132 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() <= 0x20;
 }
 
-template <typename Pred>
-QString Trimmed(const QString &text, Pred drop)
+QByteArray TrimBlanks(const QByteArray &text)
 {
     qsizetype start = 0;
     qsizetype stop = text.size();
-    while (start < stop && drop(text.at(start)))
+    while (start < stop && IsBlank(text.at(start)))
         ++start;
-    while (stop > start && drop(text.at(stop - 1)))
+    while (stop > start && IsBlank(text.at(stop - 1)))
         --stop;
     return text.mid(start, stop - start);
 }
 
-QString TrimBlanks(const QString &text)
+QString TrimmedControl(const QString &text)
 {
-    return Trimmed(text, IsBlank);
+    qsizetype start = 0;
+    qsizetype stop = text.size();
+    while (start < stop && IsBlankOrControl(text.at(start)))
+        ++start;
+    while (stop > start && IsBlankOrControl(text.at(stop - 1)))
+        --stop;
+    return text.mid(start, stop - start);
 }
 
-// A value as the platform hands it out: blanks dropped, one pair of surrounding quotes
-// removed, cut after 2047 characters (never inside a surrogate pair).
-QString CookedValue(const QString &raw)
+// Names and values are zero-terminated texts to the platform: a zero byte ends them.
+QByteArray UpToZero(const QByteArray &text)
 {
-    QString value = TrimBlanks(raw);
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            value = value.mid(1, value.size() - 2);
+    const qsizetype zero = text.indexOf('\0');
+    return zero < 0 ? text : text.left(zero);
+}
+
+// A name as a caller hands it in: up to a zero, blanks dropped.
+QByteArray CallerName(const QByteArray &name)
+{
+    return TrimBlanks(UpToZero(name));
+}
+
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Only ASCII letters match without regard to case, as in the platform's profile calls.
+bool SameName(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a.at(i)) != AsciiLower(b.at(i)))
+            return false;
     }
-    if (value.size() > MaxValueLength) {
-        qsizetype keep = MaxValueLength;
-        if (value.at(keep - 1).isHighSurrogate())
-            --keep;
-        value.truncate(keep);
+    return true;
+}
+
+// A file with a byte order mark is read as UTF-16 by the platform: its limit counts
+// UTF-16 units (two for a character beyond U+FFFF). Without one every byte is a unit.
+// Gives the bytes of the longest head of text that holds at most maxUnits units, and
+// the units in it.
+qsizetype HeadBytes(const QByteArray &text, bool wide, qsizetype maxUnits, qsizetype &units)
+{
+    units = 0;
+    qsizetype bytes = 0;
+    while (bytes < text.size()) {
+        qsizetype size = 1;
+        qsizetype width = 1;
+        const auto lead = static_cast<unsigned char>(text.at(bytes));
+        if (wide && lead >= 0xC0) {
+            size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            width = lead >= 0xF0 ? 2 : 1;
+            if (bytes + size > text.size())
+                size = width = 1;
+        }
+        if (units + width > maxUnits)
+            break;
+        units += width;
+        bytes += size;
+    }
+    return bytes;
+}
+
+// What the platform's call copies into a buffer of 2048: the value cut to 2047 units,
+// then, if it began with a quote and ended with the same one, without that pair, where
+// the closing one is the last unit that survived the cut.
+QByteArray CookedValue(const QByteArray &raw, bool wide)
+{
+    QByteArray value = raw;
+    bool quoted = false;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+        && value.back() == value.front()) {
+        quoted = true;
+        value.remove(0, 1);
+    }
+    qsizetype units = 0;
+    HeadBytes(value, wide, std::numeric_limits<qsizetype>::max(), units);
+    const bool whole = units <= MaxValueLength;
+    qsizetype kept = 0;
+    value.truncate(HeadBytes(value, wide, MaxValueLength, kept));
+    if (quoted && (whole || units == MaxValueLength + 1)) {
+        // The last unit left goes: the closing quote, or what the cut kept last.
+        qsizetype unused = 0;
+        value.truncate(HeadBytes(value, wide, kept - 1, unused));
     }
     return value;
+}
+
+// Strict UTF-8, with an incomplete sequence at the end (left by the cut) dropped.
+QString DecodeUtf8Cut(const QByteArray &bytes)
+{
+    qsizetype stop = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes.at(bytes.size() - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (c >= 0xC0) {
+            const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (need > back)
+                stop = bytes.size() - back;
+        }
+        break;
+    }
+    return QString::fromUtf8(bytes.left(stop));
 }
 
 // How a value is put into the file so that reading it gives back the same text: a value
 // that the reader would trim or unquote goes between double quotes.
 QString StoredValue(const QString &value)
 {
-    bool guard = !value.isEmpty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    bool guard = !value.isEmpty() && (IsBlankChar(value.front()) || IsBlankChar(value.back()));
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
@@ -153,104 +246,52 @@ QString StoredValue(const QString &value)
     return guard ? QLatin1Char('"') + value + QLatin1Char('"') : value;
 }
 
-enum class LineKind { Other, Comment, Section, Pair };
-
-struct Line {
-    QByteArray bytes;   // without its line end
-    QByteArray end;     // "\r\n", "\n" or empty for a last line without one
-    QString text;       // decoded
-    LineKind kind = LineKind::Other;
-    QString name;       // section name or key, blanks dropped
-    QString rawValue;   // everything after the first "="
-};
-
-struct Document {
-    bool bom = false;
-    bool utf8 = true;
-    QList<Line> lines;
-};
+using Line = TIniText::Line;
 
 void Classify(Line &line)
 {
-    const QString trimmed = TrimBlanks(line.text);
-    if (trimmed.startsWith(QLatin1Char(';'))) {
-        line.kind = LineKind::Comment;
+    const QByteArray trimmed = TrimBlanks(line.bytes);
+    if (trimmed.isEmpty())
         return;
-    }
-    if (trimmed.startsWith(QLatin1Char('['))) {
-        const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+    if (trimmed.front() == '[') {
+        const qsizetype close = trimmed.lastIndexOf(']');
         if (close > 0) {
-            line.kind = LineKind::Section;
-            line.name = TrimBlanks(trimmed.mid(1, close - 1));
+            line.kind = Line::Section;
+            line.name = UpToZero(TrimBlanks(trimmed.mid(1, close - 1)));
+            return;
         }
+    }
+    line.kind = Line::Key;
+    line.comment = trimmed.front() == ';';
+    const qsizetype eq = trimmed.indexOf('=');
+    if (eq < 0) {
+        line.name = UpToZero(trimmed);
         return;
     }
-    const qsizetype eq = line.text.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return;
-    line.kind = LineKind::Pair;
-    line.name = TrimBlanks(line.text.left(eq));
-    line.rawValue = line.text.mid(eq + 1);
+    line.hasValue = true;
+    line.name = UpToZero(TrimBlanks(trimmed.left(eq)));
+    line.value = UpToZero(TrimBlanks(trimmed.mid(eq + 1)));
 }
 
-Document Parse(QByteArray bytes)
+QList<Line> SplitLines(const QByteArray &bytes, qsizetype start)
 {
-    Document doc;
-    if (bytes.startsWith(Bom)) {
-        doc.bom = true;
-        bytes.remove(0, Bom.size());
-    }
-    // Every byte of a line feed or "=" is itself in both encodings, so deciding once for
-    // the file and decoding line by line gives the same text as decoding the whole.
-    doc.utf8 = IsValidUtf8(bytes);
-    qsizetype start = 0;
+    QList<Line> lines;
     while (start < bytes.size()) {
+        qsizetype stop = start;
+        while (stop < bytes.size() && bytes.at(stop) != '\n' && bytes.at(stop) != '\r')
+            ++stop;
         Line line;
-        const qsizetype lf = bytes.indexOf('\n', start);
-        qsizetype stop = lf < 0 ? bytes.size() : lf;
-        if (lf >= 0) {
-            if (stop > start && bytes.at(stop - 1) == '\r') {
-                --stop;
-                line.end = QByteArrayLiteral("\r\n");
-            } else {
-                line.end = QByteArrayLiteral("\n");
-            }
-        }
         line.bytes = bytes.mid(start, stop - start);
-        line.text = doc.utf8 ? QString::fromUtf8(line.bytes) : Decode1252(line.bytes);
-        Classify(line);
-        doc.lines.append(std::move(line));
-        start = lf < 0 ? bytes.size() : lf + 1;
-    }
-    return doc;
-}
-
-bool SameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// A missing or unreadable file reads as empty.
-Document Load(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Document();
-    return Parse(file.readAll());
-}
-
-bool FindRawValue(const Document &doc, const QString &section, const QString &key, QString &raw)
-{
-    bool inSection = false;
-    for (const Line &line : doc.lines) {
-        if (line.kind == LineKind::Section)
-            inSection = SameName(line.name, section);
-        else if (inSection && line.kind == LineKind::Pair && SameName(line.name, key)) {
-            raw = line.rawValue;
-            return true;
+        if (stop < bytes.size()) {
+            const bool crlf = bytes.at(stop) == '\r' && stop + 1 < bytes.size()
+                && bytes.at(stop + 1) == '\n';
+            line.end = bytes.mid(stop, crlf ? 2 : 1);
         }
+        Classify(line);
+        start = stop + line.end.size();
+        lines.append(std::move(line));
     }
-    return false;
+    return lines;
 }
 
 bool ParseInteger(const QString &text, int &number)
@@ -263,14 +304,14 @@ bool ParseInteger(const QString &text, int &number)
 }
 
 // Names and values that would change the file's structure cannot be written.
-bool Writable(const QString &section, const QString &key, const QString &value)
+bool BreaksLine(const QString &text)
 {
-    const auto breaksLine = [](const QString &text) {
-        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-            || text.contains(QChar(0));
-    };
-    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
-        return false;
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QChar(0));
+}
+
+bool Writable(const QString &section, const QString &key)
+{
     if (section.contains(QLatin1Char(']')))
         return false;
     if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('['))
@@ -286,61 +327,17 @@ QByteArray DefaultLineEnd()
         : QByteArrayLiteral("\n");
 }
 
-QByteArray LineEndOf(const Document &doc)
+QString TrimmedName(const QString &name)
 {
-    for (const Line &line : doc.lines) {
-        if (!line.end.isEmpty())
-            return line.end;
-    }
-    return DefaultLineEnd();
-}
-
-// Encodes new text for the file. A file in Windows-1252 gets the text in 1252 when it
-// fits; otherwise the whole file moves to UTF-8 so that every line still reads back.
-QByteArray EncodeFor(Document &doc, const QString &text)
-{
-    if (!doc.utf8) {
-        QByteArray bytes;
-        if (Encode1252(text, bytes))
-            return bytes;
-        for (Line &line : doc.lines)
-            line.bytes = line.text.toUtf8();
-        doc.utf8 = true;
-    }
-    return text.toUtf8();
-}
-
-Line NewLine(Document &doc, const QString &text, const QByteArray &end)
-{
-    Line line;
-    line.text = text;
-    line.bytes = EncodeFor(doc, text);
-    line.end = end;
-    return line;
-}
-
-QByteArray Serialize(const Document &doc)
-{
-    QByteArray out;
-    if (doc.bom)
-        out += Bom;
-    for (const Line &line : doc.lines) {
-        out += line.bytes;
-        out += line.end;
-    }
-    return out;
-}
-
-// Replaces the file as a whole: a failure at any point leaves the old file untouched.
-bool Save(const QString &path, const Document &doc)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Serialize(doc);
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+    const qsizetype zero = name.indexOf(QChar(0));
+    const QString text = zero < 0 ? name : name.left(zero);
+    qsizetype start = 0;
+    qsizetype stop = text.size();
+    while (start < stop && IsBlankChar(text.at(start)))
+        ++start;
+    while (stop > start && IsBlankChar(text.at(stop - 1)))
+        --stop;
+    return text.mid(start, stop - start);
 }
 
 } // namespace
@@ -351,113 +348,261 @@ QString DecodeText(const QByteArray &bytes)
     return IsValidUtf8(body) ? QString::fromUtf8(body) : Decode1252(body);
 }
 
-TIniFile::TIniFile(const QString &path) : path_(path)
+TIniText::TIniText(const QByteArray &bytes)
 {
+    bom_ = bytes.startsWith(Bom);
+    const qsizetype start = bom_ ? Bom.size() : 0;
+    utf8_ = IsValidUtf8(QByteArray::fromRawData(bytes.constData() + start, bytes.size() - start));
+    lines_ = SplitLines(bytes, start);
 }
 
-QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+QByteArray TIniText::Bytes() const
 {
-    QString raw;
-    if (!FindRawValue(Load(path_), TrimBlanks(section), TrimBlanks(key), raw))
-        return def;
-    return CookedValue(raw);
+    QByteArray out;
+    if (bom_)
+        out += Bom;
+    for (const Line &line : lines_) {
+        out += line.bytes;
+        out += line.end;
+    }
+    return out;
 }
 
-int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+bool TIniText::Encode(const QString &text, QByteArray &bytes) const
 {
-    QString raw;
-    if (!FindRawValue(Load(path_), TrimBlanks(section), TrimBlanks(key), raw))
-        return def;
+    if (Utf8()) {
+        bytes = text.toUtf8();
+        return true;
+    }
+    return Encode1252(text, bytes);
+}
+
+QString TIniText::Decode(const QByteArray &bytes) const
+{
+    return Utf8() ? DecodeUtf8Cut(bytes) : Decode1252(bytes);
+}
+
+const Line *TIniText::Find(const QByteArray &section, const QByteArray &key) const
+{
+    // Lines before the first header are the section "".
+    bool inSection = section.isEmpty();
+    for (const Line &line : lines_) {
+        if (line.kind == Line::Section) {
+            if (inSection)
+                return nullptr;   // the first section of that name is over
+            inSection = SameName(line.name, section);
+        } else if (inSection && line.kind == Line::Key && SameName(line.name, key)) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<QByteArray> TIniText::Value(const QByteArray &section, const QByteArray &key) const
+{
+    const Line *line = Find(CallerName(section), CallerName(key));
+    if (!line || !line->hasValue)
+        return std::nullopt;
+    return CookedValue(line->value, bom_);
+}
+
+std::optional<QString> TIniText::Text(const QString &section, const QString &key) const
+{
+    QByteArray sectionName;
+    QByteArray keyName;
+    if (!Encode(TrimmedName(section), sectionName) || !Encode(TrimmedName(key), keyName))
+        return std::nullopt;   // a name this file cannot hold names nothing in it
+    const std::optional<QByteArray> value = Value(sectionName, keyName);
+    return value ? std::optional<QString>(Decode(*value)) : std::nullopt;
+}
+
+QString TIniText::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    return Text(section, key).value_or(def);
+}
+
+int TIniText::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    const std::optional<QString> text = Text(section, key);
     int number = def;
-    return ParseInteger(CookedValue(raw), number) ? number : def;
+    return (text && ParseInteger(*text, number)) ? number : def;
 }
 
-bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+bool TIniText::ReadBool(const QString &section, const QString &key, bool def) const
 {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+QList<QPair<QString, QString>> TIniText::ReadSectionLines(const QString &section) const
+{
+    QList<QPair<QString, QString>> pairs;
+    QByteArray wanted;
+    if (!Encode(TrimmedName(section), wanted))
+        return pairs;
+    bool inSection = wanted.isEmpty();
+    for (const Line &line : lines_) {
+        if (line.kind == Line::Section) {
+            if (inSection)
+                break;
+            inSection = SameName(line.name, wanted);
+        } else if (inSection && line.kind == Line::Key && line.hasValue && !line.comment) {
+            pairs.append(qMakePair(TrimmedControl(Decode(line.name)),
+                                   TrimmedControl(Decode(CookedValue(line.value, bom_)))));
+        }
+    }
+    return pairs;
+}
+
+bool TIniText::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    const QString sectionText = TrimmedName(section);
+    const QString keyText = TrimmedName(key);
+    if (BreaksLine(section) || BreaksLine(key) || BreaksLine(value)
+        || !Writable(sectionText, keyText))
+        return false;
+    const QString stored = StoredValue(value);
+
+    // A file in Windows-1252 takes new text in 1252 when it fits; otherwise the whole
+    // file moves to UTF-8 so that every line still reads back.
+    QByteArray probe;
+    if (!Utf8() && !(Encode1252(sectionText, probe) && Encode1252(keyText, probe)
+                     && Encode1252(stored, probe))) {
+        QByteArray moved;
+        for (const Line &line : lines_)
+            moved += Decode1252(line.bytes).toUtf8() + line.end;
+        *this = TIniText(moved);
+    }
+    QByteArray sectionName;
+    QByteArray keyName;
+    QByteArray storedBytes;
+    Encode(sectionText, sectionName);
+    Encode(keyText, keyName);
+    Encode(stored, storedBytes);
+
+    QByteArray lineEnd = DefaultLineEnd();
+    for (const Line &line : lines_) {
+        if (!line.end.isEmpty()) {
+            lineEnd = line.end;
+            break;
+        }
+    }
+
+    // The first section of that name: lines [begin, end); none before the first header
+    // for the section "".
+    qsizetype begin = sectionName.isEmpty() ? 0 : -1;
+    if (begin < 0) {
+        for (qsizetype i = 0; i < lines_.size() && begin < 0; ++i) {
+            if (lines_[i].kind == Line::Section && SameName(lines_[i].name, sectionName))
+                begin = i + 1;
+        }
+    }
+    const QByteArray pairBytes = keyName + '=' + storedBytes;
+    const auto newLine = [&](const QByteArray &bytes) {
+        Line line;
+        line.bytes = bytes;
+        line.end = lineEnd;
+        Classify(line);
+        return line;
+    };
+
+    if (begin < 0) {
+        if (!lines_.isEmpty()) {
+            Line &last = lines_.last();
+            if (last.end.isEmpty())
+                last.end = lineEnd;
+            if (last.kind != Line::Blank)
+                lines_.append(newLine(QByteArray()));
+        }
+        lines_.append(newLine('[' + sectionName + ']'));
+        lines_.append(newLine(pairBytes));
+        return true;
+    }
+
+    qsizetype lastPair = -1;
+    for (qsizetype i = begin; i < lines_.size() && lines_[i].kind != Line::Section; ++i) {
+        Line &line = lines_[i];
+        if (line.kind != Line::Key)
+            continue;
+        if (SameName(line.name, keyName)) {
+            // The key keeps its spelling and blanks; only what follows "=" changes.
+            const qsizetype eq = line.bytes.indexOf('=');
+            QByteArray head = eq >= 0 ? line.bytes.left(eq + 1) : line.bytes;
+            if (eq < 0) {
+                while (!head.isEmpty() && IsBlank(head.back()))
+                    head.chop(1);
+                head += '=';
+            }
+            line.bytes = head + storedBytes;
+            const QByteArray end = line.end;
+            line = newLine(line.bytes);
+            line.end = end;
+            return true;
+        }
+        if (line.hasValue && !line.comment)
+            lastPair = i;
+    }
+
+    const qsizetype after = lastPair >= 0 ? lastPair : begin - 1;
+    if (after >= 0 && lines_[after].end.isEmpty())
+        lines_[after].end = lineEnd;
+    lines_.insert(after + 1, newLine(pairBytes));
+    return true;
+}
+
+TIniFile::TIniFile(const QString &path) : path_(path)
+{
+}
+
+TIniText TIniFile::Load() const
+{
+    QByteArray bytes;
+    return PlainFile::Read(path_, bytes) == PlainFile::ReadResult::Read ? TIniText(bytes)
+                                                                        : TIniText();
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    return Load().ReadString(section, key, def);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    return Load().ReadInteger(section, key, def);
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return Load().ReadBool(section, key, def);
+}
+
 QList<QPair<QString, QString>> TIniFile::ReadSectionLines(const QString &section) const
 {
-    const Document doc = Load(path_);
-    const QString wanted = TrimBlanks(section);
-    QList<QPair<QString, QString>> lines;
-    bool inSection = false;
-    for (const Line &line : doc.lines) {
-        if (line.kind == LineKind::Section)
-            inSection = SameName(line.name, wanted);
-        else if (inSection && line.kind == LineKind::Pair)
-            lines.append(qMakePair(Trimmed(line.name, IsBlankOrControl),
-                                   Trimmed(CookedValue(line.rawValue), IsBlankOrControl)));
+    return Load().ReadSectionLines(section);
+}
+
+bool TIniFile::WriteStrings(const QString &section, const QList<QPair<QString, QString>> &pairs)
+{
+    QByteArray bytes;
+    switch (PlainFile::Read(path_, bytes)) {
+    case PlainFile::ReadResult::Read:
+    case PlainFile::ReadResult::Missing:
+        break;
+    case PlainFile::ReadResult::Refused:
+        return false;   // its lines could not be kept
     }
-    return lines;
+    for (const auto &pair : pairs) {
+        TIniText text(bytes);
+        if (!text.WriteString(section, pair.first, pair.second))
+            return false;
+        // Parsed anew from the bytes, as the next single write would find the file.
+        bytes = text.Bytes();
+    }
+    return PlainFile::Replace(path_, bytes);
 }
 
 bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    const QString sectionName = TrimBlanks(section);
-    const QString keyName = TrimBlanks(key);
-    if (!Writable(sectionName, keyName, value))
-        return false;
-
-    Document doc;
-    if (QFileInfo::exists(path_)) {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        doc = Parse(bytes);
-    }
-    const QByteArray lineEnd = LineEndOf(doc);
-    const QString stored = StoredValue(value);
-
-    qsizetype sectionAt = -1;   // header of the first section of that name
-    qsizetype lastPairAt = -1;  // last pair of that first section
-    bool inSection = false;
-    bool inFirst = false;
-    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        Line &line = doc.lines[i];
-        if (line.kind == LineKind::Section) {
-            inSection = SameName(line.name, sectionName);
-            inFirst = inSection && sectionAt < 0;
-            if (inFirst)
-                sectionAt = i;
-            continue;
-        }
-        if (!inSection || line.kind != LineKind::Pair)
-            continue;
-        if (SameName(line.name, keyName)) {
-            // The key keeps its spelling and blanks; only what follows "=" changes.
-            const QByteArray tail = EncodeFor(doc, stored);
-            line.bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + tail;
-            line.text = line.text.left(line.text.indexOf(QLatin1Char('=')) + 1) + stored;
-            return Save(path_, doc);
-        }
-        if (inFirst)
-            lastPairAt = i;
-    }
-
-    const QString pairText = keyName + QLatin1Char('=') + stored;
-    if (sectionAt >= 0) {
-        const qsizetype after = lastPairAt >= 0 ? lastPairAt : sectionAt;
-        if (doc.lines[after].end.isEmpty())
-            doc.lines[after].end = lineEnd;
-        doc.lines.insert(after + 1, NewLine(doc, pairText, lineEnd));
-    } else {
-        if (!doc.lines.isEmpty()) {
-            Line &last = doc.lines.last();
-            if (last.end.isEmpty())
-                last.end = lineEnd;
-            if (!TrimBlanks(last.text).isEmpty())
-                doc.lines.append(NewLine(doc, QString(), lineEnd));
-        }
-        doc.lines.append(NewLine(doc, QLatin1Char('[') + sectionName + QLatin1Char(']'), lineEnd));
-        doc.lines.append(NewLine(doc, pairText, lineEnd));
-    }
-
-    return Save(path_, doc);
+    return WriteStrings(section, {qMakePair(key, value)});
 }
 
 bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)

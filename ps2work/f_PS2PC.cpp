@@ -484,21 +484,32 @@ void TfPS2PC::pb_readtocClick()
     l_hddspace->setText(SpaceText());
 
     lv_toc->clear();
+    // The rows are made apart from the list and handed over in one go: the list then
+    // lays itself out once, not once per row.
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(qMin(int(count), int(table.size())));
     for (int i = 0; i < count && i < int(table.size()); ++i) {
         TTesk_Toc &record = table[i];
-        auto *item = new QTreeWidgetItem(lv_toc);
-        const QStringList texts = {record.ImageName, record.StartupId, record.MediaType,
-                                   record.SizeGb};
-        for (int column = 0; column < int(texts.size()); ++column)
-            item->setText(column, texts[column]);
-        for (int d = 1; d <= 8; ++d)
-            item->setText(3 + d, record.Mode(d));
+        auto *item = new QTreeWidgetItem;
+        const QString *texts[] = {&record.ImageName, &record.StartupId, &record.MediaType,
+                                  &record.SizeGb};
+        for (int column = 0; column < 4; ++column)
+            item->setText(column, *texts[column]);
+        // An empty column reads as empty text anyway; a long list holds mostly those.
+        for (int d = 1; d <= 8; ++d) {
+            if (!record.Mode(d).isEmpty())
+                item->setText(3 + d, record.Mode(d));
+        }
         item->setData(0, RawNameRole,
                       i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        for (int column = 4; column <= 6; ++column)
-            item->setTextAlignment(column, Qt::AlignCenter);
+        for (int column = 4; column <= 6; ++column) {
+            if (!item->text(column).isEmpty())
+                item->setTextAlignment(column, Qt::AlignCenter);
+        }
+        rows << item;
     }
+    lv_toc->addTopLevelItems(rows);
     lv_toc->sortItems(0, Qt::AscendingOrder);
 
     if (count <= 0)

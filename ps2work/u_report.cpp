@@ -69,11 +69,14 @@ QFont ArialFont(int points, bool bold)
 }
 
 // Paints in millimetres on a device whose origin is the top left of the printable area.
+// Printers of, say, 1200 x 600 dpi are common: the horizontal axis is scaled to the
+// vertical one, so positions, text and pictures keep their size along both axes.
 class TBandPainter {
 public:
     TBandPainter(QPainter &painter, const QPaintDevice &device)
         : painter_(painter), perMm_(device.logicalDpiY() / 25.4)
     {
+        painter_.scale(double(device.logicalDpiX()) / device.logicalDpiY(), 1.0);
     }
 
     double Px(double mm) const { return mm * perMm_; }
@@ -183,12 +186,27 @@ int TfReport::Print(QPagedPaintDevice *device)
     // layout: the bands then stand from its printable area's corner, and the list still
     // prints rather than nothing.
     device->setPageLayout(ReportLayout());
-    QPainter painter;
-    if (!painter.begin(device))
+    return PaintPages(*device, device->pageLayout().paintRect(QPageLayout::Millimeter).height(),
+                      [device] { return device->newPage(); });
+}
+
+int TfReport::PrintPage(QPaintDevice *device)
+{
+    if (!device)
         return 0;
-    TBandPainter band(painter, *device);
-    const double footerTop =
-        device->pageLayout().paintRect(QPageLayout::Millimeter).height() - FooterHeight;
+    const double heightMm = device->heightMM() > 0 ? device->height() * 25.4 / device->logicalDpiY()
+                                                   : 0;
+    return PaintPages(*device, heightMm, [] { return false; });
+}
+
+int TfReport::PaintPages(QPaintDevice &device, double pageHeightMm,
+                         const std::function<bool()> &newPage)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    TBandPainter band(painter, device);
+    const double footerTop = pageHeightMm - FooterHeight;
 
     int pages = 1;
     PaintHeader(band);
@@ -198,7 +216,12 @@ int TfReport::Print(QPagedPaintDevice *device)
     while (more) {
         if (top + DetailHeight > footerTop) {
             PaintFooter(band, footerTop, *this);
-            device->newPage();
+            if (!newPage()) {
+                // A device of one page: the rows that did not fit wait for the next pass.
+                RowIndex = 0;
+                painter.end();
+                return pages;
+            }
             ++pages;
             PaintHeader(band);
             top = HeaderHeight;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -56,6 +57,10 @@ public:
     // header, detail rows and footer per page, taking rows from RowIndex on.
     // Returns the number of pages, 0 when the device could not be painted on.
     int Print(QPagedPaintDevice *device);
+    // The first page alone on a device without pages, such as an image, whose whole area
+    // is the printable area; rows that do not fit are left out. Returns 1, or 0 when the
+    // device could not be painted on.
+    int PrintPage(QPaintDevice *device);
 
     // Opens the preview, from which the user prints; returns when it is closed.
     // Goes through the preview hook, so tests never open a real dialog.
@@ -67,6 +72,9 @@ public:
     static void SetPreviewHook(PreviewHook hook);
 
 private:
+    int PaintPages(QPaintDevice &device, double pageHeightMm,
+                   const std::function<bool()> &newPage);
+
     TReportSource source_;
 };
 

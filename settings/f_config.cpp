@@ -142,6 +142,9 @@ void TfConfig::BuildControls()
     rb_tesk_release->SetItemIndex(0);
 
     pb_save->setToolTip(QStringLiteral("Save Settings"));
+    // No default button: Enter in a field must not save and close the window.
+    pb_save->setAutoDefault(false);
+    pb_save->setDefault(false);
     PlaceSaveButton();
     connect(pb_save, &QPushButton::clicked, this, &TfConfig::pb_saveClick);
 }
@@ -176,7 +179,10 @@ void TfConfig::LoadControls()
     df_iso->SetText(Settings::IsoPathOr(ini, Paths::ProgramFolder()));
     // Matched as the language list matches names: without regard to case.
     cmb_lang->setCurrentIndex(cmb_lang->findText(Settings::Lang(ini), Qt::MatchFixedString));
+    // A stored release that names no item shows the default, so Save stores 0, not -1.
     rb_tesk_release->SetItemIndex(Settings::Release(ini));
+    if (rb_tesk_release->ItemIndex() < 0)
+        rb_tesk_release->SetItemIndex(0);
     df_teskconf->setText(Settings::ToolConfigPath(ini));
     cb_128limit->setChecked(Settings::Limit28Bit(ini));
     cb_aspi->setChecked(Settings::Aspi(ini));
@@ -235,20 +241,21 @@ void TfConfig::pb_saveClick()
     // write below fails and says so.
     Paths::MakeSettingsFolder();
     TIniFile ini = Settings::Open();
-    const QString section = QString::fromLatin1(Settings::Section);
-    // Every key is tried, in this order; a settings file that takes none of them must
-    // not pass for saved.
-    bool stored = true;
-    stored &= ini.WriteString(section, QStringLiteral("IP"), df_ps2ip->text());
-    stored &= ini.WriteString(section, QStringLiteral("ISOPATH"), df_iso->Text());
-    stored &= ini.WriteString(section, QStringLiteral("LANG"), cmb_lang->currentText());
-    stored &= ini.WriteInteger(section, QStringLiteral("RELEASE"), rb_tesk_release->ItemIndex());
-    stored &= ini.WriteBool(section, QStringLiteral("28bit"), cb_128limit->isChecked());
-    stored &= ini.WriteBool(section, QStringLiteral("ASPI"), cb_aspi->isChecked());
-    stored &= ini.WriteBool(section, QStringLiteral("TOXIC"), cb_toxicpartition->isChecked());
-    stored &= ini.WriteBool(section, QStringLiteral("COMPRESS"), cb_comress->isChecked());
+    // All keys in one replacement of the file, in this order: a program ended during
+    // the save leaves the old settings or the new, never a mix.
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    QList<QPair<QString, QString>> keys{
+        {QStringLiteral("IP"), df_ps2ip->text()},
+        {QStringLiteral("ISOPATH"), df_iso->Text()},
+        {QStringLiteral("LANG"), cmb_lang->currentText()},
+        {QStringLiteral("RELEASE"), QString::number(rb_tesk_release->ItemIndex())},
+        {QStringLiteral("28bit"), flag(cb_128limit->isChecked())},
+        {QStringLiteral("ASPI"), flag(cb_aspi->isChecked())},
+        {QStringLiteral("TOXIC"), flag(cb_toxicpartition->isChecked())},
+        {QStringLiteral("COMPRESS"), flag(cb_comress->isChecked())}};
     if (df_tool->Text().trimmed() != toolShown_)
-        stored &= ini.WriteString(section, QStringLiteral("TOOL"), df_tool->Text().trimmed());
+        keys.append({QStringLiteral("TOOL"), df_tool->Text().trimmed()});
+    const bool stored = ini.WriteStrings(QString::fromLatin1(Settings::Section), keys);
     if (!stored) {
         WriteFailed(ini.FileName());
         return;
@@ -260,7 +267,7 @@ void TfConfig::pb_saveClick()
         main->Release = rb_tesk_release->ItemIndex();
         main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
     }
-    // Each key was written through to the file already: nothing is left to flush.
+    // The keys are in the file already: nothing is left to flush.
     emit LanguageSaved();
     ChangeLang();
     accept();

@@ -1,10 +1,10 @@
 #include "u_settings.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 
 #include "inifile.h"
 #include "paths.h"
+#include "plainfile.h"
 
 namespace Settings {
 
@@ -127,17 +127,9 @@ QByteArray ToolConfigText(const TToolConfig &config, const QString &discDatabase
 
 bool WriteToolConfig(const QString &path, const TToolConfig &config)
 {
-    // QSaveFile refuses a folder in the file's place and an existing file without the
-    // right to write, and replaces the file only once all of it is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = ToolConfigText(config);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Checked to the last byte: a full disk must not leave a cut file that passes for
+    // written.
+    return PlainFile::Replace(path, ToolConfigText(config));
 }
 
 } // namespace Settings

@@ -46,7 +46,8 @@ QByteArray ToolConfigText(const TToolConfig &config);
 // The same naming another disc database path.
 QByteArray ToolConfigText(const TToolConfig &config, const QString &discDatabase);
 // Replaces the whole file atomically; false (and the file as it was) when it cannot be
-// written: no such folder, a folder in its place, or a file without the right to write.
+// written: no such folder, a folder or another non-plain file in its place, a file
+// without the right to write, or a full disk.
 bool WriteToolConfig(const QString &path, const TToolConfig &config);
 
 } // namespace Settings

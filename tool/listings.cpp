@@ -54,21 +54,30 @@ void TeskToc(const Args &args)
     if (args.size() != 2)
         Usage("tesk_toc TARGET");
     const Disk disk = Disk::OpenFormatted(ParseDiskTarget(args[1]));
+    // One pass over the records, printed in blocks as they come: a long list neither
+    // waits for its end nor is held whole.
+    constexpr size_t kBlock = 64 * 1024;
     std::string out = "type     size flags           startup      name\n";
-    for (const ImageRecord &image : disk.Images()) {
+    uint64_t usedMb = 0;
+    disk.ForEachImage([&](const ImageRecord &image) {
         // Columns: type 1-3, size ending at 13, flags 15-30, startup 31-41, name from 44.
-        std::string line = image.media == "DVD" ? "DVD" : "CD ";
-        line += ' ';
-        line += PadLeft(std::to_string((image.bytes + 1023) / 1024) + "KB", 9);
-        line += ' ';
-        line += PadRight(FlagText(image.flags), 16);
-        line += PadRight(image.startup.substr(0, kStartupColumns), kStartupColumns);
-        line += "  ";
-        line += image.name;
-        out += line + "\n";
-    }
-    out += "total " + std::to_string(disk.capacityMb()) + "MB, used " + std::to_string(disk.UsedMb()) +
-           "MB, available " + std::to_string(disk.FreeMb()) + "MB\n";
+        out += image.media == "DVD" ? "DVD" : "CD ";
+        out += ' ';
+        out += PadLeft(std::to_string((image.bytes + 1023) / 1024) + "KB", 9);
+        out += ' ';
+        out += PadRight(FlagText(image.flags), 16);
+        out += PadRight(image.startup.substr(0, kStartupColumns), kStartupColumns);
+        out += "  ";
+        out += image.name;
+        out += '\n';
+        usedMb += image.Megabytes();
+        if (out.size() >= kBlock) {
+            PrintOut(out);
+            out.clear();
+        }
+    });
+    out += "total " + std::to_string(disk.capacityMb()) + "MB, used " + std::to_string(usedMb) +
+           "MB, available " + std::to_string(disk.FreeMb(usedMb)) + "MB\n";
     PrintOut(out);
 }
 
@@ -79,13 +88,17 @@ void Query(const Args &args)
     std::string out;
     for (const Disk &disk : AttachedDisks()) {
         const std::string size = "[" + std::to_string(disk.capacityMb()) + "MB]";
-        if (disk.formatted())
+        if (disk.formatted()) {
+            const std::vector<ImageRecord> images = disk.Images();
+            uint64_t usedMb = 0;
+            for (const ImageRecord &image : images)
+                usedMb += image.Megabytes();
             out += "\t" + disk.target().text + "  " + size + ", formatted Playstation 2 HDD, " +
-                   std::to_string(disk.Images().size()) +
-                   (disk.Images().size() == 1 ? " image, " : " images, ") + std::to_string(disk.FreeMb()) +
-                   "MB free\n";
-        else
+                   std::to_string(images.size()) + (images.size() == 1 ? " image, " : " images, ") +
+                   std::to_string(disk.FreeMb(usedMb)) + "MB free\n";
+        } else {
             out += "\t" + disk.target().text + "  " + size + " PC disk, not formatted for Playstation 2\n";
+        }
     }
     for (const Drive &drive : Drive::All())
         out += "\t" + drive.target().text + "  " +

@@ -116,29 +116,37 @@ void Disk::Save() const
     WriteKeyValues(dir_ / "disk.conf", values);
 }
 
-std::vector<ImageRecord> Disk::Images() const
+void Disk::ForEachImage(const std::function<void(const ImageRecord &)> &visit) const
 {
-    std::vector<ImageRecord> images;
+    // Only the file stems are gathered and sorted; each record is read when its turn comes.
+    std::vector<std::string> ids;
     std::error_code error;
     for (fs::directory_iterator it(ImagesDir(), error), end; !error && it != end; it.increment(error)) {
         const fs::path &path = it->path();
-        if (path.extension() != ".meta")
-            continue;
-        KeyValues values = ReadKeyValues(path);
+        if (path.extension() == ".meta")
+            ids.push_back(path.stem().string());
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const std::string &id : ids) {
+        KeyValues values = ReadKeyValues(MetaPath(id));
         ImageRecord record;
-        record.id = path.stem().string();
+        record.id = id;
         unsigned long long bytes = 0;
         if (!HexDecode(values["name"], record.name) || record.name.empty() ||
             !ParseUnsigned(values["bytes"], bytes) || !ParseFlagDigits(values["flags"]))
-            continue; // not one of ours: ignore it rather than list garbage
+            continue; // not one of ours (or gone since the folder was read): ignore it
         record.bytes = bytes;
         record.media = values["media"] == "DVD" ? "DVD" : "CD";
         record.startup = values["startup"];
         record.flags = values["flags"];
-        images.push_back(std::move(record));
+        visit(record);
     }
-    std::sort(images.begin(), images.end(),
-              [](const ImageRecord &a, const ImageRecord &b) { return a.id < b.id; });
+}
+
+std::vector<ImageRecord> Disk::Images() const
+{
+    std::vector<ImageRecord> images;
+    ForEachImage([&images](const ImageRecord &record) { images.push_back(record); });
     return images;
 }
 
@@ -158,11 +166,9 @@ uint64_t Disk::UsedMb() const
     return used;
 }
 
-uint64_t Disk::FreeMb() const
-{
-    const uint64_t used = UsedMb();
-    return used >= capacityMb_ ? 0 : capacityMb_ - used;
-}
+uint64_t Disk::FreeMb() const { return FreeMb(UsedMb()); }
+
+uint64_t Disk::FreeMb(uint64_t usedMb) const { return usedMb >= capacityMb_ ? 0 : capacityMb_ - usedMb; }
 
 std::string Disk::NewId() const
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,9 +59,14 @@ public:
     void Save() const;
 
     std::vector<ImageRecord> Images() const;
+    // The images in the order Images() gives, each read once and handed on at once, so
+    // a listing needs no room for all of them.
+    void ForEachImage(const std::function<void(const ImageRecord &)> &visit) const;
     std::optional<ImageRecord> Find(const std::string &name) const;
     uint64_t UsedMb() const;
     uint64_t FreeMb() const;
+    // The free space when the images take usedMb.
+    uint64_t FreeMb(uint64_t usedMb) const;
 
     // A fresh file stem for a new image.
     std::string NewId() const;

@@ -1,9 +1,11 @@
 // A stand-in for the tool whose behaviour the tests choose through its arguments:
 //   exit N      ends with status N, printing nothing
+//   signal N    ends by signal N, where the system has signals
 //   zero        writes "x", a zero byte, "y" and a line feed
 //   bytes N     writes N bytes of the pattern "0123456789" in one burst
 //   sleep MS    prints nothing for MS milliseconds, then ends with 0
 //   anything else: writes every argument, each ended by a zero byte, and ends with 0
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,12 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "exit") == 0)
         return std::atoi(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "signal") == 0) {
+        const int number = std::atoi(argv[2]);
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        return 1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "zero") == 0) {
         std::fwrite("x\0y\n", 1, 4, stdout);
         return 0;

@@ -39,15 +39,26 @@ private slots:
         QTest::newRow("1") << QByteArray("exit 1") << ip << true << unknown << true;
         QTest::newRow("2") << QByteArray("exit 2") << ip << true
                            << QStringLiteral("Out of Memory") << true;
-        QTest::newRow("3") << QByteArray("exit 3") << ip << true << unknown << true;
-        QTest::newRow("100") << QByteArray("exit 100") << ip << true << unknown << true;
+        // A status the table does not list keeps its text and shows its number.
+        QTest::newRow("3") << QByteArray("exit 3") << ip << true
+                           << unknown + QStringLiteral("\r(exit status 3)") << true;
+        QTest::newRow("100") << QByteArray("exit 100") << ip << true
+                             << unknown + QStringLiteral("\r(exit status 100)") << true;
         QTest::newRow("101") << QByteArray("exit 101") << ip << true
                              << QStringLiteral("192.168.0.10: not a PlayStation 2 HDD.") << true;
         QTest::newRow("101 local") << QByteArray("exit 101") << QByteArray("hdd1:") << true
                                    << QStringLiteral("hdd1:: not a PlayStation 2 HDD.") << true;
         QTest::newRow("106") << QByteArray("exit 106") << ip << true
                              << QStringLiteral("192.168.0.10: not enough free space.") << true;
-        QTest::newRow("127") << QByteArray("exit 127") << ip << true << unknown << true;
+        QTest::newRow("127") << QByteArray("exit 127") << ip << true
+                             << unknown + QStringLiteral("\r(exit status 127)") << true;
+#if !defined(_WIN32)
+        QTest::newRow("ended by signal") << QByteArray("signal 9") << ip << true
+                                         << unknown + QStringLiteral("\rThe tool was ended by signal 9")
+                                         << true;
+        QTest::newRow("own status 200") << QByteArray("exit 200") << ip << true
+                                        << unknown + QStringLiteral("\r(exit status 200)") << true;
+#endif
     }
 
     void runReportsExitStatus()
@@ -75,6 +86,24 @@ private slots:
         QCOMPARE(box.kind, Dialogs::Kind::Error);
         QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
         QCOMPARE(box.text, kHeading + message);
+    }
+
+    // A tool file that is there but cannot be started: the box says which file.
+    void toolThatCannotStartIsNamed()
+    {
+        TestEnv::ProgramFolder program(false);
+        QVERIFY(FakeTool::InstallInto(program.Folder()));
+        const QString path = QDir(program.Folder()).filePath(FakeTool::FileName());
+        QVERIFY(TestEnv::WriteAll(path, "no program at all\n"));
+        Dialogs::Recorder recorder;
+        auto tesk = TTesk::Create("192.168.0.10", true, nullptr, 0, program.Folder());
+
+        QVERIFY(!tesk->Run("exit 0"));
+        QCOMPARE(recorder.Records().size(), 1);
+        QCOMPARE(recorder.Records().first().text,
+                 kHeading + QStringLiteral("Unknown Error\rThe tool could not be started: ")
+                     + QDir::toNativeSeparators(QString::fromLocal8Bit(tesk->ToolFolder)
+                                                + FakeTool::FileName()));
     }
 
     void createRecordsItselfInTheHost()
@@ -121,7 +150,10 @@ private slots:
         QCOMPARE(ran, false);
         QCOMPARE(ToolOutput, QByteArray());
         QCOMPARE(recorder.Records().size(), 1);
-        QCOMPARE(recorder.Records().first().text, kHeading + QStringLiteral("Unknown Error"));
+        // The box says where the tool was looked for: the folder asked for is unusable.
+        QCOMPARE(recorder.Records().first().text,
+                 kHeading + QStringLiteral("Unknown Error\rThe tool could not be started: ")
+                     + QDir::toNativeSeparators(Paths::ProgramFolder() + FakeTool::FileName()));
     }
 
     void outputGoesToTheNewestWindow()

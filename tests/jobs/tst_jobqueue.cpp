@@ -409,8 +409,9 @@ private slots:
         QVERIFY(!Status().QueueMode);
         QCOMPARE(Status().JobCount, 0);
         QCOMPARE(fx_.dialogs->Records().size(), 1);
-        QCOMPARE(fx_.dialogs->Records().first().text,
-                 QStringLiteral("Garvo Client reports an error:\r\rUnknown Error"));
+        QVERIFY(fx_.dialogs->Records().first().text.startsWith(
+            QStringLiteral("Garvo Client reports an error:\r\rUnknown Error\r"
+                           "The tool could not be started: ")));
         QCOMPARE(fx_.shutdown->Calls(), pc ? 1 : 0);
         // The boxes keep their state for the next opening.
         QCOMPARE(Queue().cb_shutdown_ps2->isChecked(), ps2);

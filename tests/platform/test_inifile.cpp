@@ -5,10 +5,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "inifile.h"
+#include "plainfile.h"
 #include "testenv.h"
+#include "writefailure.h"
 
 using Pairs = QList<QPair<QString, QString>>;
 
@@ -26,6 +36,32 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs work on a thread of its own and tells whether it ended in time; a read that
+// blocks fails the test instead of hanging it. unblock() is called on a late one.
+template <typename Work>
+bool EndsInTime(Work work, const std::function<void()> &unblock)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread([work, done] {
+        work();
+        done->set_value();
+    }).detach();
+    if (ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return true;
+    unblock();
+    ended.wait_for(std::chrono::seconds(10));
+    return false;
+}
+
+// The eight settings as a save stores them, in its order.
+QList<QPair<QString, QString>> EightKeys(const QString &tag)
+{
+    return {{"IP", "10.0.0." + tag},      {"ISOPATH", "/iso/" + tag}, {"LANG", "LANG" + tag},
+            {"RELEASE", tag.right(1)},    {"28bit", tag.right(1)},    {"ASPI", tag.right(1)},
+            {"TOXIC", tag.right(1)},      {"COMPRESS", tag.right(1)}};
 }
 
 } // namespace
@@ -54,6 +90,18 @@ private slots:
     void refusedWriteLeavesFile();
     void unwritablePlaceLeavesOldFile();
     void readOnlyFolderLeavesOldFile();
+    void fullDiskLeavesOldFile();
+
+    void windowsAnswers_data();
+    void windowsAnswers();
+    void hostileFiles_data();
+    void hostileFiles();
+    void linkedFileIsReplacedThroughTheLink();
+    void manyKeysLikeSingleWrites_data();
+    void manyKeysLikeSingleWrites();
+    void refusedKeyStopsTheWholeSave();
+    void staleTemporaryFileIsTakenOver();
+    void killedSaveLeavesOldOrNewFile();
 
 private:
     QString Path(const QString &name) const { return QDir(dir_->path()).filePath(name); }
@@ -92,9 +140,19 @@ void TestIniFile::readString_data()
     QTest::newRow("missing section") << QByteArray("[T]\nk=1\n") << "S" << "k" << def;
     QTest::newRow("key of the next section") << QByteArray("[S]\n[T]\nk=1\n") << "S" << "k" << def;
     QTest::newRow("pairs before any section") << QByteArray("k=1\n[S]\n") << "S" << "k" << def;
-    QTest::newRow("section repeated later") << QByteArray("[S]\na=1\n[T]\nk=0\n[s]\nk=2\n") << "S" << "k" << "2";
+    QTest::newRow("pairs before any section are section \"\"") << QByteArray("k=1\n[S]\nk=2\n") << "" << "k" << "1";
+    QTest::newRow("only the first of two equal sections counts") << QByteArray("[S]\na=1\n[T]\nk=0\n[s]\nk=2\n") << "S" << "k" << def;
+    QTest::newRow("the first of two equal sections") << QByteArray("[S]\na=1\n[s]\na=2\n") << "s" << "a" << "1";
     QTest::newRow("comment line is no key") << QByteArray("[S]\n;k=commented\n  ; k=too\nk=real\n") << "S" << "k" << "real";
-    QTest::newRow("line without = ignored") << QByteArray("[S]\nk\nk=v\n") << "S" << "k" << "v";
+    QTest::newRow("line without = elsewhere") << QByteArray("[S]\nother\nk=v\n") << "S" << "k" << "v";
+    QTest::newRow("key without = has no value and hides a later one") << QByteArray("[S]\nk\nk=v\n") << "S" << "k" << def;
+    QTest::newRow("lone CR ends a line") << QByteArray("[S]\rk=v\rn=w") << "S" << "k" << "v";
+    QTest::newRow("VT, FF and ^Z are blanks") << QByteArray("[S]\n\x0b k\x1a=\x0c v \x1a\x0b\n") << "S" << "k" << "v";
+    QTest::newRow("other control characters are not") << QByteArray("[S]\nk=\x01v\x1f\n") << "S" << "k" << "\x01v\x1f";
+    QTest::newRow("zero byte ends the value") << QByteArray("[S]\nk=a\0b\n", 10) << "S" << "k" << "a";
+    QTest::newRow("zero byte before the closing quote") << QByteArray("[S]\nk=\"a\0b\"\n", 12) << "S" << "k" << "\"a";
+    QTest::newRow("3000 UTF-8 bytes cut at 2047 bytes") << QByteArray("[S]\nk=" + QString(1500, QChar(0xE9)).toUtf8() + "\n") << "S" << "k" << QString(1023, QChar(0xE9));
+    QTest::newRow("cut first, then unquoted") << QByteArray("[S]\nk=\"" + QByteArray(2047, 'a') + "\"\n") << "S" << "k" << QString(2046, QLatin1Char('a'));
     QTest::newRow("header without ] ignored") << QByteArray("[S]\n[broken\nk=v\n") << "S" << "k" << "v";
     QTest::newRow("text after the header") << QByteArray("[S] ; note\nk=v\n") << "S" << "k" << "v";
     QTest::newRow("CR LF lines") << QByteArray("[S]\r\nk=v\r\nn=w\r\n") << "S" << "k" << "v";
@@ -102,7 +160,8 @@ void TestIniFile::readString_data()
     QTest::newRow("byte order mark skipped") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << "S" << "k" << "v";
     QTest::newRow("UTF-8 value") << QByteArray("[S]\nk=Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n") << "S" << "k" << QString::fromUtf8("Größe €");
     QTest::newRow("Windows-1252 fallback") << QByteArray("[S]\nk=Gr\xF6\xDF" "e \x80\n") << "S" << "k" << QString::fromUtf8("Größe €");
-    QTest::newRow("1252 in a key") << QByteArray("[S]\nGr\xF6\xDF" "e=1\n") << "S" << QString::fromUtf8("GRÖßE") << "1";
+    QTest::newRow("1252 in a key") << QByteArray("[S]\nGr\xF6\xDF" "e=1\n") << "S" << QString::fromUtf8("GRößE") << "1";
+    QTest::newRow("non-ASCII letters keep their case") << QByteArray("[S]\nGr\xF6\xDF" "e=1\n") << "S" << QString::fromUtf8("GRÖßE") << def;
 }
 
 void TestIniFile::readString()
@@ -164,8 +223,8 @@ void TestIniFile::readSectionLines()
                        "pb_late=Later\r\n"));
     const TIniFile ini(Path("lang.ini"));
     const Pairs expected{{"pb_cdgo", "Start Job"}, {"pb_close", "Close"}, {"caption", "a=b"},
-                         {"pb_cdgo", "second"},    {"pb_empty", ""},      {"pb_quoted", "&Read TOC"},
-                         {"pb_late", "Later"}};
+                         {"pb_cdgo", "second"},    {"pb_empty", ""},      {"pb_quoted", "&Read TOC"}};
+    // The later "[buttons]" is a second section of that name: it does not count.
     QCOMPARE(ini.ReadSectionLines("Buttons"), expected);
     QCOMPARE(ini.ReadSectionLines("LABEL"), (Pairs{{"l_ps2ip", "PS2 IP"}}));
     QCOMPARE(ini.ReadSectionLines("NONE"), Pairs());
@@ -223,6 +282,11 @@ void TestIniFile::writeKeepsOtherBytes_data()
     QTest::newRow("1252 file stays 1252") << "cp1252" << "COMMON" << "LANG" << QString::fromUtf8("FRANÇAIS €");
     QTest::newRow("1252 file moves to UTF-8") << "toutf8" << "COMMON" << "LANG" << QString::fromUtf8("日本語");
     QTest::newRow("BOM kept, padded value quoted") << "bom" << "COMMON" << "IP" << " padded ";
+    QTest::newRow("into the first of two equal sections") << "duplicate" << "COMMON" << "LANG" << "DEUTSCH";
+    QTest::newRow("lone CR lines stay lone CR") << "lonecr" << "COMMON" << "LANG" << "DEUTSCH";
+    QTest::newRow("section \"\" before the first header") << "nosection" << "" << "LANG" << "DEUTSCH";
+    QTest::newRow("section \"\" made at the top") << "topsection" << "" << "LANG" << "DEUTSCH";
+    QTest::newRow("key without = gets its value") << "novalue" << "COMMON" << "LANG" << "DEUTSCH";
 }
 
 void TestIniFile::writeKeepsOtherBytes()
@@ -341,17 +405,229 @@ void TestIniFile::unwritablePlaceLeavesOldFile()
 
 void TestIniFile::readOnlyFolderLeavesOldFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("root may write into a read-only folder");
     QVERIFY(QDir(dir_->path()).mkdir("ro"));
     const QByteArray before("[COMMON]\nIP=192.168.0.10\n");
     QVERIFY(WriteBytes(Path("ro/t.ini"), before));
-    QVERIFY(QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner));
-    TIniFile ini(Path("ro/t.ini"));
-    const bool written = ini.WriteString("COMMON", "IP", "10.0.0.1");
-    QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!written);
+    const TestEnv::ReadOnlyRun run = TestEnv::InReadOnlyFolder(Path("ro"), [&] {
+        return TIniFile(Path("ro/t.ini")).WriteString("COMMON", "IP", "10.0.0.1");
+    });
+    if (run == TestEnv::ReadOnlyRun::NoReadOnlyFolder)
+        QSKIP("no read-only folder can be made here (the full-disk case still runs)");
+    QCOMPARE(run, TestEnv::ReadOnlyRun::WriteRefused);
     QCOMPARE(ReadBytes(Path("ro/t.ini")), before);
+    QCOMPARE(QDir(Path("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+}
+
+void TestIniFile::fullDiskLeavesOldFile()
+{
+    const QByteArray before("[COMMON]\nIP=192.168.0.10\n");
+    QVERIFY(WriteBytes(Path("t.ini"), before));
+    bool written = true;
+    {
+        const TestEnv::FullDisk full(before.size());
+        written = TIniFile(Path("t.ini")).WriteString("COMMON", "ISOPATH", QString(200, 'p'));
+    }
+    QVERIFY(!written);
+    QCOMPARE(ReadBytes(Path("t.ini")), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+}
+
+void TestIniFile::windowsAnswers_data()
+{
+    QTest::addColumn<QString>("name");
+    const QDir data(TestEnv::DataDir() + QStringLiteral("/ini/windows"));
+    const QStringList answers = data.entryList({"*.answers"}, QDir::Files, QDir::Name);
+    QVERIFY(!answers.isEmpty());
+    for (const QString &file : answers) {
+        const QString name = file.chopped(QStringLiteral(".answers").size());
+        QTest::newRow(name.toLatin1().constData()) << name;
+    }
+}
+
+void TestIniFile::windowsAnswers()
+{
+    QFETCH(QString, name);
+    const QDir data(TestEnv::DataDir() + QStringLiteral("/ini/windows"));
+    const TIniText text(ReadBytes(data.filePath(name + ".ini")));
+    const QList<QByteArray> lines = ReadBytes(data.filePath(name + ".answers")).split('\n');
+    int checked = 0;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split('\t');
+        QCOMPARE(parts.size(), 3);
+        const std::optional<QByteArray> value = text.Value(parts[0], parts[1]);
+        const QByteArray got = value ? '=' + *value : QByteArray("missing");
+        QVERIFY2(got == parts[2], QByteArray("[" + parts[0] + "] " + parts[1] + ": " + got.left(40)
+                                             + " instead of " + parts[2].left(40)).constData());
+        ++checked;
+    }
+    QVERIFY(checked > 0);
+}
+
+void TestIniFile::hostileFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a link to an endless device") << "zero";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a file larger than any settings file") << "large";
+}
+
+void TestIniFile::hostileFiles()
+{
+    QFETCH(QString, kind);
+    const QString path = Path("garvo_gui.ini");
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray large;
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir_->path()).mkdir("garvo_gui.ini"));
+    } else {
+        large = "[COMMON]\nLANG=DEUTSCH\n" + QByteArray(PlainFile::MaxSize, ';');
+        QVERIFY(WriteBytes(path, large));
+    }
+
+    // Reading gives the defaults, at once.
+    QString lang;
+    int release = -1;
+    qsizetype lines = -1;
+    const auto unblock = [&] {
+        // Lets a reader stuck in opening the pipe go on.
+        const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    };
+    QVERIFY2(EndsInTime([&] {
+                 const TIniFile ini(path);
+                 lang = ini.ReadString("COMMON", "LANG", "ENGLISH");
+                 release = ini.ReadInteger("COMMON", "RELEASE", 0);
+                 lines = ini.ReadSectionLines("COMMON").size();
+             }, unblock),
+             "reading the settings file did not end");
+    QCOMPARE(lang, QStringLiteral("ENGLISH"));
+    QCOMPARE(release, 0);
+    QCOMPARE(lines, 0);
+
+    // A save reports the failure and leaves the thing in place.
+    bool saved = true;
+    QVERIFY2(EndsInTime([&] { saved = TIniFile(path).WriteString("COMMON", "LANG", "X"); }, unblock),
+             "saving the settings file did not end");
+    QVERIFY(!saved);
+    struct stat info;
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    if (kind == "fifo")
+        QVERIFY(S_ISFIFO(info.st_mode));
+    else if (kind == "zero")
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+    else if (kind == "folder")
+        QVERIFY(S_ISDIR(info.st_mode));
+    else
+        QCOMPARE(ReadBytes(path), large);
+    QVERIFY(!QFileInfo::exists(PlainFile::TemporaryName(path)));
+}
+
+void TestIniFile::linkedFileIsReplacedThroughTheLink()
+{
+    QVERIFY(QDir(dir_->path()).mkdir("real"));
+    QVERIFY(WriteBytes(Path("real/settings.ini"), "[COMMON]\nIP=1\n"));
+    QVERIFY(QFile::link(Path("real/settings.ini"), Path("garvo_gui.ini")));
+    TIniFile ini(Path("garvo_gui.ini"));
+    QCOMPARE(ini.ReadString("COMMON", "IP", ""), QStringLiteral("1"));
+    QVERIFY(ini.WriteString("COMMON", "IP", "2"));
+    QVERIFY(QFileInfo(Path("garvo_gui.ini")).isSymLink());
+    QCOMPARE(ReadBytes(Path("real/settings.ini")), QByteArray("[COMMON]\nIP=2\n"));
+}
+
+void TestIniFile::manyKeysLikeSingleWrites_data()
+{
+    QTest::addColumn<QByteArray>("before");   // "<none>": no file
+    QTest::newRow("no file") << QByteArray("<none>");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("some keys already") << QByteArray("[COMMON]\r\nLANG=ENGLISH\r\nIP=1\r\n");
+    QTest::newRow("section twice") << QByteArray("[COMMON]\nIP=1\n[common]\nRELEASE=1\n");
+    QTest::newRow("other section first") << QByteArray("; settings\n[Other]\nIP=x");
+    QTest::newRow("lone CR lines") << QByteArray("[COMMON]\rTOXIC=0\r");
+    QTest::newRow("1252 file that moves to UTF-8") << QByteArray("[COMMON]\nLANG=Gr\xF6\xDF" "e\n");
+}
+
+void TestIniFile::manyKeysLikeSingleWrites()
+{
+    QFETCH(QByteArray, before);
+    auto keys = EightKeys("7");
+    keys[1].second = QString::fromUtf8("/home/日本/iso");   // no room in 1252
+    keys[2].second = QString::fromUtf8("FRANÇAIS");
+    const bool none = before == "<none>";
+    if (!none) {
+        QVERIFY(WriteBytes(Path("one.ini"), before));
+        QVERIFY(WriteBytes(Path("all.ini"), before));
+    }
+    TIniFile one(Path("one.ini"));
+    for (const auto &key : keys)
+        QVERIFY(one.WriteString("COMMON", key.first, key.second));
+    QVERIFY(TIniFile(Path("all.ini")).WriteStrings("COMMON", keys));
+    QCOMPARE(ReadBytes(Path("all.ini")), ReadBytes(Path("one.ini")));
+    for (const auto &key : keys)
+        QCOMPARE(TIniFile(Path("all.ini")).ReadString("common", key.first, "<missing>"), key.second);
+}
+
+void TestIniFile::refusedKeyStopsTheWholeSave()
+{
+    const QByteArray before("[COMMON]\nIP=1\n");
+    QVERIFY(WriteBytes(Path("t.ini"), before));
+    auto keys = EightKeys("2");
+    keys[2].second = "line\nbreak";
+    QVERIFY(!TIniFile(Path("t.ini")).WriteStrings("COMMON", keys));
+    QCOMPARE(ReadBytes(Path("t.ini")), before);
+}
+
+void TestIniFile::staleTemporaryFileIsTakenOver()
+{
+    const QString path = Path("garvo_gui.ini");
+    const QString temp = PlainFile::TemporaryName(path);
+    QVERIFY(WriteBytes(path, "[COMMON]\nIP=1\n"));
+    // Left by a save that was killed after writing more than the next one writes.
+    QVERIFY(WriteBytes(temp, QByteArray(4096, 'x')));
+    QVERIFY(QFile::setPermissions(temp, QFile::ReadOwner));
+    QVERIFY(TIniFile(path).WriteString("COMMON", "IP", "2"));
+    QCOMPARE(ReadBytes(path), QByteArray("[COMMON]\nIP=2\n"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"garvo_gui.ini"});
+}
+
+void TestIniFile::killedSaveLeavesOldOrNewFile()
+{
+    const QString path = Path("garvo_gui.ini");
+    // The whole file as one save of each set gives it.
+    QVERIFY(TIniFile(Path("a.ini")).WriteStrings("COMMON", EightKeys("0")));
+    QVERIFY(TIniFile(Path("b.ini")).WriteStrings("COMMON", EightKeys("1")));
+    const QByteArray a = ReadBytes(Path("a.ini"));
+    const QByteArray b = ReadBytes(Path("b.ini"));
+    QVERIFY(a != b);
+
+    for (int round = 0; round < 40; ++round) {
+        QVERIFY(WriteBytes(path, a));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Saves the two sets in turn until it is killed.
+            for (int i = 0;; ++i)
+                TIniFile(path).WriteStrings("COMMON", EightKeys(i % 2 ? "0" : "1"));
+        }
+        ::usleep(500 + (round * 397) % 3000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const QByteArray left = ReadBytes(path);
+        QVERIFY2(left == a || left == b, qPrintable("round " + QString::number(round)
+                                                    + " left: " + QString::fromUtf8(left)));
+    }
+    // The next save takes over whatever the killed one left.
+    QVERIFY(TIniFile(path).WriteStrings("COMMON", EightKeys("0")));
+    QCOMPARE(ReadBytes(path), a);
+    QVERIFY(!QFileInfo::exists(PlainFile::TemporaryName(path)));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,5 +1,6 @@
 // The printed image list, rendered to a PDF and read back with pdftotext: the words, the
 // page each stands on and where, in millimetres from the page's top left corner.
+#include <QImage>
 #include <QLocale>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -220,6 +221,54 @@ private slots:
         QVERIFY2(hdd.top > 297 - 12.7 - 10.6 + 4.2 - Tolerance
                      && hdd.bottom < 297 - 12.7 + Tolerance,
                  qPrintable(QString::number(hdd.top)));
+    }
+
+    void unequalResolutions_data()
+    {
+        QTest::addColumn<int>("dpiX");
+        QTest::addColumn<int>("dpiY");
+        QTest::newRow("200 x 100") << 200 << 100;
+        QTest::newRow("100 x 200") << 100 << 200;
+        QTest::newRow("150 x 150") << 150 << 150;
+    }
+
+    // Each axis by its own resolution: the header line spans the band and the right-aligned
+    // startup ID ends at 162.5 mm, whatever the vertical resolution.
+    void unequalResolutions()
+    {
+        QFETCH(int, dpiX);
+        QFETCH(int, dpiY);
+        const auto pxX = [&](double mm) { return int(std::lround(mm * dpiX / 25.4)); };
+        const auto pxY = [&](double mm) { return int(std::lround(mm * dpiY / 25.4)); };
+        QImage page(pxX(171.9), pxY(271.6), QImage::Format_RGB32);
+        page.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
+        page.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
+        page.fill(Qt::white);
+        Source source;
+        source.rows = {{QStringLiteral("ALPHA"), QStringLiteral("SLES_501.11"),
+                        QStringLiteral("DVD"), QStringLiteral("   4.250")}};
+        TfReport report(source.Make(), nullptr);
+        QCOMPARE(report.PrintPage(&page), 1);
+
+        const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+        // The line along the header's bottom, from the band's left to its right edge.
+        const int lineY = pxY(36.2);
+        int lineRight = -1;
+        for (int y = lineY - 2; y <= lineY + 2; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (dark(x, y))
+                    lineRight = std::max(lineRight, x);
+        QVERIFY2(std::abs(lineRight - pxX(171.9)) <= 3, qPrintable(QString::number(lineRight)));
+        // The detail row: leftmost ink at the name, rightmost at the startup ID's end.
+        int left = page.width(), right = -1;
+        for (int y = pxY(36.2) + 3; y < pxY(36.2 + 6.35); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (dark(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(std::abs(left - pxX(3.2)) <= pxX(0.8), qPrintable(QString::number(left)));
+        QVERIFY2(std::abs(right - pxX(162.5)) <= pxX(0.8), qPrintable(QString::number(right)));
     }
 
     // The disk line follows the locale: its group and decimal separators, 3 decimals.

@@ -137,7 +137,7 @@ private slots:
                                     << "192.168.0.10" << "" << "DEUTSCH" << 0 << ""
                                     << QList<bool>{true, true, true, false};
         QTest::newRow("language gone") << QByteArray("LANG=KLINGON\r\nRELEASE=5")
-                                       << "192.168.0.10" << "" << "" << -1 << ""
+                                       << "192.168.0.10" << "" << "" << 0 << ""
                                        << QList<bool>{true, true, true, false};
     }
     void showingLoadsTheSettings()
@@ -318,6 +318,63 @@ private slots:
         QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
         QVERIFY(!config.isVisible());
         QCOMPARE(config.result(), int(QDialog::Accepted));
+    }
+
+    // A stored release that names no item shows the default and is saved as 0.
+    void releaseOutsideTheItems_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("too large") << QByteArray("5");
+        QTest::newRow("negative") << QByteArray("-1");
+    }
+    void releaseOutsideTheItems()
+    {
+        QFETCH(QByteArray, stored);
+        WriteSettings("RELEASE=" + stored);
+        TfConfig config;
+        config.show();
+        QCOMPARE(config.rb_tesk_release->ItemIndex(), 0);
+        config.pb_save->click();
+        QCOMPARE(TIniFile(Ini()).ReadString(QStringLiteral("COMMON"), QStringLiteral("RELEASE"),
+                                            QString()),
+                 QStringLiteral("0"));
+        QCOMPARE(main_->Release, 0);
+    }
+
+    // Enter in a field changes nothing beyond the field; Escape closes without saving.
+    void keysInTheFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("address") << "df_ps2ip";
+        QTest::newRow("image folder") << "df_iso";
+        QTest::newRow("tool configuration") << "df_teskconf";
+        QTest::newRow("language list") << "cmb_lang";
+    }
+    void keysInTheFields()
+    {
+        QFETCH(QString, field);
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        QWidget *target = config.findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *edit = target->findChild<QLineEdit *>())
+            target = edit;   // the folder field's own edit line
+        target->setFocus();
+        const QByteArray conf = ReadAll(Conf());
+
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+        QVERIFY(config.isVisible());
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!QFile::exists(Ini()));
+
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!config.isVisible());
+        QCOMPARE(config.result(), int(QDialog::Rejected));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!QFile::exists(Ini()));
+        QCOMPARE(ReadAll(Conf()), conf);
     }
 
     void saveRefusesABadAddress_data()

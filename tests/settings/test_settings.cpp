@@ -11,6 +11,7 @@
 #include "paths.h"
 #include "testenv.h"
 #include "u_settings.h"
+#include "writefailure.h"
 
 namespace {
 
@@ -258,16 +259,34 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
     }
 
-    void writeFailsOnAWriteProtectedFile()
+    void writeFailsInAReadOnlyFolder()
     {
-        if (::geteuid() == 0)
-            QSKIP("the superuser may write any file");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("garvo.conf"));
         QVERIFY(WriteAll(path, "old"));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-        QVERIFY(!Settings::WriteToolConfig(path, Settings::TToolConfig()));
+        const TestEnv::ReadOnlyRun run = TestEnv::InReadOnlyFolder(dir.path(), [&] {
+            return Settings::WriteToolConfig(path, Settings::TToolConfig());
+        });
+        if (run == TestEnv::ReadOnlyRun::NoReadOnlyFolder)
+            QSKIP("no read-only folder can be made here (the full-disk case still runs)");
+        QCOMPARE(run, TestEnv::ReadOnlyRun::WriteRefused);
         QCOMPARE(ReadAll(path), QByteArray("old"));
+    }
+
+    void writeFailsOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("garvo.conf"));
+        QVERIFY(WriteAll(path, "old"));
+        bool written = true;
+        {
+            const TestEnv::FullDisk full(16);
+            written = Settings::WriteToolConfig(path, Settings::TToolConfig());
+        }
+        QVERIFY(!written);
+        QCOMPARE(ReadAll(path), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("garvo.conf")});
     }
 };
 

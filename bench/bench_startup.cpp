@@ -1,0 +1,175 @@
+// Prints, as name=value lines:
+//   startup_ms       garvo_gui started on the demo world (offscreen) until its main window
+//                    is shown (median of the rounds)
+//   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that size
+//   startup_ratio    startup_ms / bare_startup_ms
+//   rss_kb           resident memory of garvo_gui at that moment (median)
+//   bare_rss_kb      the same for the bare program
+//   rss_ratio        rss_kb / bare_rss_kb
+// Target: both ratios <= 1.5. The two programs take turns, so both meet the same state of
+// the machine. Usage: bench_startup [ROUNDS]
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double ms = 0;
+    long rssKb = 0;
+};
+
+long RssKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// Starts the program with its output on a pipe, waits for the line that says its
+// window is shown, notes the time and memory, then ends it.
+bool Measure(const std::string &program, const std::vector<std::string> &env, Sample &sample)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return false;
+    std::vector<std::string> envStrings;
+    for (char **e = environ; *e; ++e)
+        envStrings.emplace_back(*e);
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char *> envp;
+    for (std::string &s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char *argv[] = {arg0.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto start = Clock::now();
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(rc));
+        return false;
+    }
+    std::string seen;
+    bool shown = false;
+    while (!shown) {
+        pollfd fd{out[0], POLLIN, 0};
+        if (::poll(&fd, 1, 30000) <= 0)
+            break;
+        char buffer[512];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, static_cast<size_t>(n));
+        shown = seen.find("main window shown") != std::string::npos;
+    }
+    sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sample.rssKb = RssKb(pid);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    if (!shown)
+        std::fprintf(stderr, "%s showed no window\n", program.c_str());
+    return shown;
+}
+
+int Run(const std::vector<std::string> &args, const std::vector<std::string> &env)
+{
+    std::string command;
+    for (const std::string &e : env)
+        command += e + ' ';
+    for (const std::string &a : args)
+        command += '\'' + a + "' ";
+    return std::system((command + ">/dev/null").c_str());
+}
+
+template <typename Get>
+double Median(std::vector<Sample> samples, Get get)
+{
+    std::sort(samples.begin(), samples.end(),
+              [&](const Sample &a, const Sample &b) { return get(a) < get(b); });
+    return get(samples[samples.size() / 2]);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::filesystem::path bundle = GARVO_BUNDLE;
+    char pattern[] = "/tmp/bench_startup-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path work = pattern;
+    const std::string sim = (work / "sim").string();
+    // The demo world, made once by the same script as --demo; the program finds it
+    // through GARVO_SIM, with settings and profile of the benchmark's own.
+    if (Run({(bundle / "make-demo-sim").string(), sim},
+            {"GARVO_TOOL=" + (bundle / "garvo-standin").string()}) != 0) {
+        std::fprintf(stderr, "the demo world could not be made\n");
+        return 1;
+    }
+    const std::vector<std::string> env = {
+        "QT_QPA_PLATFORM=offscreen", "GARVO_REPORT_SHOWN=1", "GARVO_SIM=" + sim,
+        "XDG_CONFIG_HOME=" + (work / "profile").string(),
+        "XDG_RUNTIME_DIR=" + (work / "run").string()};
+    std::filesystem::create_directories(work / "run");
+    std::filesystem::permissions(work / "run", std::filesystem::perms::owner_all);
+
+    std::vector<Sample> real, bare;
+    // One start of each first, unmeasured, so that neither pays for a cold cache alone.
+    for (int round = -1; round < rounds; ++round) {
+        Sample a, b;
+        if (!Measure((bundle / "garvo_gui").string(), env, a) || !Measure(BARE_WINDOW, env, b))
+            return 1;
+        if (round >= 0) {
+            real.push_back(a);
+            bare.push_back(b);
+        }
+    }
+    std::filesystem::remove_all(work);
+
+    const auto ms = [](const Sample &s) { return s.ms; };
+    const auto rss = [](const Sample &s) { return double(s.rssKb); };
+    const double startup = Median(real, ms), bareStartup = Median(bare, ms);
+    const double rssKb = Median(real, rss), bareRssKb = Median(bare, rss);
+    std::printf("startup_ms=%.1f\n", startup);
+    std::printf("bare_startup_ms=%.1f\n", bareStartup);
+    std::printf("startup_ratio=%.2f\n", startup / bareStartup);
+    std::printf("rss_kb=%.0f\n", rssKb);
+    std::printf("bare_rss_kb=%.0f\n", bareRssKb);
+    std::printf("rss_ratio=%.2f\n", rssKb / bareRssKb);
+    return 0;
+}

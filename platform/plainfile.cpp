@@ -1,0 +1,10 @@
+#include "plainfile.h"
+
+namespace PlainFile {
+
+QString TemporaryName(const QString &path)
+{
+    return path + QStringLiteral(".saving");
+}
+
+} // namespace PlainFile
