@@ -49,7 +49,7 @@ QSet<QString> TfPC2PS::TakenNames(const QByteArray &target)
     // The console's own list, when it can be read; a console that does not answer now
     // still gets the job, and says so itself when the job runs.
     auto tool = TTesk::Create(target, lan_mode, nullptr, 0, ToolPath::Folder());
-    tool->Quiet = true;
+    tool->ReportErrors = false;
     QList<TTesk_Toc> table;
     int32_t count = 0;
     TDiskTotals totals;
@@ -124,7 +124,7 @@ void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
         }
         const QByteArray source = path.toLocal8Bit();
         auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
-        tool->Quiet = true;
+        tool->ReportErrors = false;
         QByteArray startup;
         QByteArray title;
         const bool known = tool->DiscInfo(source, startup, title) && tool->LastStatus == 0;
