@@ -132,6 +132,10 @@ public:
     // means the run's error box has been shown, so the caller shows no second one.
     int LastStatus = 0;
     bool Reported() const { return LastStatus != 0; }
+    // The last run's number in the tool's log; 0 before the first run.
+    quint64 LastRun = 0;
+    // An error box about the last run, with a Details button that opens the log at it.
+    void ReportError(const QString &text) const;
 
     bool Run(const QByteArray &arguments);
 

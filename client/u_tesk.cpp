@@ -222,6 +222,17 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
     return tesk;
 }
 
+void TTesk::ReportError(const QString &text) const
+{
+    if (!LastRun) {
+        Dialogs::Error(text);
+        return;
+    }
+    // The tool's own words stand in the log; the box offers to show them.
+    if (Dialogs::ShowDetails(Dialogs::Kind::Error, text, DetailsCaption()) == Dialogs::Answer::Details)
+        TToolLog::Session().RequestShow(LastRun);
+}
+
 bool TTesk::Run(const QByteArray &arguments)
 {
     // A handler reached while a run takes up events must not start a second tool whose
@@ -252,12 +263,8 @@ bool TTesk::Run(const QByteArray &arguments)
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
     log.End(run, status, message);
-    if (!message.isEmpty()) {
-        // The tool's own words stand in the log; the box offers to show them.
-        if (Dialogs::ShowDetails(Dialogs::Kind::Error, RunErrorText(Sentence, message),
-                                 DetailsCaption())
-            == Dialogs::Answer::Details)
-            log.RequestShow(run);
-    }
+    LastRun = run;
+    if (!message.isEmpty())
+        ReportError(RunErrorText(Sentence, message));
     return status >= 0;
 }

@@ -54,6 +54,7 @@ private slots:
     void runKeepsCommandStatusAndOutput_data();
     void runKeepsCommandStatusAndOutput();
     void detailsOpensTheLogAtTheRun();
+    void laterBoxAboutTheRunOffersDetails();
     void bigRunStaysWithinTheBound();
     void keepsTheLastHundredRuns();
     void fileIsAppendedAndRotated();
@@ -171,6 +172,27 @@ void TestToolLog::detailsOpensTheLogAtTheRun()
     QCOMPARE(recorder.Records().size(), 3);
     for (const Dialogs::Record &record : recorder.Records())
         QVERIFY(!record.details.isEmpty());
+}
+
+// A run that ended well but said nothing usable gets its box from the caller; that box
+// leads to the run as well.
+void TestToolLog::laterBoxAboutTheRunOffersDetails()
+{
+    QSignalSpy shown(&TToolLog::Session(), &TToolLog::ShowRequested);
+    Dialogs::Recorder recorder;
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_);
+    tesk->ReportError(QStringLiteral("before any run"));
+    QVERIFY(tesk->Run("say 0 nothing-to-parse"));
+    recorder.AnswerNext(Dialogs::Answer::Details);
+    tesk->ReportError(QStringLiteral("The image list could not be read."));
+
+    QCOMPARE(recorder.Records().size(), 2);
+    QVERIFY(recorder.Records().at(0).details.isEmpty());
+    QCOMPARE(recorder.Records().at(1).text, QStringLiteral("The image list could not be read."));
+    QCOMPARE(recorder.Records().at(1).details, QStringLiteral("Details"));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toULongLong(), Newest().Number);
+    QCOMPARE(tesk->LastRun, Newest().Number);
 }
 
 // A real run with 10 MB of output: the run keeps only its newest part, whole lines from
