@@ -242,6 +242,7 @@ bool TTesk::Run(const QByteArray &arguments)
         return false;
     }
     int status = -1;
+    Stopped = false;
     const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
     if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence)) {
         LastStatus = -1;
@@ -255,16 +256,21 @@ bool TTesk::Run(const QByteArray &arguments)
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
-                                  OutputWindow != nullptr);
+                                  OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
     QString message = ExitStatusMessage(status, Target, Subject);
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
-    log.End(run, status, message);
+    // A stop is the user's doing, which the log says beside the status.
+    QString logged = message;
+    if (Stopped)
+        logged = QStringLiteral("stopped by the user")
+            + (message.isEmpty() ? QString() : QLatin1Char('\r') + message);
+    log.End(run, status, logged);
     LastRun = run;
-    if (!message.isEmpty())
+    if (!message.isEmpty() && ReportErrors && !Stopped)
         ReportError(RunErrorText(Sentence, message));
     return status >= 0;
 }

@@ -6,12 +6,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
 #include "u_functions.h"
 #include "u_toollog.h"
+#include "u_toolrun.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ private slots:
     void runKeepsCommandStatusAndOutput();
     void detailsOpensTheLogAtTheRun();
     void laterBoxAboutTheRunOffersDetails();
+    void stoppedRunSaysSo();
     void bigRunStaysWithinTheBound();
     void keepsTheLastHundredRuns();
     void fileIsAppendedAndRotated();
@@ -193,6 +196,20 @@ void TestToolLog::laterBoxAboutTheRunOffersDetails()
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toULongLong(), Newest().Number);
     QCOMPARE(tesk->LastRun, Newest().Number);
+}
+
+void TestToolLog::stoppedRunSaysSo()
+{
+    Dialogs::Recorder recorder;
+    QTimer::singleShot(300, [] { ToolRun::Stop(); });
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_);
+    tesk->Run("sleep 5000");
+    QVERIFY(tesk->Stopped);
+    QVERIFY(recorder.Records().isEmpty());
+    QVERIFY(Newest().Finished);
+    QVERIFY2(Newest().Message.startsWith(QStringLiteral("stopped by the user")),
+             qPrintable(Newest().Message));
+    QVERIFY(Newest().DurationMs < 5000);
 }
 
 // A real run with 10 MB of output: the run keeps only its newest part, whole lines from
