@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "paths.h"
 #include "u_jobs.h"
+#include "u_toollog.h"
 #include "u_toolpath.h"
 #include "u_toolrun.h"
 
@@ -45,6 +46,15 @@ QString ToolProgram(const QByteArray &toolFolder)
     return QString::fromLocal8Bit(toolFolder) + ToolPath::FileName();
 }
 
+// The error box's button that opens the log at the run.
+QString DetailsCaption()
+{
+    QString caption;
+    if (JobNotices)
+        caption = JobNotices->CommonText(QStringLiteral("LOGDETAILS"));
+    return caption.isEmpty() ? QStringLiteral("Details") : caption;
+}
+
 } // namespace
 
 extern "C" int CollectOutput(const char *bytes, int32_t length)
@@ -52,6 +62,7 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     if (!bytes || length <= 0)
         return 0;
     ToolOutput.append(bytes, length);
+    TToolLog::Session().Append(bytes, length);
     Msg::SendMessage(OutputWindow, OutputMessage);
     return 0;
 }
@@ -220,14 +231,16 @@ bool TTesk::Run(const QByteArray &arguments)
         return false;
     }
     int status = -1;
+    const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
+    if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence)) {
+        LastStatus = -1;
+        return false;
+    }
+    TToolLog &log = TToolLog::Session();
+    const quint64 run = log.Begin(program, arguments, ToolFolder);
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
-        const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
-        if (ToolMissing(program, Sentence)) {
-            LastStatus = -1;
-            return false;
-        }
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
@@ -238,7 +251,13 @@ bool TTesk::Run(const QByteArray &arguments)
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
-    if (!message.isEmpty())
-        Dialogs::Error(RunErrorText(Sentence, message));
+    log.End(run, status, message);
+    if (!message.isEmpty()) {
+        // The tool's own words stand in the log; the box offers to show them.
+        if (Dialogs::ShowDetails(Dialogs::Kind::Error, RunErrorText(Sentence, message),
+                                 DetailsCaption())
+            == Dialogs::Answer::Details)
+            log.RequestShow(run);
+    }
     return status >= 0;
 }

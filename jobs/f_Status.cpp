@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "shutdown.h"
 #include "trayicon.h"
 #include "u_functions.h"
+#include "u_toollog.h"
 #include "widgets/progressfill.h"
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 constexpr int ClientWidth = 367;
 constexpr int ClientHeight = 55;
 constexpr int BarHeight = 25;
+constexpr int LogButtonWidth = 40;
 
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor SkyBlue(0x87, 0xCE, 0xEB);
@@ -37,7 +40,8 @@ TfStatus::TfStatus(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       TJobHost(this),
       p_status(new TProgressFill(this)),
-      p_statustext(new TProgressFill(this))
+      p_statustext(new TProgressFill(this)),
+      pb_log(new QPushButton(this))
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
@@ -58,6 +62,14 @@ TfStatus::TfStatus(QWidget *parent)
     p_status->SetCaption(QStringLiteral("0%"));
     p_status->SetGradient(SkyBlue, Green);
     p_status->SetValue(0);
+
+    pb_log->setObjectName(QStringLiteral("pb_log"));
+    pb_log->setText(QStringLiteral("Log"));
+    // Over the right end of the job's bar, which keeps its full width.
+    pb_log->setGeometry(ClientWidth - LogButtonWidth, 0, LogButtonWidth, BarHeight);
+    pb_log->raise();
+    pb_log->setFocusPolicy(Qt::NoFocus);
+    connect(pb_log, &QPushButton::clicked, this, [] { TToolLog::Session().RequestShow(0); });
 
     FormCreate();
 }

@@ -10,6 +10,7 @@
 #include "u_jobs.h"
 
 class QEvent;
+class QPushButton;
 class TProgressFill;
 class TTesk;
 class TTrayIcon;
@@ -29,6 +30,8 @@ public:
 
     TProgressFill *const p_status;
     TProgressFill *const p_statustext;
+    // Opens the tool's log at the running job.
+    QPushButton *const pb_log;
 
     bool QueueMode = false;
     bool WaitingForDisc = false;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -71,6 +72,63 @@ bool Recording()
     return active != nullptr;
 }
 
+Answer Recorder::Take(const Record &record)
+{
+    records_.append(record);
+    if (!answers_.isEmpty())
+        return answers_.takeFirst();
+    return record.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+namespace {
+
+// The real box; a Details button is added when a caption is given.
+Answer ShowBox(Kind kind, const QString &text, Buttons buttons, Answer preferred,
+               const QString &details)
+{
+    const bool yesNo = buttons == Buttons::YesNo;
+    if (!HaveWidgets()) {
+        // No window system to ask on: say it on the console and take the safe answer.
+        std::fprintf(stderr, "%s\n", qPrintable(DisplayText(text)));
+        return yesNo ? Answer::No : Answer::Ok;
+    }
+
+    const QMessageBox::StandardButtons standard = yesNo
+        ? QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
+        : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), DisplayText(text),
+                    standard, QApplication::activeWindow());
+    // Texts carry names of images and files: never let them be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    if (yesNo) {
+        box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setDefaultButton(QMessageBox::Ok);
+    }
+    QPushButton *detailsButton = nullptr;
+    if (!details.isEmpty()) {
+        detailsButton = box.addButton(details, QMessageBox::ActionRole);
+        detailsButton->setObjectName(QStringLiteral("pb_details"));
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if (detailsButton && box.clickedButton() == detailsButton)
+        return Answer::Details;
+    switch (result) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return yesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+} // namespace
+
 Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswer)
 {
     const bool yesNo = buttons == Buttons::YesNo;
@@ -84,41 +142,21 @@ Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswe
         record.text = text;
         record.buttons = buttons;
         record.defaultAnswer = preferred;
-        active->records_.append(record);
-        if (!active->answers_.isEmpty())
-            return active->answers_.takeFirst();
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        return active->Take(record);
     }
+    return ShowBox(kind, text, buttons, preferred, QString());
+}
 
-    if (!HaveWidgets()) {
-        // No window system to ask on: say it on the console and take the safe answer.
-        std::fprintf(stderr, "%s\n", qPrintable(DisplayText(text)));
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption)
+{
+    if (active) {
+        Record record;
+        record.kind = kind;
+        record.text = text;
+        record.details = detailsCaption;
+        return active->Take(record);
     }
-
-    const QMessageBox::StandardButtons standard = buttons == Buttons::YesNo
-        ? QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
-        : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), DisplayText(text),
-                    standard, QApplication::activeWindow());
-    // Texts carry names of images and files: never let them be taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    if (yesNo) {
-        box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-    } else {
-        box.setDefaultButton(QMessageBox::Ok);
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return Answer::Ok;
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
-    }
+    return ShowBox(kind, text, Buttons::Ok, Answer::Ok, detailsCaption);
 }
 
 bool InputQuery(const QString &title, const QString &prompt, QString &value)

@@ -11,12 +11,14 @@ namespace Dialogs {
 
 enum class Kind { Error, Warning, Information, Question };
 enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No, Cancel };
+enum class Answer { Ok, Yes, No, Cancel, Details };
 
 // defaultAnswer names the button that Enter takes; Ok stands for the first button (Ok,
 // or Yes of a question). A question whose default is No also answers No to Escape.
 Answer Show(Kind kind, const QString &text, Buttons buttons = Buttons::Ok,
             Answer defaultAnswer = Answer::Ok);
+// A box with OK (the default) and a second button of that caption, which answers Details.
+Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption);
 inline void Error(const QString &text) { Show(Kind::Error, text); }
 inline void Warning(const QString &text) { Show(Kind::Warning, text); }
 inline void Information(const QString &text) { Show(Kind::Information, text); }
@@ -34,6 +36,7 @@ struct Record {
     QString text;       // box text, or the input dialog's prompt
     Buttons buttons = Buttons::Ok;
     Answer defaultAnswer = Answer::Ok;  // the button Enter takes: Ok, Yes or No
+    QString details;    // the caption of a Details button; empty when the box has none
     QString title;      // input dialog only
     QString initial;    // input dialog only: the initial text
     bool input = false; // true for the input dialog (recorded with kind Question)
@@ -58,11 +61,15 @@ public:
 
 private:
     friend Answer Show(Kind, const QString &, Buttons, Answer);
+    friend Answer ShowDetails(Kind, const QString &, const QString &);
     friend bool InputQuery(const QString &, const QString &, QString &);
     QList<Record> records_;
     QList<Answer> answers_;
     QList<QPair<bool, QString>> inputs_;
     Recorder *previous_ = nullptr;
+
+    // Records a box and gives its scripted answer.
+    Answer Take(const Record &record);
 };
 
 // True while a recorder exists.

@@ -38,6 +38,11 @@ QString SettingsFile()
     return Paths::SettingsFile();
 }
 
+QString LogFile()
+{
+    return Paths::SettingsFolder() + QStringLiteral("garvo_gui.log");
+}
+
 TIniFile Open()
 {
     return TIniFile(SettingsFile());

@@ -12,6 +12,8 @@ inline constexpr const char *Section = "COMMON";
 
 QString SettingsFile();          // the settings folder, then "garvo_gui.ini"
 TIniFile Open();
+// The tool's log "garvo_gui.log", beside the settings file.
+QString LogFile();
 
 // Keys and their defaults.
 QString Ip(const TIniFile &ini);             // "IP", default "192.168.0.10"

@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
+#include "f_Log.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
 #include "f_Status.h"
@@ -77,6 +79,7 @@ TfMain::TfMain(QWidget *parent)
       TrayPopupMenu(new QMenu(this)),
       PO_Restore(new QAction(TrayPopupMenu)),
       PO_Status(new QAction(TrayPopupMenu)),
+      PO_Log(new QAction(TrayPopupMenu)),
       N1(new QAction(TrayPopupMenu)),
       PO_JobQueue(new QAction(TrayPopupMenu)),
       PO_Config(new QAction(TrayPopupMenu)),
@@ -105,6 +108,10 @@ TfMain::TfMain(QWidget *parent)
 
     BuildButtons();
     BuildTray();
+    // A key, not a control: the window's described layout stays as it is.
+    auto *showLog = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    showLog->setObjectName(QStringLiteral("sc_log"));
+    connect(showLog, &QShortcut::activated, this, &TfMain::PO_LogClick);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -176,6 +183,7 @@ void TfMain::BuildTray()
     const Item items[] = {
         {PO_Restore, "PO_Restore", "Restore", &TfMain::o_TrayIconDblClick},
         {PO_Status, "PO_Status", "Show Status", &TfMain::PO_StatusClick},
+        {PO_Log, "PO_Log", "Show Log", &TfMain::PO_LogClick},
         {N1, "N1", nullptr, nullptr},
         {PO_JobQueue, "PO_JobQueue", "Open Job Queue", &TfMain::pb_jobClick},
         {PO_Config, "PO_Config", "Preferences", &TfMain::pb_configClick},
@@ -283,6 +291,12 @@ void TfMain::PO_StatusClick()
         fStatus->show();
         PO_Status->setText(QStringLiteral("Hide Status"));
     }
+}
+
+void TfMain::PO_LogClick()
+{
+    if (fLog)
+        fLog->ShowRun(0);
 }
 
 void TfMain::pb_pc2psClick()

@@ -36,6 +36,7 @@ public:
     QMenu *const TrayPopupMenu;
     QAction *const PO_Restore;
     QAction *const PO_Status;
+    QAction *const PO_Log;
     QAction *const N1;
     QAction *const PO_JobQueue;
     QAction *const PO_Config;
@@ -53,6 +54,8 @@ public:
 
     void o_TrayIconDblClick();
     void PO_StatusClick();
+    // "Show Log" in the tray menu and Ctrl+L: the log window at the newest run.
+    void PO_LogClick();
     void pb_pc2psClick();
     void pb_ps2pcClick();
     void pb_jobClick();

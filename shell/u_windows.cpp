@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "f_Log.h"
 #include "f_Main.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
@@ -11,6 +12,8 @@
 #include "f_wait.h"
 #include "u_about.h"
 #include "u_queuefile.h"
+#include "u_settings.h"
+#include "u_toollog.h"
 
 TfMain *fMain = nullptr;
 TfPC2PS *fPC2PS = nullptr;
@@ -21,6 +24,7 @@ TfConfig *fConfig = nullptr;
 TfJobQueue *fJobQueue = nullptr;
 TfWait *fWait = nullptr;
 TQueueKeeper *QueueKeeper = nullptr;
+TfLog *fLog = nullptr;
 
 namespace {
 
@@ -65,6 +69,8 @@ void CreateWindows()
         fWait = new TfWait(fStatus);
     if (!QueueKeeper)
         QueueKeeper = new TQueueKeeper(*fStatus);
+    if (!fLog)
+        fLog = new TfLog(TToolLog::Session());
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);
@@ -82,11 +88,18 @@ void CreateWindows()
                      Qt::UniqueConnection);
     QObject::connect(fConfig, &TfConfig::LanguageSaved, fJobQueue, &TfJobQueue::ChangeLang,
                      Qt::UniqueConnection);
+    QObject::connect(fConfig, &TfConfig::LanguageSaved, fLog, &TfLog::ChangeLang,
+                     Qt::UniqueConnection);
+    QObject::connect(&TToolLog::Session(), &TToolLog::ShowRequested, fLog, &TfLog::ShowRun,
+                     Qt::UniqueConnection);
+    TToolLog::Session().SetFile(Settings::LogFile());
 }
 
 void DestroyWindows()
 {
     Destroy(QueueKeeper);
+    TToolLog::Session().SetFile(QString());
+    Destroy(fLog);
     Destroy(fWait);
     Destroy(fJobQueue);
     Destroy(fConfig);

@@ -10,6 +10,7 @@ class TfConfig;
 class TfJobQueue;
 class TfWait;
 class TQueueKeeper;
+class TfLog;
 
 extern TfMain *fMain;
 extern TfPC2PS *fPC2PS;
@@ -21,6 +22,7 @@ extern TfJobQueue *fJobQueue;
 extern TfWait *fWait;
 // Keeps the status window's pending list in garvo_gui.queue.
 extern TQueueKeeper *QueueKeeper;
+extern TfLog *fLog;
 
 // Sets up the application before any window exists: its title, which the task bar and
 // the message boxes show, and that only closing the main window ends the program. The
@@ -29,7 +31,8 @@ extern TQueueKeeper *QueueKeeper;
 void SetUpApplication();
 // Creates every window once, the main window first (the others read its language file
 // when they apply their texts), and wires the status window to the main window, its
-// tray icon and the wait window. Windows that exist already are kept.
+// tray icon and the wait window, and the tool's log to its window and its file beside
+// the settings file. Windows that exist already are kept.
 void CreateWindows();
 // Destroys them in the reverse order and empties the table.
 void DestroyWindows();

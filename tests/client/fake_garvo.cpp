@@ -4,6 +4,8 @@
 //   zero        writes "x", a zero byte, "y" and a line feed
 //   bytes N     writes N bytes of the pattern "0123456789" in one burst
 //   sleep MS    prints nothing for MS milliseconds, then ends with 0
+//   lines N     writes the lines "line 1" to "line N", each ended by a line feed
+//   say N TEXT  writes TEXT, with \r and \n turned into CR and LF, and ends with status N
 //   anything else: writes every argument, each ended by a zero byte, and ends with 0
 #include <csignal>
 #include <cstdio>
@@ -37,6 +39,23 @@ int main(int argc, char **argv)
         while (nanosleep(&pause, &pause) != 0) {
         }
         return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "lines") == 0) {
+        const long count = std::atol(argv[2]);
+        for (long i = 1; i <= count; ++i)
+            std::printf("line %ld\n", i);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "say") == 0) {
+        for (const char *c = argv[3]; *c; ++c) {
+            if (c[0] == '\\' && (c[1] == 'r' || c[1] == 'n')) {
+                std::fputc(c[1] == 'r' ? '\r' : '\n', stdout);
+                ++c;
+            } else {
+                std::fputc(*c, stdout);
+            }
+        }
+        return std::atoi(argv[2]);
     }
     for (int i = 1; i < argc; ++i)
         std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, stdout);

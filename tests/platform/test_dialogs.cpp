@@ -45,6 +45,8 @@ private slots:
     void newestRecorderIsTheActiveOne();
     void realBoxShowsLineBreaksAndPlainText();
     void realBoxAnswersOk();
+    void detailsButton_data();
+    void detailsButton();
     void realInputDialog();
     void enterTakesTheDefault_data();
     void enterTakesTheDefault();
@@ -174,6 +176,51 @@ void TestDialogs::realBoxAnswersOk()
     });
     QCOMPARE(Dialogs::Show(Kind::Error, QStringLiteral("failed")), Answer::Ok);
     QCOMPARE(icon, QMessageBox::Critical);
+}
+
+void TestDialogs::detailsButton_data()
+{
+    QTest::addColumn<bool>("pressDetails");
+    QTest::newRow("OK") << false;
+    QTest::newRow("Details") << true;
+}
+
+// The box with a Details button, as a recorder sees it and as the user meets it.
+void TestDialogs::detailsButton()
+{
+    QFETCH(bool, pressDetails);
+    const Answer expected = pressDetails ? Answer::Details : Answer::Ok;
+    {
+        Dialogs::Recorder recorder;
+        recorder.AnswerNext(expected);
+        QCOMPARE(Dialogs::ShowDetails(Kind::Error, QStringLiteral("failed"), QStringLiteral("Details")),
+                 expected);
+        Dialogs::Show(Kind::Error, QStringLiteral("plain"));
+        QCOMPARE(recorder.Records().size(), 2);
+        QCOMPARE(recorder.Records().at(0).details, QStringLiteral("Details"));
+        QCOMPARE(recorder.Records().at(0).buttons, Buttons::Ok);
+        QCOMPARE(recorder.Records().at(0).kind, Kind::Error);
+        QVERIFY(recorder.Records().at(1).details.isEmpty());
+    }
+
+    QString caption;
+    bool hasOk = false;
+    OnModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        auto *details = box->findChild<QPushButton *>(QStringLiteral("pb_details"));
+        QVERIFY(details);
+        caption = details->text();
+        hasOk = box->button(QMessageBox::Ok) != nullptr;
+        if (pressDetails)
+            details->click();
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(Dialogs::ShowDetails(Kind::Error, QStringLiteral("failed"), QStringLiteral("Einzelheiten")),
+             expected);
+    QCOMPARE(caption, QStringLiteral("Einzelheiten"));
+    QVERIFY(hasOk);
 }
 
 void TestDialogs::realInputDialog()

@@ -182,6 +182,19 @@ const TKey keys[] = {
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
     {"COMMON", "QUEUEBAD", nullptr, 1},
     {"COMMON", "QUEUENOTSAVED", nullptr, 1},
+    // the tool's log: its window and the error box's button
+    {"BUTTONS", "pb_logsave", "Save...", 0},
+    {"BUTTONS", "pb_logcopy", "Copy", 0},
+    {"BUTTONS", "pb_logclose", "Close", 0},
+    {"LOGLIST", "0", "No.", 0},
+    {"LOGLIST", "1", "Started", 0},
+    {"LOGLIST", "2", "Duration", 0},
+    {"LOGLIST", "3", "Exit status", 0},
+    {"LOGLIST", "4", "Command line", 0},
+    {"COMMON", "LOGTITLE", "Garvo Tool Log", 0},
+    {"COMMON", "LOGDETAILS", "Details", 0},
+    {"COMMON", "LOGSAVETITLE", "Save Log", 0},
+    {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s", 1},
 };
 
 QString Name(const char *text)

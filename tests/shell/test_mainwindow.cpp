@@ -284,10 +284,10 @@ void TestMainWindow::trayMenu()
 
     const QList<QAction *> actions = fMain->TrayPopupMenu->actions();
     QCOMPARE(ShellKit::ActionNames(actions),
-             QStringList({"PO_Restore", "PO_Status", "N1", "PO_JobQueue", "PO_Config", "N2",
-                          "PO_Close"}));
-    const QStringList captions = {"Restore", "Show Status", "", "Open Job Queue", "Preferences",
-                                  "", "Close"};
+             QStringList({"PO_Restore", "PO_Status", "PO_Log", "N1", "PO_JobQueue", "PO_Config",
+                          "N2", "PO_Close"}));
+    const QStringList captions = {"Restore", "Show Status", "Show Log", "", "Open Job Queue",
+                                  "Preferences", "", "Close"};
     for (int i = 0; i < actions.size(); ++i) {
         QCOMPARE(actions[i]->isSeparator(), captions[i].isEmpty());
         if (!captions[i].isEmpty())
@@ -298,7 +298,7 @@ void TestMainWindow::trayMenu()
     }
     QCOMPARE(fMain->TrayPopupMenu->defaultAction(), fMain->PO_Restore);
     QCOMPARE(fMain->PO_Restore, actions[0]);
-    QCOMPARE(fMain->PO_Close, actions[6]);
+    QCOMPARE(fMain->PO_Close, actions.last());
 }
 
 void TestMainWindow::restoreWhenIdle_data()

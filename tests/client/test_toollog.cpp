@@ -1,0 +1,307 @@
+// The tool's output log: what a run keeps of the tool's words, its bounds, the error
+// box's Details button, and the log file with its rotation.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialogs.h"
+#include "test_tesk_support.h"
+#include "testenv.h"
+#include "u_functions.h"
+#include "u_toollog.h"
+
+namespace {
+
+const QByteArray ConsoleIp = "192.168.0.10";
+
+// Runs the fake tool once with these arguments through the tool object.
+bool RunFake(const QString &folder, const QByteArray &arguments)
+{
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder);
+    return tesk->Run(arguments);
+}
+
+const TToolRun &Newest()
+{
+    return TToolLog::Session().Runs().back();
+}
+
+} // namespace
+
+class TestToolLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TToolLog::Session().Clear();
+        TToolLog::Session().SetFile(QString());
+        QVERIFY(dir_.isValid());
+        QVERIFY(FakeTool::InstallInto(dir_.path()));
+        folder_ = dir_.path() + QLatin1Char('/');
+    }
+    void cleanup()
+    {
+        ForgetLastRun();
+        TToolLog::Session().SetFile(QString());
+    }
+
+    void keepsLastStateOfEachLine_data();
+    void keepsLastStateOfEachLine();
+    void runKeepsCommandStatusAndOutput_data();
+    void runKeepsCommandStatusAndOutput();
+    void detailsOpensTheLogAtTheRun();
+    void bigRunStaysWithinTheBound();
+    void keepsTheLastHundredRuns();
+    void fileIsAppendedAndRotated();
+    void missingFolderIsMade();
+    void unwritableFileNeverStopsARun_data();
+    void unwritableFileNeverStopsARun();
+
+private:
+    QTemporaryDir dir_;
+    QString folder_;
+};
+
+void TestToolLog::keepsLastStateOfEachLine_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QByteArray>("kept");
+
+    using L = QList<QByteArray>;
+    QTest::newRow("plain lines") << L{"a\nb\n", "c"} << QByteArray("a\nb\nc");
+    QTest::newRow("progress overwritten") << L{"copy\n  1%\r 50%\r100%\n", "done\n"}
+                                          << QByteArray("copy\n100%\ndone\n");
+    QTest::newRow("CR LF is one line end") << L{"a\r\nb\r\n"} << QByteArray("a\nb\n");
+    QTest::newRow("CR LF across chunks") << L{"a\r", "\nb\n"} << QByteArray("a\nb\n");
+    QTest::newRow("overwrite across chunks") << L{" 10%\r", " 20%\r", " 30%"} << QByteArray(" 30%");
+    QTest::newRow("last state stays") << L{"10%\r20%\r"} << QByteArray("20%");
+    QTest::newRow("CR CR LF") << L{"50%\r\r\n"} << QByteArray("50%\n");
+    QTest::newRow("zero byte kept") << L{QByteArray("x\0y\n", 4)} << QByteArray("x\0y\n", 4);
+}
+
+// Chunks cut where the tool's pipe happens to cut them.
+void TestToolLog::keepsLastStateOfEachLine()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QByteArray, kept);
+    TToolLog log;
+    const quint64 run = log.Begin("garvo", "x", "/");
+    for (const QByteArray &chunk : chunks)
+        log.Append(chunk.constData(), chunk.size());
+    log.End(run, 0, QString());
+    QCOMPARE(log.Find(run)->Output, kept);
+}
+
+void TestToolLog::runKeepsCommandStatusAndOutput_data()
+{
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("success") << QByteArray(R"(say 0 "Reading\r\n  5%\r100%\nok\n")") << 0 << QString()
+                             << QByteArray("Reading\n100%\nok\n");
+    QTest::newRow("failure") << QByteArray(R"(say 106 "50%\rno room on hdd\n")") << 106
+                             << QStringLiteral("192.168.0.10: not enough free space.")
+                             << QByteArray("no room on hdd\n");
+}
+
+// A real run of the fake tool: command line, start, duration, output and status.
+void TestToolLog::runKeepsCommandStatusAndOutput()
+{
+    QFETCH(QByteArray, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, output);
+
+    Dialogs::Recorder recorder;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QVERIFY(RunFake(folder_, arguments));
+
+    QCOMPARE(TToolLog::Session().Runs().size(), size_t(1));
+    const TToolRun &run = Newest();
+    const QByteArray program = folder_.toLocal8Bit() + FakeTool::FileName().toLocal8Bit();
+    QCOMPARE(run.CommandLine, '"' + program + "\" " + arguments);
+    QCOMPARE(run.Folder, folder_.toLocal8Bit());
+    QVERIFY(run.Finished);
+    QCOMPARE(run.Status, status);
+    QCOMPARE(run.Message, message);
+    QCOMPARE(run.Output, output);
+    QCOMPARE(run.Dropped, 0);
+    QVERIFY(run.Started >= before && run.Started <= QDateTime::currentDateTime());
+    QVERIFY(run.DurationMs >= 0 && run.DurationMs < 60000);
+
+    const QByteArray text = run.Text();
+    QVERIFY(text.startsWith("Run " + QByteArray::number(run.Number) + ", started "));
+    QVERIFY(text.contains("Command line: " + run.CommandLine + '\n'));
+    QVERIFY(text.contains("Exit status: " + QByteArray::number(status)
+                          + (message.isEmpty() ? QByteArray() : ": " + message.toLatin1()) + '\n'));
+    QVERIFY(text.endsWith("Output:\n" + output));
+
+    // Only a failure raises a box, and that box offers the log.
+    QCOMPARE(recorder.Records().size(), status ? 1 : 0);
+    if (status)
+        QCOMPARE(recorder.Records().at(0).details, QStringLiteral("Details"));
+}
+
+void TestToolLog::detailsOpensTheLogAtTheRun()
+{
+    QSignalSpy shown(&TToolLog::Session(), &TToolLog::ShowRequested);
+    Dialogs::Recorder recorder;
+    recorder.AnswerNext(Dialogs::Answer::Ok);
+    QVERIFY(RunFake(folder_, "exit 101"));
+    QCOMPARE(shown.count(), 0);
+
+    recorder.AnswerNext(Dialogs::Answer::Details);
+    QVERIFY(RunFake(folder_, "exit 103"));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toULongLong(), Newest().Number);
+    QCOMPARE(Newest().Message, QStringLiteral("partition not found"));
+
+    // A tool that cannot be started is a run of the log too, with its box.
+    recorder.AnswerNext(Dialogs::Answer::Details);
+    QVERIFY(!RunFake(QString(), "exit 0"));
+    QCOMPARE(shown.count(), 2);
+    QCOMPARE(Newest().Status, -1);
+    QVERIFY(Newest().Text().contains("Exit status: -1 (the tool could not be started): Unknown Error\n"));
+    QCOMPARE(recorder.Records().size(), 3);
+    for (const Dialogs::Record &record : recorder.Records())
+        QVERIFY(!record.details.isEmpty());
+}
+
+// 10 MB of output, handed over in the pipe's chunks of at most 1024 bytes: the run keeps
+// only its newest part, whole lines from the end, and never holds much more than that.
+void TestToolLog::bigRunStaysWithinTheBound()
+{
+    const long lines = 900000;  // "line 1" ... "line 900000": 10,688,895 bytes
+    QProcess tool;
+    tool.start(dir_.filePath(FakeTool::FileName()), {QStringLiteral("lines"), QString::number(lines)});
+    QVERIFY(tool.waitForFinished(60000));
+    const QByteArray all = tool.readAllStandardOutput();
+    QVERIFY(all.size() > 10 * 1000 * 1000);
+
+    TToolLog log;
+    qsizetype peak = 0;
+    const quint64 number = log.Begin("garvo", "lines", "/");
+    connect(&log, &TToolLog::OutputAdded, this,
+            [&] { peak = std::max(peak, log.Find(number)->Output.capacity()); });
+    for (qsizetype at = 0; at < all.size(); at += 1024)
+        log.Append(all.constData() + at, std::min<qsizetype>(1024, all.size() - at));
+    log.End(number, 0, QString());
+
+    const TToolRun &run = *log.Find(number);
+    QVERIFY(run.Output.size() <= TToolLog::MaxOutput);
+    QVERIFY(run.Output.size() > TToolLog::MaxOutput - 64 * 1024);
+    QVERIFY(run.Output.capacity() <= TToolLog::MaxOutput);
+    QVERIFY2(peak <= 2 * TToolLog::MaxOutput + 64 * 1024, qPrintable(QString::number(peak)));
+    QVERIFY(run.Output.startsWith("line "));
+    QVERIFY(run.Output.endsWith("\nline 900000\n"));
+    QVERIFY(all.endsWith(run.Output));
+    QCOMPARE(run.Dropped + run.Output.size(), all.size());
+    QVERIFY(run.Text().contains("Output (the first " + QByteArray::number(run.Dropped)
+                                + " bytes left out):\n"));
+}
+
+void TestToolLog::keepsTheLastHundredRuns()
+{
+    Dialogs::Recorder recorder;
+    for (int i = 1; i <= TToolLog::MaxRuns + 5; ++i)
+        QVERIFY(RunFake(folder_, "say 0 run" + QByteArray::number(i)));
+    const std::deque<TToolRun> &runs = TToolLog::Session().Runs();
+    QCOMPARE(runs.size(), size_t(TToolLog::MaxRuns));
+    QCOMPARE(runs.front().Output, QByteArray("run6"));
+    QCOMPARE(runs.back().Output, QByteArray("run105"));
+    // Newest first in the text of the session.
+    const QByteArray text = TToolLog::Session().SessionText();
+    QVERIFY(text.indexOf("Output:\nrun105\n") < text.indexOf("Output:\nrun104\n"));
+    QVERIFY(!text.contains("Output:\nrun5\n"));
+}
+
+void TestToolLog::fileIsAppendedAndRotated()
+{
+    Dialogs::Recorder recorder;
+    const QString file = dir_.filePath(QStringLiteral("garvo_gui.log"));
+    const QString older = file + QStringLiteral(".1");
+    QFile::remove(file);
+    QVERIFY(TestEnv::WriteAll(older, "the oldest\n"));
+    TToolLog::Session().SetFile(file);
+
+    QVERIFY(RunFake(folder_, "say 0 first"));
+    QVERIFY(RunFake(folder_, "say 110 second"));
+    QByteArray written = TestEnv::ReadAll(file);
+    const std::deque<TToolRun> &runs = TToolLog::Session().Runs();
+    QCOMPARE(written, runs.at(0).Text() + '\n' + runs.at(1).Text() + '\n');
+    QVERIFY(written.indexOf("Output:\nfirst\n") < written.indexOf("Output:\nsecond\n"));
+    QVERIFY(written.contains("Exit status: 110: 192.168.0.10: partition with such name already exists.\n"));
+    QCOMPARE(TestEnv::ReadAll(older), QByteArray("the oldest\n"));
+
+    // A run that would take the file past its limit moves it aside first.
+    const QByteArray filler(TToolLog::MaxFile - 100, 'f');
+    QVERIFY(TestEnv::WriteAll(file, filler));
+    QVERIFY(RunFake(folder_, "say 0 third"));
+    QCOMPARE(TestEnv::ReadAll(older), filler);
+    written = TestEnv::ReadAll(file);
+    QVERIFY(written.startsWith("Run "));
+    QVERIFY(written.contains("Output:\nthird\n"));
+    QVERIFY(!written.contains("first"));
+}
+
+// An installed program's settings folder may not exist before its first run.
+void TestToolLog::missingFolderIsMade()
+{
+    Dialogs::Recorder recorder;
+    const QString file = dir_.filePath(QStringLiteral("config/garvo_gui/garvo_gui.log"));
+    TToolLog::Session().SetFile(file);
+    QVERIFY(RunFake(folder_, "say 0 made"));
+    QVERIFY(TestEnv::ReadAll(file).contains("Output:\nmade\n"));
+}
+
+void TestToolLog::unwritableFileNeverStopsARun_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a folder in the file's place") << "folder";
+    QTest::newRow("a file in the folder's place") << "parent";
+    QTest::newRow("the older file cannot be replaced") << "older";
+}
+
+// Made without permissions, which do not hold for root.
+void TestToolLog::unwritableFileNeverStopsARun()
+{
+    QFETCH(QString, how);
+    QTemporaryDir place;
+    QString file = place.filePath(QStringLiteral("garvo_gui.log"));
+    if (how == QLatin1String("folder")) {
+        QVERIFY(QDir(place.path()).mkdir(QStringLiteral("garvo_gui.log")));
+    } else if (how == QLatin1String("parent")) {
+        QVERIFY(TestEnv::WriteAll(place.filePath(QStringLiteral("plain")), "x"));
+        file = place.filePath(QStringLiteral("plain/garvo_gui.log"));
+    } else {
+        QVERIFY(TestEnv::WriteAll(file, QByteArray(TToolLog::MaxFile, 'f')));
+        QVERIFY(QDir(place.path()).mkdir(QStringLiteral("garvo_gui.log.1")));
+    }
+    TToolLog::Session().SetFile(file);
+
+    Dialogs::Recorder recorder;
+    MessageCounter window;
+    auto tesk = TTesk::Create(ConsoleIp, true, &window, Msg::WM_TRANSFER, folder_);
+    QVERIFY(tesk->Run(R"(say 0 "still\nruns\n")"));
+    QCOMPARE(ToolOutput, QByteArray("still\nruns\n"));
+    QVERIFY(window.counts.value(Msg::WM_TRANSFER) > 0);
+    QVERIFY(recorder.Records().isEmpty());
+    QCOMPARE(Newest().Output, QByteArray("still\nruns\n"));
+
+    if (how == QLatin1String("older")) {
+        // The file cannot be moved aside: it starts over rather than grow without end.
+        const QByteArray written = TestEnv::ReadAll(file);
+        QVERIFY(written.startsWith("Run "));
+        QVERIFY(written.size() < 4096);
+    }
+}
+
+QTEST_MAIN(TestToolLog)
+#include "test_toollog.moc"
