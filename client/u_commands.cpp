@@ -117,9 +117,8 @@ void AnnounceJob()
 {
     if (!JobNotices)
         return;
-    const QString count = QString::number(TJobHost::Current()->JobCount);
     JobNotices->Notify(1, QStringLiteral("Job Status"),
-                       FillPlaceholders(JobNotices->MessageText(JOBADDED), {count}), 5000);
+                       JobAddedText(*JobNotices, TJobHost::Current()->JobCount), 5000);
 }
 
 // Takes the next slot for a queued job and fills what every job carries.
@@ -154,6 +153,17 @@ void StartOrQueue(const TTesk &tesk, const QByteArray &arguments, const QByteArr
 }
 
 } // namespace
+
+QString JobAddedText(const TVisibleOutput &texts, int count)
+{
+    return FillPlaceholders(texts.MessageText(JOBADDED), {QString::number(count)});
+}
+
+QString StatusLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
 
 bool CheckJobRoom()
 {

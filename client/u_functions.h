@@ -66,6 +66,12 @@ bool IsConsoleAddress(const QString &address);
 // box naming the field (by its label's text) and false. Nothing else happens then.
 bool ConsoleAddress(const QString &typed, const QString &fieldLabel, QByteArray &address);
 
+class TVisibleOutput;
+// The "Job Status" notice's text for count pending jobs.
+QString JobAddedText(const TVisibleOutput &texts, int count);
+// A message text on one line, for a window's status line: line breaks become blanks.
+QString StatusLine(QString text);
+
 // The message numbers and their keys in section COMMON of the language file.
 enum TMessageNumber {
     ERRORTOC = 0, TOCEMTPY, GARVOACTIV, EXCTRACTPC, READINGTOC, READINGDEVICE, NOLOCALDEVICE,

@@ -80,6 +80,18 @@ void TfStatus::SetMainWindow(QWidget *main, TTrayIcon *tray)
 {
     main_ = main;
     tray_ = tray;
+    if (tray)
+        connect(tray, &TTrayIcon::BalloonUnshown, this, &TfStatus::ShowNotice);
+}
+
+void TfStatus::ShowNotice(const QString &title, const QString &text)
+{
+    // With neither a tray nor desktop notices, the running job's line carries the news.
+    if (!isVisible())
+        return;
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    p_statustext->SetCaption(title.isEmpty() ? line : title + QStringLiteral(": ") + line);
 }
 
 void TfStatus::SetWaitWindow(TfWait *wait)
@@ -157,7 +169,7 @@ void TfStatus::StartJob()
     WaitingForDisc = false;
     JobAborted = false;
     if (tray_)
-        tray_->HideMainWindow();
+        tray_->SetJobRunning(true);
     SetTrayRunning(true);
     PlaceBottomRight();
     p_statustext->SetCaption(StatusText);
@@ -199,7 +211,7 @@ void TfStatus::StartJob()
     }
 
     if (tray_)
-        tray_->ShowMainWindow();
+        tray_->SetJobRunning(false);
     SetTrayRunning(false);
     p_statustext->SetCaption(QStringLiteral("No Status"));
     p_status->SetValue(0);

@@ -53,6 +53,8 @@ protected:
 
 private:
     void SetTrayRunning(bool running);
+    // A balloon that found no tray and no desktop notices.
+    void ShowNotice(const QString &title, const QString &text);
     void PlaceBottomRight();
 
     QPointer<QWidget> main_;

@@ -111,7 +111,8 @@ TfPC2PS::TfPC2PS(QWidget *parent)
       l_set_local_iso(new QLabel(TAB_CDISO)),
       df_savetoiso(new TFileEdit(TAB_CDISO)),
       pb_start_cdiso(new TFlatButton(TAB_CDISO)),
-      l_purpose(new QLabel(this))
+      l_purpose(new QLabel(this)),
+      l_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("fPC2PS"));
     setWindowTitle(QStringLiteral("Morvane's GUI [PC Mode]"));
@@ -234,6 +235,10 @@ void TfPC2PS::BuildFrame()
     layout->addWidget(Panel1);
     layout->addWidget(p_ip);
     layout->addWidget(PageControl1, 1);
+    l_status->setObjectName(QStringLiteral("l_status"));
+    l_status->setTextFormat(Qt::PlainText);
+    l_status->setContentsMargins(6, 1, 6, 2);
+    layout->addWidget(l_status);
 
     connect(pb_dvd, &QAbstractButton::clicked, this, &TfPC2PS::pb_dvdClick);
     connect(pb_iso, &QAbstractButton::clicked, this, &TfPC2PS::pb_isoClick);
@@ -296,6 +301,7 @@ void TfPC2PS::hideEvent(QHideEvent *event)
 
 void TfPC2PS::FormShow()
 {
+    l_status->clear();  // news of the last showing is old now
     EnableStartButtons();
     lan_mode = pb_switch_lan->isChecked();
     PageControl1->setCurrentWidget(TAB_DVD);

@@ -92,6 +92,8 @@ public:
 
     // Kept for the language files that name it: one line on what the window is for.
     QLabel *const l_purpose;
+    // The status line at the window's foot: what the window has to say.
+    QLabel *const l_status;
 
     void FormCreate();
     void FormShow();

@@ -14,6 +14,7 @@
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
+#include "trayicon.h"
 #include "u_functions.h"
 #include "widgets/checkgroup.h"
 #include "widgets/fileedit.h"
@@ -302,10 +303,14 @@ void TfPC2PS::HandOver(const TInstall &install)
 
 void TfPC2PS::AddToQueue(void (TfPC2PS::*startJob)())
 {
+    const int before = status_ ? status_->JobCount : 0;
     job_mode = AddingToQueue;
     (this->*startJob)();
     EnableStartButtons();
     job_mode = 0;
+    // Without a tray the "Job Status" notice may be seen nowhere: say it here.
+    if (output && status_ && status_->JobCount > before && !(tray_ && tray_->HasSystemTray()))
+        l_status->setText(StatusLine(JobAddedText(*output, status_->JobCount)));
 }
 
 void TfPC2PS::pb_cdaddjobClick()

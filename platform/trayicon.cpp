@@ -8,7 +8,22 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "notices.h"
+
 namespace {
+
+std::optional<bool> trayAvailable;
+
+DesktopNotices::Icon NoticeIconOf(TTrayIcon::BalloonIcon icon)
+{
+    switch (icon) {
+    case TTrayIcon::BalloonIcon::Information: return DesktopNotices::Icon::Information;
+    case TTrayIcon::BalloonIcon::Warning: return DesktopNotices::Icon::Warning;
+    case TTrayIcon::BalloonIcon::Error: return DesktopNotices::Icon::Error;
+    case TTrayIcon::BalloonIcon::None: break;
+    }
+    return DesktopNotices::Icon::None;
+}
 
 // The system's limits cut by characters, never through the middle of a surrogate pair.
 QString Cut(const QString &text, qsizetype limit)
@@ -55,7 +70,7 @@ TTrayIcon::TTrayIcon(QWidget *mainWindow, QObject *parent) : QObject(parent), ma
 {
     // Offscreen and on desktops without a tray there is nothing to show the icon in; the
     // object still keeps its state so that the program behaves the same.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable())) {
         tray_ = new QSystemTrayIcon(this);
         connect(tray_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
@@ -74,6 +89,11 @@ TTrayIcon::~TTrayIcon()
 {
     if (tray_)
         tray_->hide();
+}
+
+void TTrayIcon::SetTrayAvailable(std::optional<bool> available)
+{
+    trayAvailable = available;
 }
 
 void TTrayIcon::SetIcon(const QIcon &icon)
@@ -115,8 +135,19 @@ void TTrayIcon::ShowBalloon()
     last_.title = Cut(next_.title, 63);
     last_.serial = ++serial_;
     balloonShowing_ = true;
-    if (tray_ && visible_)
-        tray_->showMessage(last_.title, last_.text, MessageIconOf(last_.icon), last_.timeout);
+    if (tray_) {
+        last_.shown = Shown::Tray;
+        if (visible_)
+            tray_->showMessage(last_.title, last_.text, MessageIconOf(last_.icon), last_.timeout);
+        return;
+    }
+    // No tray: the desktop's notices, and where there are none, a window of ours.
+    if (DesktopNotices::Show(NoticeIconOf(last_.icon), last_.title, last_.text, last_.timeout)) {
+        last_.shown = Shown::Desktop;
+        return;
+    }
+    last_.shown = Shown::Window;
+    emit BalloonUnshown(last_.title, last_.text);
 }
 
 void TTrayIcon::Show()
@@ -130,6 +161,9 @@ void TTrayIcon::Show()
 void TTrayIcon::Hide()
 {
     visible_ = false;
+    // Hiding takes a balloon away; a desktop notice goes the same way.
+    if (!tray_ && balloonShowing_ && last_.shown == Shown::Desktop)
+        DesktopNotices::Close();
     balloonShowing_ = false;
     if (tray_)
         tray_->hide();
@@ -155,6 +189,19 @@ void TTrayIcon::HideMainWindow()
         mainWindow_->hide();
 }
 
+void TTrayIcon::SetJobRunning(bool running)
+{
+    if (tray_) {
+        if (running)
+            HideMainWindow();
+        else
+            ShowMainWindow();
+        return;
+    }
+    if (mainWindow_)
+        mainWindow_->setEnabled(!running);
+}
+
 void TTrayIcon::Click()
 {
     ++popupRequests_;
@@ -170,7 +217,8 @@ void TTrayIcon::DoubleClick()
 
 bool TTrayIcon::eventFilter(QObject *watched, QEvent *event)
 {
-    if (minimizeToTray_ && watched == mainWindow_ && event->type() == QEvent::WindowStateChange
+    // Without a tray a hidden main window could not be brought back.
+    if (minimizeToTray_ && tray_ && watched == mainWindow_ && event->type() == QEvent::WindowStateChange
         && mainWindow_->isMinimized()) {
         // Hiding inside the state change confuses some window managers; do it right after.
         QWidget *window = mainWindow_;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QMenu;
 class QAction;
@@ -18,12 +19,17 @@ class TTrayIcon : public QObject {
 public:
     enum class BalloonIcon { None, Information, Warning, Error };
 
+    // Where a balloon went: the tray, the desktop's notices (no tray), or nowhere the
+    // platform offers, left to the program's own windows (BalloonUnshown).
+    enum class Shown { Tray, Desktop, Window };
+
     struct Balloon {
         BalloonIcon icon = BalloonIcon::None;
         QString title;
         QString text;
         int timeout = 0;
         int serial = 0;     // counts the balloons shown, 1 for the first
+        Shown shown = Shown::Tray;
     };
 
     explicit TTrayIcon(QWidget *mainWindow, QObject *parent = nullptr);
@@ -35,6 +41,9 @@ public:
     QString Hint() const { return hint_; }
     // True where the platform shows the icon (a system tray exists).
     bool HasSystemTray() const { return tray_ != nullptr; }
+    // Tests decide whether the next tray icons find a system tray; none restores the
+    // platform's answer.
+    static void SetTrayAvailable(std::optional<bool> available);
     // The popup menu opens on a right and also on a left click.
     void SetPopupMenu(QMenu *menu);
     QMenu *PopupMenu() const { return menu_; }
@@ -61,6 +70,9 @@ public:
     void SetMinimizeToTray(bool on);
     void ShowMainWindow();
     void HideMainWindow();
+    // While a job runs the main window steps aside: hidden, to come back from the tray;
+    // without a tray it stays on screen, disabled, so the program is never out of reach.
+    void SetJobRunning(bool running);
 
     // What a click of the user does, for tests and for the platform's own signals.
     void Click();          // left or right: opens the popup menu
@@ -70,6 +82,8 @@ public:
 
 signals:
     void DblClick();
+    // A balloon that neither a tray nor the desktop could show.
+    void BalloonUnshown(const QString &title, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

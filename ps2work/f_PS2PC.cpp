@@ -21,6 +21,7 @@
 #include "inifile.h"
 #include "messages.h"
 #include "paths.h"
+#include "trayicon.h"
 #include "u_functions.h"
 #include "u_jobs.h"
 #include "u_language.h"
@@ -238,6 +239,7 @@ void TfPS2PC::showEvent(QShowEvent *event)
 
 void TfPS2PC::FormShow()
 {
+    l_status->clear();  // news of the last showing is old now
     UpdateStartButtons();
     if (output)
         output->CloseLanguage();
@@ -362,6 +364,13 @@ QString TfPS2PC::SpaceText() const
 {
     return FillPlaceholders(TextOr("S_HDDSPACE", QStringLiteral("%s GB total, %s GB free")),
                             {Gb(HddTotal).trimmed(), Gb(HddFree).trimmed()});
+}
+
+void TfPS2PC::ConfirmAdd(int pendingBefore)
+{
+    if (!output || PendingJobs() <= pendingBefore || (tray_ && tray_->HasSystemTray()))
+        return;
+    l_status->setText(StatusLine(JobAddedText(*output, PendingJobs())));
 }
 
 void TfPS2PC::pb_hdd_infoClick()

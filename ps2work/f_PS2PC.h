@@ -172,6 +172,9 @@ private:
     void ClearImageList();
     // "N GB total, N GB free" of the last reading.
     QString SpaceText() const;
+    // Without a tray the "Job Status" notice may be seen nowhere: the window's own
+    // status line says that the job was added.
+    void ConfirmAdd(int pendingBefore);
     // The two Start buttons are on exactly while no job is pending.
     void UpdateStartButtons();
 

@@ -162,16 +162,20 @@ void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, i
 
 void TfPS2PC::pb_isoaddjobClick()
 {
+    const int before = PendingJobs();
     job_mode = 99;
     pb_isogoClick();
     UpdateStartButtons();
     job_mode = 0;
+    ConfirmAdd(before);
 }
 
 void TfPS2PC::pb_ps2ps2jobClick()
 {
+    const int before = PendingJobs();
     job_mode = 99;
     pb_ps2ps2goClick();
     UpdateStartButtons();
     job_mode = 0;
+    ConfirmAdd(before);
 }

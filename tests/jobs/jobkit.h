@@ -81,6 +81,7 @@ struct TTransferSeen {
     QString Progress;       // caption of p_status
     int Fill = 0;
     bool MainVisible = false;
+    bool MainEnabled = true;
     bool StatusVisible = false;
     QPoint StatusPos;
     bool JobQueueEnabled = true;
@@ -139,6 +140,7 @@ protected:
             seen.StatusPos = pos();
             if (Main) {
                 seen.MainVisible = Main->isVisible();
+                seen.MainEnabled = Main->isEnabled();
                 seen.JobQueueEnabled = Main->ItemEnabled("PO_JobQueue");
                 seen.ConfigEnabled = Main->ItemEnabled("PO_Config");
                 seen.CloseEnabled = Main->ItemEnabled("PO_Close");

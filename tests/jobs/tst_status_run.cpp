@@ -66,6 +66,9 @@ class TestStatusRun : public QObject {
     }
 
 private slots:
+    // A desktop with a tray unless a test says otherwise.
+    void initTestCase() { TTrayIcon::SetTrayAvailable(true); }
+    void cleanupTestCase() { TTrayIcon::SetTrayAvailable(std::nullopt); }
     void init()
     {
         fx_.OpenFolder(false);
@@ -106,6 +109,7 @@ private slots:
         QCOMPARE(seen.Progress, QStringLiteral("50%, 1.0 MB/s, 00:01 left"));
         QCOMPARE(seen.Fill, 50);
         QVERIFY(!seen.MainVisible);
+        QVERIFY(seen.MainEnabled);
         QVERIFY(seen.StatusVisible);
         QCOMPARE(seen.StatusItem, QStringLiteral("Hide Status"));
         QVERIFY(!seen.JobQueueEnabled);
@@ -141,6 +145,42 @@ private slots:
         QVERIFY(fx_.dialogs->Records().isEmpty());
         CheckIdle();
         QVERIFY(Main().isVisible());
+    }
+
+    // Without a tray the main window could not come back from hiding: it stays on
+    // screen, disabled while the job runs; balloons without desktop notices show in the
+    // job's line.
+    void withoutATrayTheMainWindowStays()
+    {
+        fx_.windows.reset();
+        TTrayIcon::SetTrayAvailable(false);
+        fx_.OpenWindows();
+        TTrayIcon::SetTrayAvailable(true);
+        QVERIFY(!Main().tray->HasSystemTray());
+        Main().show();
+        QString lineWithNotice;
+        Status().OnTransfer = [&] {
+            if (!lineWithNotice.isEmpty())
+                return;
+            Main().tray->SetBalloonTitle(QStringLiteral("Garvo is working"));
+            Main().tray->SetBalloonText(QStringLiteral("Reading\rthe list"));
+            Main().tray->ShowBalloon();
+            lineWithNotice = Status().p_statustext->Caption();
+        };
+        Status().StatusText = QStringLiteral("Copy Now");
+        QueueExtract("192.168.0.10", true, "Now", QString(), false);
+        JobKit::DeliverPosted();
+
+        QVERIFY(!Status().Seen.isEmpty());
+        const JobKit::TTransferSeen &seen = Status().Seen.first();
+        QVERIFY(seen.MainVisible);
+        QVERIFY(!seen.MainEnabled);
+        QVERIFY(seen.StatusVisible);
+        QCOMPARE(Main().tray->LastBalloon().shown, TTrayIcon::Shown::Window);
+        QCOMPARE(lineWithNotice, QStringLiteral("Garvo is working: Reading the list"));
+        CheckIdle();
+        QVERIFY(Main().isVisible());
+        QVERIFY(Main().isEnabled());
     }
 
     void failingJobsAreReportedAndTheQueueGoesOn()

@@ -69,7 +69,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(TestEnv::StandIn()), "the stand-in tool is not built");
+        // The runs here hide the main window, as a desktop with a tray lets them.
+        TTrayIcon::SetTrayAvailable(true);
     }
+    void cleanupTestCase() { TTrayIcon::SetTrayAvailable(std::nullopt); }
     void init()
     {
         fx_.OpenFolder();

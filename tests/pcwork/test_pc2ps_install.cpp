@@ -1,9 +1,11 @@
 // Installs from a disc drive and from an image file: what reaches the status window at
 // once or in the pending list, and what is refused.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "pckit.h"
+#include "trayicon.h"
 #include "widgets/checkgroup.h"
 #include "widgets/flatbutton.h"
 #include "widgets/radiogroup.h"
@@ -56,6 +58,8 @@ private slots:
     void enterStartsNothing();
     void startJobRunsTheInstall();
     void addToJobQueueKeepsTheWindowOpen();
+    void addConfirmsInTheWindowWithoutATray_data();
+    void addConfirmsInTheWindowWithoutATray();
     void fullQueueRefusesTheJob();
     void startupWithBlanksStaysOneArgument();
     void flagItemsPerRelease_data();
@@ -324,6 +328,32 @@ void TestPc2psInstall::addToJobQueueKeepsTheWindowOpen()
     DeliverPosted();
     QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"),
              (QStringList{"From Disc", "QUEUED"}));
+}
+
+void TestPc2psInstall::addConfirmsInTheWindowWithoutATray_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray: the balloon only") << true;
+    QTest::newRow("without a tray: the status line too") << false;
+}
+
+void TestPc2psInstall::addConfirmsInTheWindowWithoutATray()
+{
+    QFETCH(bool, tray);
+    TTrayIcon::SetTrayAvailable(tray);
+    TPcProgram program;
+    TTrayIcon::SetTrayAvailable(std::nullopt);
+    QCOMPARE(program.windows->main.tray->HasSystemTray(), tray);
+    program.MakeWorld();
+    program.Show();
+    Fill(*program.pc, {false, 0, {}, QStringLiteral("Game"), QStringLiteral("SLES_1"), QString()});
+    program.pc->pb_cdaddjob->click();
+
+    QCOMPARE(program.Status().JobCount, 1);
+    QCOMPARE(program.pc->l_status->text(),
+             tray ? QString() : QStringLiteral("Job added to the queue. Jobs waiting: 1"));
+    QVERIFY(program.pc->isVisible());
+    program.Status().JobCount = 0;
 }
 
 void TestPc2psInstall::fullQueueRefusesTheJob()

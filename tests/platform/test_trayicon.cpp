@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "notices.h"
 #include "trayicon.h"
 
 using BalloonIcon = TTrayIcon::BalloonIcon;
@@ -24,8 +25,20 @@ private slots:
     void clickOpensThePopupMenu();
     void doubleClickSignals();
     void showAndHideMainWindow();
+    void minimizeToTray_data();
     void minimizeToTray();
+    void balloonWithoutATray_data();
+    void balloonWithoutATray();
+    void jobRunningWithAndWithoutATray_data();
+    void jobRunningWithAndWithoutATray();
+    void cleanup();
 };
+
+void TestTrayIcon::cleanup()
+{
+    TTrayIcon::SetTrayAvailable(std::nullopt);
+    DesktopNotices::SetHook({});
+}
 
 void TestTrayIcon::noSystemTrayOffscreen()
 {
@@ -202,11 +215,32 @@ void TestTrayIcon::showAndHideMainWindow()
     orphan.HideMainWindow();
 }
 
+void TestTrayIcon::minimizeToTray_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
 void TestTrayIcon::minimizeToTray()
 {
+    QFETCH(bool, tray);
+    TTrayIcon::SetTrayAvailable(tray);
     QWidget window;
-    TTrayIcon tray(&window);
-    tray.Show();
+    TTrayIcon icon(&window);
+    icon.Show();
+
+    if (!tray) {
+        // Nothing to come back from: minimizing leaves the window on the task bar.
+        icon.SetMinimizeToTray(true);
+        window.show();
+        window.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+        return;
+    }
+    TTrayIcon &tray_ = icon;
 
     // Off: a minimized window stays where it is.
     window.show();
@@ -216,15 +250,100 @@ void TestTrayIcon::minimizeToTray()
     window.showNormal();
 
     // On: minimizing hides the window and leaves the icon; showing it brings it back.
-    tray.SetMinimizeToTray(true);
+    tray_.SetMinimizeToTray(true);
     window.setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(!window.isVisible());
-    QVERIFY(tray.IsVisible());
-    tray.ShowMainWindow();
+    QVERIFY(tray_.IsVisible());
+    tray_.ShowMainWindow();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QCoreApplication::processEvents();
     QVERIFY(window.isVisible());
+}
+
+void TestTrayIcon::balloonWithoutATray_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("tray") << true << true << int(TTrayIcon::Shown::Tray);
+    QTest::newRow("desktop notices") << false << true << int(TTrayIcon::Shown::Desktop);
+    QTest::newRow("neither") << false << false << int(TTrayIcon::Shown::Window);
+}
+
+// Without a tray a balloon goes to the desktop's notices, and with none of those to the
+// program's own windows; hiding the icon takes a desktop notice away like a balloon.
+void TestTrayIcon::balloonWithoutATray()
+{
+    QFETCH(bool, tray);
+    QFETCH(bool, desktop);
+    QFETCH(int, shown);
+
+    QStringList notices;
+    int closes = 0;
+    DesktopNotices::SetHook({[&](DesktopNotices::Icon icon, const QString &title,
+                                 const QString &text, int timeout) {
+                                 notices << QStringLiteral("%1|%2|%3|%4")
+                                                .arg(int(icon))
+                                                .arg(title, text)
+                                                .arg(timeout);
+                                 return desktop;
+                             },
+                             [&] { ++closes; }});
+    TTrayIcon::SetTrayAvailable(tray);
+    QWidget window;
+    TTrayIcon icon(&window);
+    QCOMPARE(icon.HasSystemTray(), tray);
+    icon.SetIcon(QIcon(QStringLiteral(":/nothing")));
+    icon.Show();
+    QSignalSpy unshown(&icon, &TTrayIcon::BalloonUnshown);
+
+    icon.SetBalloonIcon(TTrayIcon::BalloonIcon::Warning);
+    icon.SetBalloonText(QStringLiteral("Reading the list"));
+    icon.SetBalloonTitle(QStringLiteral("Garvo is working"));
+    icon.SetBalloonTimeout(1000);
+    icon.ShowBalloon();
+    icon.Hide();
+    icon.Show();
+
+    QCOMPARE(int(icon.LastBalloon().shown), shown);
+    if (tray) {
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(unshown.count(), 0);
+        return;
+    }
+    QCOMPARE(notices, QStringList({QStringLiteral("%1|Garvo is working|Reading the list|1000")
+                                       .arg(int(DesktopNotices::Icon::Warning))}));
+    QCOMPARE(closes, desktop ? 1 : 0);
+    QCOMPARE(unshown.count(), desktop ? 0 : 1);
+    if (!desktop) {
+        QCOMPARE(unshown.first().at(0).toString(), QStringLiteral("Garvo is working"));
+        QCOMPARE(unshown.first().at(1).toString(), QStringLiteral("Reading the list"));
+    }
+}
+
+void TestTrayIcon::jobRunningWithAndWithoutATray_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray: hidden") << true;
+    QTest::newRow("without a tray: disabled") << false;
+}
+
+void TestTrayIcon::jobRunningWithAndWithoutATray()
+{
+    QFETCH(bool, tray);
+    TTrayIcon::SetTrayAvailable(tray);
+    QWidget window;
+    TTrayIcon icon(&window);
+    window.show();
+
+    icon.SetJobRunning(true);
+    QCOMPARE(window.isVisible(), !tray);
+    QCOMPARE(window.isEnabled(), tray);
+    icon.SetJobRunning(false);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isEnabled());
 }
 
 QTEST_MAIN(TestTrayIcon)

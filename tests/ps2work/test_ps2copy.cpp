@@ -6,7 +6,10 @@
 #include <QSet>
 #include <cstdio>
 
+#include <QLabel>
+
 #include "ps2kit.h"
+#include "trayicon.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::TWorld;
@@ -21,6 +24,8 @@ private slots:
     void sameDiskIsRefused_data();
     void sameDiskIsRefused();
     void addsQueueAndDisableTheStartButtons();
+    void addConfirmsInTheWindowWithoutATray_data();
+    void addConfirmsInTheWindowWithoutATray();
     void fullQueueRefusesTheAdd();
     void startWithoutSelectionFormsNothing();
     void namesKeepTheirBytes();
@@ -256,6 +261,42 @@ void TestPs2Copy::addsQueueAndDisableTheStartButtons()
     JobKit::DeliverPosted();
     QCOMPARE(status.JobCount, 2);
     status.JobCount = 0;
+}
+
+void TestPs2Copy::addConfirmsInTheWindowWithoutATray_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray: the balloon only") << true;
+    QTest::newRow("without a tray: the status line too") << false;
+}
+
+void TestPs2Copy::addConfirmsInTheWindowWithoutATray()
+{
+    QFETCH(bool, tray);
+    TTrayIcon::SetTrayAvailable(tray);
+    TWorld world;
+    TTrayIcon::SetTrayAvailable(std::nullopt);
+    QCOMPARE(world.windows.main.tray->HasSystemTray(), tray);
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "First", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    window.df_iso->SetText(TargetFolder(world));
+    window.pb_readtoc->click();
+    world.Select({"First"});
+    window.pb_isoaddjob->click();
+    window.pb_switch_ps2->click();
+    window.df_ps2tip->setText(QStringLiteral("192.168.0.11"));
+    world.Select({"First"});
+    window.pb_ps2ps2job->click();
+
+    QCOMPARE(world.windows.status.JobCount, 2);
+    QCOMPARE(window.l_status->text(),
+             tray ? QString() : QStringLiteral("Job added to the queue. Jobs waiting: 2"));
+    // The next showing starts without old news.
+    window.hide();
+    window.show();
+    QCOMPARE(window.l_status->text(), QString());
+    world.windows.status.JobCount = 0;
 }
 
 void TestPs2Copy::fullQueueRefusesTheAdd()

@@ -14,6 +14,7 @@
 #include "inifile.h"
 #include "messages.h"
 #include "shellkit.h"
+#include "trayicon.h"
 #include "widgets/formfill.h"
 
 using ShellKit::TProgram;
@@ -22,6 +23,9 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // A desktop with a tray: the tray menu and minimizing to the tray are tested here.
+    void initTestCase() { TTrayIcon::SetTrayAvailable(true); }
+    void cleanupTestCase() { TTrayIcon::SetTrayAvailable(std::nullopt); }
     void startWithoutSettings();
     void startWithSettings_data();
     void startWithSettings();

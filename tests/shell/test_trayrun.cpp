@@ -8,7 +8,10 @@
 
 #include "f_Status.h"
 #include "messages.h"
+#include "notices.h"
 #include "shellkit.h"
+#include "trayicon.h"
+#include "widgets/progressfill.h"
 
 using ShellKit::TProgram;
 
@@ -76,6 +79,31 @@ private:
     QSignalSpy &closed_;
 };
 
+// Runs the action at each output notice of the status window, inside the tool's run.
+class TTransferHook : public QObject {
+public:
+    explicit TTransferHook(std::function<void()> action) : action_(std::move(action))
+    {
+        fStatus->installEventFilter(this);
+    }
+    ~TTransferHook() override
+    {
+        if (fStatus)
+            fStatus->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == fStatus && Msg::Is(event, Msg::WM_TRANSFER))
+            action_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 class TRunProgram : public TProgram {
 public:
     TRunProgram() : TProgram(true)
@@ -124,6 +152,11 @@ class TestTrayRun : public QObject {
     Q_OBJECT
 
 private slots:
+    // A desktop with a tray; the test without one says so.
+    void initTestCase() { TTrayIcon::SetTrayAvailable(true); }
+    void cleanupTestCase() { TTrayIcon::SetTrayAvailable(std::nullopt); }
+    void withoutATray_data();
+    void withoutATray();
     void trayDuringAndAfterRun_data();
     void trayDuringAndAfterRun();
     void endOfRunPowersOff_data();
@@ -179,6 +212,83 @@ void TestTrayRun::trayDuringAndAfterRun()
     fMain->o_TrayIcon->DoubleClick();
     QVERIFY(fMain->isVisible());
     QVERIFY(!fStatus->isVisible());
+}
+
+void TestTrayRun::withoutATray_data()
+{
+    QTest::addColumn<bool>("desktopNotices");
+    QTest::newRow("desktop notices") << true;
+    QTest::newRow("no notices at all") << false;
+}
+
+// No tray: the main window stays on screen, disabled while the tool works, and the
+// greeting and the tool's notices go to the desktop's notices or, without those, to the
+// status window's line.
+void TestTrayRun::withoutATray()
+{
+    QFETCH(bool, desktopNotices);
+    QList<QString> noticed;
+    int closedNotices = 0;
+    if (desktopNotices) {
+        DesktopNotices::SetHook({[&](DesktopNotices::Icon, const QString &title,
+                                     const QString &text, int) {
+                                     noticed << title + QLatin1Char('|') + text;
+                                     return true;
+                                 },
+                                 [&] { ++closedNotices; }});
+    } else {
+        DesktopNotices::SetHook({[](DesktopNotices::Icon, const QString &, const QString &,
+                                    int) { return false; },
+                                 {}});
+    }
+    TTrayIcon::SetTrayAvailable(false);
+    {
+        TRunProgram program;
+        TTrayIcon::SetTrayAvailable(true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!fMain->o_TrayIcon->HasSystemTray());
+        if (desktopNotices) {
+            QCOMPARE(noticed.value(0), QStringLiteral("Welcome|Welcome to Morvane's Garvo GUI"));
+        }
+
+        bool mainVisible = false;
+        bool mainEnabled = true;
+        QString line;
+        int transfers = 0;
+        TTransferHook hook([&] {
+            if (transfers++ > 0)
+                return;
+            mainVisible = fMain->isVisible();
+            mainEnabled = fMain->isEnabled();
+            fMain->Notices->Notify(2, QStringLiteral("Garvo is working"),
+                                   QStringLiteral("Reading the list"), 1000);
+            line = fStatus->p_statustext->Caption();
+            fMain->Notices->RefreshTrayIcon();
+        });
+        StartImmediateJob("tesk_toc " + ConsoleIp);
+        QTRY_VERIFY(transfers > 0 && !fStatus->isVisible());
+
+        QVERIFY(mainVisible);
+        QVERIFY(!mainEnabled);
+        if (desktopNotices) {
+            QCOMPARE(noticed.last(), QStringLiteral("Garvo is working|Reading the list"));
+            QCOMPARE(closedNotices, 1);
+            QCOMPARE(line, QStringLiteral("Reading the list"));
+        } else {
+            QCOMPARE(line, QStringLiteral("Garvo is working: Reading the list"));
+        }
+        QVERIFY(fMain->isVisible());
+        QVERIFY(fMain->isEnabled());
+        QVERIFY(program.dialogs.Records().isEmpty());
+
+        // Minimizing leaves the window where it can be restored from: the task bar.
+        fMain->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(fMain->isVisible());
+    }
+    DesktopNotices::SetHook({});
 }
 
 void TestTrayRun::endOfRunPowersOff_data()
