@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "dialogs.h"
 #include "f_wait.h"
 #include "messages.h"
 #include "shutdown.h"
@@ -225,7 +226,12 @@ void TfStatus::StartJob()
     PowerOffConsole = false;
     if (ShutdownPc) {
         ShutdownPc = false;
-        Shutdown::PowerOffPc();
+        // The system answers later; a refusal must not pass for a PC going down.
+        Shutdown::PowerOffPc(this, [](const QString &reason) {
+            Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
+                                         QStringLiteral("The computer could not be powered off."))
+                           + QLatin1Char('\r') + reason);
+        });
     }
     close();
 

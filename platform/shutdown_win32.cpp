@@ -24,13 +24,28 @@ bool EnableShutdownPrivilege()
     return ok;
 }
 
+QString LastErrorText()
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, GetLastError(), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
+                                   : QStringLiteral("Windows refused the request.");
+    LocalFree(text);
+    return message;
+}
+
 } // namespace
 
-bool RequestPowerOff()
+bool RequestPowerOff(QString &reason)
 {
-    if (!EnableShutdownPrivilege())
+    if (!EnableShutdownPrivilege()
+        || !ExitWindowsEx(EWX_POWEROFF, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_FLAG_PLANNED)) {
+        reason = LastErrorText();
         return false;
-    return ExitWindowsEx(EWX_POWEROFF, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_FLAG_PLANNED) != 0;
+    }
+    return true;
 }
 
 } // namespace Shutdown::Os

@@ -308,6 +308,28 @@ private slots:
         CheckIdle();
     }
 
+    // The system's answer to a PC power-off comes after the run has ended; a refusal is
+    // told, not taken for a PC going down.
+    void refusedPcPowerOffIsTold()
+    {
+        fx_.shutdown->RefuseWith(QStringLiteral("Interactive authentication required."));
+        QueueExtract("192.168.0.10", true, "Game", QStringLiteral("Copy"), false);
+        Status().ShutdownPc = true;
+        Msg::SendMessage(&Status(), Msg::WM_STARTJOB);
+        QCOMPARE(fx_.shutdown->Calls(), 1);
+        QVERIFY(fx_.dialogs->Records().isEmpty());
+        QVERIFY(!Status().isVisible());
+        QVERIFY(Main().isVisible());
+
+        QTRY_COMPARE(fx_.dialogs->Records().size(), 1);
+        QCOMPARE(fx_.dialogs->Records()[0].kind, Dialogs::Kind::Error);
+        QCOMPARE(fx_.dialogs->Records()[0].text,
+                 QStringLiteral("The computer could not be powered off.\r"
+                                "Interactive authentication required."));
+        QCOMPARE(Main().Closes, 0);
+        CheckIdle();
+    }
+
     // A second start that arrives while a run is going waits for that run to end
     // instead of replacing the tool object that is still running.
     void startDuringARunWaitsForItsEnd()

@@ -1,6 +1,13 @@
 // Powering the PC off: the recorder takes every call, and without one the request is
-// refused while the test runner's guard variable is set.
+// refused, without a word to the system bus, while the test runner's guard is set.
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "shutdown.h"
 
@@ -9,36 +16,95 @@ class TestShutdown : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void recorderCountsCalls();
+    void recorderRefusalArrivesLater();
     void refusedUnderTheGuard();
+    void goneContextHearsNothing();
+
+private:
+    QTemporaryDir dir_;
+    int bus_ = -1;  // a listening socket standing where the system bus would be
 };
 
 void TestShutdown::initTestCase()
 {
-    // Even if the guard failed, no bus means no request could leave this process.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/garvo-test-no-bus");
+    // The guard is what keeps a test from switching the machine off; it is set here too,
+    // so the check below runs whoever starts the test.
+    qputenv("GARVO_NO_POWEROFF", "1");
+    QVERIFY(dir_.isValid());
+    const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("bus")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    bus_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    QVERIFY(bus_ >= 0);
+    QCOMPARE(bind(bus_, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(listen(bus_, 4), 0);
+    // Any request that slipped past the guard would knock here, never at a real bus.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
+}
+
+void TestShutdown::cleanupTestCase()
+{
+    if (bus_ >= 0)
+        close(bus_);
 }
 
 void TestShutdown::recorderCountsCalls()
 {
     Shutdown::Recorder outer;
-    QVERIFY(Shutdown::PowerOffPc());
+    QObject context;
+    int refusals = 0;
+    const auto refused = [&](const QString &) { ++refusals; };
+    Shutdown::PowerOffPc(&context, refused);
     {
         Shutdown::Recorder inner;
-        QVERIFY(Shutdown::PowerOffPc());
-        QVERIFY(Shutdown::PowerOffPc());
+        Shutdown::PowerOffPc(&context, refused);
+        Shutdown::PowerOffPc(&context, refused);
         QCOMPARE(inner.Calls(), 2);
     }
-    QVERIFY(Shutdown::PowerOffPc());
+    Shutdown::PowerOffPc(&context, refused);
     QCOMPARE(outer.Calls(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(refusals, 0);
+}
+
+void TestShutdown::recorderRefusalArrivesLater()
+{
+    Shutdown::Recorder recorder;
+    recorder.RefuseWith(QStringLiteral("not allowed"));
+    QObject context;
+    QStringList reasons;
+    Shutdown::PowerOffPc(&context, [&](const QString &reason) { reasons << reason; });
+    // As from the system: through the event loop, not inside the call.
+    QVERIFY(reasons.isEmpty());
+    QTRY_COMPARE(reasons, QStringList{QStringLiteral("not allowed")});
+    QCOMPARE(recorder.Calls(), 1);
 }
 
 void TestShutdown::refusedUnderTheGuard()
 {
-    if (!qEnvironmentVariableIsSet("GARVO_NO_POWEROFF"))
-        QSKIP("GARVO_NO_POWEROFF is not set: the real request is never made from a test");
-    QVERIFY(qEnvironmentVariableIsSet("GARVO_NO_POWEROFF"));
-    QVERIFY(!Shutdown::PowerOffPc());
+    QObject context;
+    QStringList reasons;
+    Shutdown::PowerOffPc(&context, [&](const QString &reason) { reasons << reason; });
+    QTRY_COMPARE(reasons.size(), 1);
+    QVERIFY2(reasons[0].contains(QLatin1String("GARVO_NO_POWEROFF")), qPrintable(reasons[0]));
+    // Nothing tried to reach the bus.
+    pollfd knock{bus_, POLLIN, 0};
+    QCOMPARE(poll(&knock, 1, 100), 0);
+}
+
+void TestShutdown::goneContextHearsNothing()
+{
+    bool heard = false;
+    {
+        QObject context;
+        Shutdown::PowerOffPc(&context, [&](const QString &) { heard = true; });
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!heard);
 }
 
 QTEST_GUILESS_MAIN(TestShutdown)

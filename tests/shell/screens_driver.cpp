@@ -1,0 +1,140 @@
+// Not a test: the pictures of the README. Starts the program's windows on a fresh demo
+// world (as --demo does), drives them as a user would, and saves each window with its
+// frame as the window manager draws it. Run by scripts/screenshots under Xvfb and openbox:
+//   screens_driver OUTDIR
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+
+#include "dialogs.h"
+#include "f_Main.h"
+#include "f_PC2PS.h"
+#include "f_PS2PC.h"
+#include "f_Status.h"
+#include "f_config.h"
+#include "f_jobqueue.h"
+#include "paths.h"
+#include "shutdown.h"
+#include "u_demo.h"
+#include "u_windows.h"
+#include "widgets/fileedit.h"
+#include "widgets/flatbutton.h"
+
+namespace {
+
+QString outDir;
+
+// The window's frame as it stands on the screen.
+void Shoot(QWidget *window, const char *name)
+{
+    QApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                      frame.height());
+    const QString path = outDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    if (!shot.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+    std::fflush(stdout);
+}
+
+// Steps one after another, each given time for the windows to settle.
+void Then(int ms, std::function<void()> step)
+{
+    QTimer::singleShot(ms, qApp, std::move(step));
+}
+
+void FillIso(const QString &image)
+{
+    fPC2PS->pb_iso->click();
+    fPC2PS->df_isofile->SetText(qEnvironmentVariable("GARVO_SIM") + QStringLiteral("/demo/") + image);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: screens_driver OUTDIR\n", stderr);
+        return 2;
+    }
+    outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+    Paths::SetProgramFolderOverride(QStringLiteral(GARVO_BUNDLE "/"));
+    SetUpApplication();
+    Shutdown::Recorder shutdown;  // nothing here may power the machine off
+    Dialogs::Recorder dialogs;    // a box would wait for a click that never comes
+    TDemoWorld world;
+    QString error;
+    if (!world.Make(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    CreateWindows();
+    fMain->show();
+
+    Then(1500, [] { Shoot(fMain, "main-window"); });
+    Then(2000, [] {
+        fPC2PS->show();
+        fPC2PS->cmd_opticaldevice->setCurrentIndex(0);
+        emit fPC2PS->cmd_opticaldevice->activated(0);
+    });
+    Then(4000, [] { Shoot(fPC2PS, "pc-window"); });
+    Then(4500, [] {
+        // Two installs for the queue, which later runs for the status window.
+        FillIso(QStringLiteral("Castle Demo.cue"));
+        fPC2PS->pb_isoaddjob->click();
+        FillIso(QStringLiteral("Karts Demo.nrg"));
+        fPC2PS->pb_isoaddjob->click();
+        fPC2PS->close();
+        fJobQueue->BuildJobWindow();
+        fJobQueue->show();
+    });
+    Then(6000, [] {
+        Shoot(fJobQueue, "job-queue");
+        fJobQueue->close();
+        fPS2PC->show();
+        fPS2PC->pb_readtoc->click();
+        if (QTreeWidgetItem *first = fPS2PC->lv_toc->topLevelItem(0))
+            first->setSelected(true);
+    });
+    Then(8000, [] {
+        Shoot(fPS2PC, "ps2-window");
+        fPS2PC->close();
+        fConfig->show();
+    });
+    Then(9500, [] {
+        Shoot(fConfig, "preferences");
+        fConfig->close();
+        // The queue runs inside this click; the status window is shot once it shows, a
+        // moment into the first install.
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            if (!fStatus->isVisible())
+                return;
+            poll->stop();
+            QTimer::singleShot(1200, qApp, [] { Shoot(fStatus, "status-window"); });
+        });
+        poll->start(100);
+        fJobQueue->BuildJobWindow();
+        fJobQueue->show();
+        fJobQueue->pb_jobgo->click();
+    });
+    Then(20000, [&dialogs] {
+        for (const Dialogs::Record &record : dialogs.Records())
+            std::fprintf(stderr, "box: %s\n", qPrintable(record.text));
+        QCoreApplication::exit(0);
+    });
+    const int result = QApplication::exec();
+    DestroyWindows();
+    return result;
+}
