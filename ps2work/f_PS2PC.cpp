@@ -49,6 +49,49 @@ const QStringList ColumnCaptions = {
     QStringLiteral("M3"),          QStringLiteral("M4"),      QStringLiteral("M5"),
     QStringLiteral("M6"),          QStringLiteral("M7"),      QStringLiteral("M8")};
 
+// One row of the image list, read-only. It keeps the parsed record's texts (shared, not
+// copied) and answers for its columns itself: a QTreeWidgetItem's own storage per column
+// and role costs several times as much, which a list of many thousand rows feels.
+class TocItem : public QTreeWidgetItem {
+public:
+    TocItem(TTesk_Toc &record, QByteArray rawName)
+        : texts_{record.ImageName, record.StartupId, record.MediaType, record.SizeGb},
+          rawName_(std::move(rawName))
+    {
+        for (int mode = 1; mode <= 8; ++mode) {
+            // The parser marks every mode with the same text.
+            if (!record.Mode(mode).isEmpty()) {
+                modes_ |= 1u << (mode - 1);
+                mark_ = record.Mode(mode);
+            }
+        }
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (column >= 0 && column < 4)
+                return texts_[column];
+            if (column >= 4 && column < 12)
+                return modes_ & (1u << (column - 4)) ? mark_ : QString();
+        } else if (role == Qt::TextAlignmentRole) {
+            if (column == 3)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            if (column >= 4 && column <= 6)
+                return int(Qt::AlignCenter);
+        } else if (role == TfPS2PC::RawNameRole && column == 0) {
+            return rawName_;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString texts_[4]; // name, startup ID, media type, size
+    QString mark_;
+    QByteArray rawName_;
+    unsigned modes_ = 0; // bit d-1 for mode d
+};
+
 // "%3.2n": two decimals with group separators, at least three characters wide.
 QString Gb(double value)
 {
@@ -499,24 +542,8 @@ void TfPS2PC::pb_readtocClick()
     rows.reserve(qMin(int(count), int(table.size())));
     for (int i = 0; i < count && i < int(table.size()); ++i) {
         TTesk_Toc &record = table[i];
-        auto *item = new QTreeWidgetItem;
-        const QString *texts[] = {&record.ImageName, &record.StartupId, &record.MediaType,
-                                  &record.SizeGb};
-        for (int column = 0; column < 4; ++column)
-            item->setText(column, *texts[column]);
-        // An empty column reads as empty text anyway; a long list holds mostly those.
-        for (int d = 1; d <= 8; ++d) {
-            if (!record.Mode(d).isEmpty())
-                item->setText(3 + d, record.Mode(d));
-        }
-        item->setData(0, RawNameRole,
-                      i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
-        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        for (int column = 4; column <= 6; ++column) {
-            if (!item->text(column).isEmpty())
-                item->setTextAlignment(column, Qt::AlignCenter);
-        }
-        rows << item;
+        rows << new TocItem(record,
+                            i < rawNames.size() ? rawNames[i] : record.ImageName.toLocal8Bit());
     }
     lv_toc->addTopLevelItems(rows);
     lv_toc->sortItems(0, Qt::AscendingOrder);
