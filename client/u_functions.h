@@ -132,6 +132,12 @@ public:
     // means the run's error box has been shown, so the caller shows no second one.
     int LastStatus = 0;
     bool Reported() const { return LastStatus != 0; }
+    // The last run was ended by a stop (ToolRun::Stop, or the program quitting): it shows
+    // no error box, and its job did not finish.
+    bool Stopped = false;
+    // False for a run whose failure is expected and told otherwise (the disc probe before
+    // a disc wait): it shows no error box.
+    bool ReportErrors = true;
 
     bool Run(const QByteArray &arguments);
 

@@ -231,6 +231,7 @@ bool TTesk::Run(const QByteArray &arguments)
         return false;
     }
     int status = -1;
+    Stopped = false;
     const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
     if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence)) {
         LastStatus = -1;
@@ -244,7 +245,7 @@ bool TTesk::Run(const QByteArray &arguments)
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
-                                  OutputWindow != nullptr);
+                                  OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
     QString message = ExitStatusMessage(status, Target, Subject);
@@ -252,7 +253,7 @@ bool TTesk::Run(const QByteArray &arguments)
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
     log.End(run, status, message);
-    if (!message.isEmpty()) {
+    if (!message.isEmpty() && ReportErrors && !Stopped) {
         // The tool's own words stand in the log; the box offers to show them.
         if (Dialogs::ShowDetails(Dialogs::Kind::Error, RunErrorText(Sentence, message),
                                  DetailsCaption())

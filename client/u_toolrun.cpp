@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <condition_variable>
 #include <deque>
@@ -21,6 +22,8 @@ namespace {
 constexpr qsizetype MaxQueued = qsizetype(1) << 20;
 // How long chunks are delivered back to back before pending events get their turn.
 constexpr qint64 SliceMs = 20;
+// How often a stop is asked again while the worker has not yet started the tool.
+constexpr int StopRetryMs = 10;
 // The local loop's exit code when the worker woke it; any other means the application
 // told every loop to leave.
 constexpr int WakeCode = 0x7A5C;
@@ -36,11 +39,39 @@ struct TChannel {
     bool finished = false;
     int status = -1;
     QEventLoop *loop = nullptr;
+    // GUI thread only.
+    bool stopAsked = false;
+    bool stopReached = false;  // asked of the tool, or no longer needed
+    bool signalled = false;    // the tool itself was asked to end
 };
 
 thread_local TChannel *workerChannel = nullptr;
 thread_local Output directOutput = nullptr;
 bool inProgress = false;
+TChannel *current = nullptr;
+QTimer *stopRetry = nullptr;
+
+bool Finished(TChannel &channel)
+{
+    const std::lock_guard guard(channel.lock);
+    return channel.finished;
+}
+
+// A stop that comes before the worker has started the tool reaches nobody; it is asked
+// again until it reaches the tool or the run is over.
+void AskToolToEnd(TChannel &channel)
+{
+    if (channel.stopReached)
+        return;
+    channel.signalled = exec_cli_stop() > 0;
+    if (channel.signalled || Finished(channel)) {
+        channel.stopReached = true;
+        if (stopRetry)
+            stopRetry->stop();
+    } else if (stopRetry && !stopRetry->isActive()) {
+        stopRetry->start();
+    }
+}
 
 // Called with the lock held. One wake-up at a time is enough: the GUI thread takes every
 // chunk that is waiting before it sleeps again.
@@ -84,14 +115,25 @@ bool InProgress()
     return inProgress;
 }
 
+bool Stop()
+{
+    if (!current)
+        return false;
+    current->stopAsked = true;
+    AskToolToEnd(*current);
+    return true;
+}
+
 int Execute(const QByteArray &program, const QByteArray &arguments, const QByteArray &folder,
-            Output output, bool userInput)
+            Output output, bool userInput, bool *stopped)
 {
     const TInProgress scope;
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         // No event loop to keep turning: the plain synchronous run.
         directOutput = output;
+        if (stopped)
+            *stopped = false;
         return exec_cli(program.constData(), arguments.constData(), folder.constData(),
                         DirectOutput);
     }
@@ -99,6 +141,11 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
     TChannel channel;
     QEventLoop loop;
     channel.loop = &loop;
+    QTimer retry;
+    retry.setInterval(StopRetryMs);
+    QObject::connect(&retry, &QTimer::timeout, [&channel] { AskToolToEnd(channel); });
+    current = &channel;
+    stopRetry = &retry;
     std::thread worker([&] {
         workerChannel = &channel;
         const int status = exec_cli(program.constData(), arguments.constData(),
@@ -123,8 +170,15 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
         bool done = false;
         {
             std::unique_lock guard(channel.lock);
-            if (!loopTurns)
-                channel.changed.wait(guard, [&] { return !channel.chunks.empty() || channel.finished; });
+            if (!loopTurns) {
+                // No timer turns now: the stop is asked again from here.
+                while (!channel.changed.wait_for(guard, std::chrono::milliseconds(StopRetryMs), [&] {
+                    return !channel.chunks.empty() || channel.finished;
+                })) {
+                    if (!channel.stopReached)
+                        channel.stopReached = channel.signalled = exec_cli_stop() > 0;
+                }
+            }
             if (!channel.chunks.empty()) {
                 chunk = std::move(channel.chunks.front());
                 channel.chunks.pop_front();
@@ -146,11 +200,20 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
         }
         if (done)
             break;
-        if (loop.exec(flags) != WakeCode)
+        if (loopTurns && loop.exec(flags) != WakeCode) {
+            // The application is leaving: the tool must not outlive it.
             loopTurns = false;
+            channel.stopAsked = true;
+            AskToolToEnd(channel);
+        }
         slice.restart();
     }
     worker.join();
+    current = nullptr;
+    stopRetry = nullptr;
+    // A tool that ended well before the stop reached it has done its work.
+    if (stopped)
+        *stopped = channel.signalled && channel.status != 0;
     return channel.status;
 }
 

@@ -14,10 +14,17 @@ using Output = int (*)(const char *bytes, int32_t length);
 // has ended and every chunk has been handed to output. Meanwhile the calling thread
 // takes up events (repaints, timers, posted messages), the user's input only when
 // userInput is set. Must not be called while a run is in progress (see InProgress).
+// stopped, when given, tells whether Stop reached this run. An application that tells its
+// loops to leave during the run stops the tool the same way.
 int Execute(const QByteArray &program, const QByteArray &arguments, const QByteArray &folder,
-            Output output, bool userInput);
+            Output output, bool userInput, bool *stopped = nullptr);
 
 // A run is in progress on this process's GUI thread.
 bool InProgress();
+
+// Asks the tool of the run in progress to end (on POSIX SIGTERM, then SIGKILL after a
+// grace); Execute returns once it has ended and its last output has been handed over.
+// False when no run is in progress.
+bool Stop();
 
 } // namespace ToolRun

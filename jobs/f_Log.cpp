@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTreeWidget>
@@ -140,6 +141,11 @@ void TfLog::ShowRun(quint64 number)
         hide();
     if (!isVisible())
         setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     Refresh();
     show();
     raise();

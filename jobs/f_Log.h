@@ -45,6 +45,7 @@ private:
     quint64 shown_ = 0;
     bool listStale_ = true;
     bool textStale_ = true;
+    bool placed_ = false;   // centred on the screen when first shown
     QString saveTitle_;
     QString saveFailed_;
 };

@@ -1,21 +1,30 @@
 #include "f_Status.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "dialogs.h"
 #include "f_wait.h"
+#include "inifile.h"
 #include "messages.h"
 #include "shutdown.h"
 #include "trayicon.h"
 #include "u_functions.h"
+#include "u_language.h"
+#include "u_toolrun.h"
 #include "u_toollog.h"
 #include "widgets/progressfill.h"
 
@@ -24,7 +33,14 @@ namespace {
 constexpr int ClientWidth = 367;
 constexpr int ClientHeight = 55;
 constexpr int BarHeight = 25;
-constexpr int LogButtonWidth = 40;
+// The Stop button stands at the right of the job's line; the bars leave it room.
+constexpr int ButtonWidth = 56;
+constexpr int BarWidth = ClientWidth - ButtonWidth;
+// How long a start waits for another window's tool run to end before it looks again.
+constexpr int BusyRetryMs = 50;
+// A progress line is short; an unfinished line is kept no longer than this, so that a
+// tool printing one endless line costs no more per chunk than any other.
+constexpr qsizetype MaxPendingLine = 4096;
 
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor SkyBlue(0x87, 0xCE, 0xEB);
@@ -42,6 +58,7 @@ TfStatus::TfStatus(QWidget *parent)
       TJobHost(this),
       p_status(new TProgressFill(this)),
       p_statustext(new TProgressFill(this)),
+      pb_stop(new QPushButton(this)),
       pb_log(new QPushButton(this))
 {
     setObjectName(QStringLiteral("fStatus"));
@@ -53,24 +70,38 @@ TfStatus::TfStatus(QWidget *parent)
 
     // Both bars are aligned to their edge, so they take the client area's width.
     p_statustext->setObjectName(QStringLiteral("p_statustext"));
-    p_statustext->setGeometry(0, 0, ClientWidth, BarHeight);
+    p_statustext->setGeometry(0, 0, BarWidth, BarHeight);
     p_statustext->SetCaption(QStringLiteral("No Status"));
     p_statustext->SetGradient(Navy, SkyBlue);
     p_statustext->SetValue(100);
 
     p_status->setObjectName(QStringLiteral("p_status"));
-    p_status->setGeometry(0, ClientHeight - BarHeight, ClientWidth, BarHeight);
+    p_status->setGeometry(0, ClientHeight - BarHeight, BarWidth, BarHeight);
     p_status->SetCaption(QStringLiteral("0%"));
     p_status->SetGradient(SkyBlue, Green);
     p_status->SetValue(0);
 
     pb_log->setObjectName(QStringLiteral("pb_log"));
     pb_log->setText(QStringLiteral("Log"));
-    // Over the right end of the job's bar, which keeps its full width.
-    pb_log->setGeometry(ClientWidth - LogButtonWidth, 0, LogButtonWidth, BarHeight);
-    pb_log->raise();
+    // Below Stop, at the right of the progress line.
+    pb_log->setGeometry(BarWidth, ClientHeight - BarHeight, ButtonWidth, BarHeight);
     pb_log->setFocusPolicy(Qt::NoFocus);
     connect(pb_log, &QPushButton::clicked, this, [] { TToolLog::Session().RequestShow(0); });
+
+    pb_stop->setObjectName(QStringLiteral("pb_stop"));
+    pb_stop->setGeometry(BarWidth, 0, ButtonWidth, BarHeight);
+    pb_stop->setText(QStringLiteral("Stop"));
+    pb_stop->setEnabled(false);
+    pb_stop->setFocusPolicy(Qt::NoFocus);
+    connect(pb_stop, &QPushButton::clicked, this, &TfStatus::pb_stopClick);
+
+    // Leaving the program stops the run first: no job starts after it and no tool is
+    // left behind.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (running_)
+                StopRun();
+        });
 
     FormCreate();
 }
@@ -132,7 +163,11 @@ bool TfStatus::event(QEvent *e)
 
 void TfStatus::StartQueue()
 {
-    QueueMode = true;
+    // Queue mode belongs to the next run; the one in progress clears it when it ends.
+    if (running_)
+        queueDeferred_ = true;
+    else
+        QueueMode = true;
     Msg::PostMessage(this, Msg::WM_STARTJOB);
 }
 
@@ -142,14 +177,29 @@ void TfStatus::SetTrayRunning(bool running)
         return;
     if (QAction *item = tray_->MenuItem(QStringLiteral("PO_Status")))
         item->setText(running ? QStringLiteral("Hide Status") : QStringLiteral("Show Status"));
-    for (const char *name : {"PO_JobQueue", "PO_Config", "PO_Close"}) {
+    for (const char *name : {"PO_JobQueue", "PO_Config"}) {
         if (QAction *item = tray_->MenuItem(QLatin1String(name)))
             item->setEnabled(!running);
     }
+    // "Close" stays: during a run it asks whether to stop the run, as closing the main
+    // window does.
+    if (QAction *item = tray_->MenuItem(QStringLiteral("PO_Stop"))) {
+        item->setText(CommonMessage(QStringLiteral("S_STOPJOBITEM"), QStringLiteral("Stop Job")));
+        item->setVisible(running);
+        item->setEnabled(running);
+    }
+}
+
+void TfStatus::ApplyLanguage()
+{
+    const TIniFile language(CurrentLanguageFile());
+    ApplySection(this, language, QStringLiteral("BUTTONS"));
 }
 
 void TfStatus::PlaceBottomRight()
 {
+    if (placedByUser_)
+        return;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -165,7 +215,18 @@ void TfStatus::StartJob()
         startDeferred_ = true;
         return;
     }
+    // Another window's tool run is still on the stack; look again once it may be over.
+    if (ToolRun::InProgress()) {
+        QTimer::singleShot(BusyRetryMs, this, [this] { Msg::PostMessage(this, Msg::WM_STARTJOB); });
+        return;
+    }
+    const bool queued = QueueMode;
+    // A job started at once runs once: a later start without a new one has nothing to run.
+    const QByteArray immediate = std::exchange(ImmediateJob, QByteArray());
+    if (!queued && immediate.isEmpty())
+        return;
     running_ = true;
+    stopAsked_ = false;
 
     WaitingForDisc = false;
     JobAborted = false;
@@ -173,16 +234,23 @@ void TfStatus::StartJob()
         tray_->SetJobRunning(true);
     SetTrayRunning(true);
     PlaceBottomRight();
+    ApplyLanguage();
     p_statustext->SetCaption(StatusText);
     p_status->SetCaption(QStringLiteral("Start Job"));
+    pb_stop->setEnabled(true);
     show();
     raise();
     Msg::ProcessMessages();
 
-    const bool queued = QueueMode;
+    // The first job that had not finished when the run was stopped; 0 when none was.
+    int unfinished = 0;
+    const int n = std::clamp(JobCount, 0, MaxJobs);
     if (queued) {
-        const int n = std::clamp(JobCount, 0, MaxJobs);
         for (int k = 1; k <= n; ++k) {
+            if (stopAsked_) {
+                unfinished = k;
+                break;
+            }
             const TTesk_Job &job = Jobs[k];
             WaitingForDisc = false;
             JobAborted = false;
@@ -190,74 +258,276 @@ void TfStatus::StartJob()
             CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
                                         QString::fromLocal8Bit(ToolFolder));
             CurrentTool->Subject = SourceSubject(job.Source);
-            if (!CheckStartup(job.StartupId, job.ImageName))
-                continue;
+            // The job's own line stands while its disc is awaited.
             StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
                 + QString::number(JobCount) + QStringLiteral(") ") + job.JobName;
+            p_statustext->SetCaption(StatusText);
+            if (!CheckStartup(job.StartupId, job.ImageName)) {
+                if (stopAsked_) {
+                    unfinished = k;
+                    break;
+                }
+                continue;
+            }
             CurrentTool->Run(job.ExecuteString);
+            if (CurrentTool->Stopped) {
+                unfinished = k;
+                break;
+            }
         }
     } else {
         CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
                                     QString::fromLocal8Bit(ToolFolder));
         CurrentTool->Subject = ImmediateSubject;
-        CurrentTool->Run(ImmediateJob);
+        CurrentTool->Run(immediate);
     }
+    // A stop that came after the last job had ended still stops the run's end actions.
+    const bool stopped = stopAsked_ || (CurrentTool && CurrentTool->Stopped);
 
     QueueMode = false;
     // Only a queue run empties the list: a job started at once must not discard the jobs
-    // that wait for the queue.
+    // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {
-        JobCount = 0;
+        if (unfinished > 0)
+            KeepPendingFrom(unfinished, n);
+        else
+            JobCount = 0;
         JobsChanged();
     }
 
     if (tray_)
         tray_->SetJobRunning(false);
     SetTrayRunning(false);
+    pb_stop->setEnabled(false);
     p_statustext->SetCaption(QStringLiteral("No Status"));
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
-    if (CurrentTool && CurrentTool->Lan && PowerOffConsole) {
-        CurrentTool->PowerOff();
-        if (!ShutdownPc)
-            Msg::PostClose(main_);
-    }
-    PowerOffConsole = false;
-    if (ShutdownPc) {
-        ShutdownPc = false;
-        // The system answers later; a refusal must not pass for a PC going down.
-        Shutdown::PowerOffPc(this, [](const QString &reason) {
-            Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
-                                         QStringLiteral("The computer could not be powered off."))
-                           + QLatin1Char('\r') + reason);
-        });
+    if (stopped) {
+        EndStoppedRun();
+    } else {
+        if (CurrentTool && CurrentTool->Lan && PowerOffConsole) {
+            CurrentTool->PowerOff();
+            if (!ShutdownPc)
+                Msg::PostClose(main_);
+        }
+        PowerOffConsole = false;
+        if (ShutdownPc) {
+            ShutdownPc = false;
+            // The system answers later; a refusal must not pass for a PC going down.
+            Shutdown::PowerOffPc(this, [](const QString &reason) {
+                Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
+                                             QStringLiteral("The computer could not be powered off."))
+                               + QLatin1Char('\r') + reason);
+            });
+        }
     }
     close();
 
     running_ = false;
+    if (quitAfterRun_) {
+        quitAfterRun_ = false;
+        startDeferred_ = queueDeferred_ = false;
+        Msg::PostClose(main_);
+        return;
+    }
+    if (queueDeferred_) {
+        queueDeferred_ = false;
+        QueueMode = true;
+    }
     if (startDeferred_) {
         startDeferred_ = false;
         Msg::PostMessage(this, Msg::WM_STARTJOB);
     }
 }
 
+void TfStatus::KeepPendingFrom(int first, int last)
+{
+    int slot = 1;
+    for (int k = first; k <= last; ++k, ++slot) {
+        if (slot != k)
+            Jobs[slot] = std::move(Jobs[k]);
+    }
+    for (int k = slot; k <= last; ++k)
+        Jobs[k] = TTesk_Job{};
+    JobCount = slot - 1;
+}
+
+void TfStatus::EndStoppedRun()
+{
+    // The end-of-run power-offs belonged to a run that did not end as planned.
+    PowerOffConsole = false;
+    ShutdownPc = false;
+    const QString text = CommonMessage(QStringLiteral("S_JOBSTOPPED"), QStringLiteral("Job stopped"));
+    p_status->SetCaption(text);
+    if (JobNotices)
+        JobNotices->Notify(1, QStringLiteral("Job Status"), text, 3000);
+}
+
+bool TfStatus::AskStop()
+{
+    if (!running_ || asking_)
+        return false;
+    if (stopAsked_)
+        return true;
+    asking_ = true;
+    const QString question = QueueMode
+        ? CommonMessage(QStringLiteral("S_QSTOPQUEUE"), QStringLiteral("Stop the job queue?"))
+        : CommonMessage(QStringLiteral("S_QSTOPJOB"), QStringLiteral("Stop the running job?"));
+    const bool yes = Dialogs::AskYesNo(question);
+    asking_ = false;
+    // The run may have ended while the question was open; then there is nothing to stop.
+    if (yes && running_)
+        StopRun();
+    return yes && running_;
+}
+
+void TfStatus::pb_stopClick()
+{
+    AskStop();
+}
+
+void TfStatus::StopRun()
+{
+    if (!running_)
+        return;
+    stopAsked_ = true;
+    ToolRun::Stop();
+    if (WaitingForDisc) {
+        // Ends the disc wait the way its own abort does.
+        WaitingForDisc = false;
+        JobAborted = true;
+        Msg::PostMessage(this, Msg::WM_USER);
+        if (wait_)
+            wait_->close();
+    }
+}
+
+bool TfStatus::MayQuit()
+{
+    if (!running_)
+        return true;
+    if (AskStop())
+        quitAfterRun_ = true;
+    return false;
+}
+
+void TfStatus::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && running_) {
+        AskStop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfStatus::closeEvent(QCloseEvent *event)
+{
+    // The user closing the window during a run is asked as for the main window; closing
+    // it from here (the end of a run) only hides it.
+    if (running_ && event->spontaneous()) {
+        event->ignore();
+        MayQuit();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TfStatus::mousePressEvent(QMouseEvent *event)
+{
+    // The window has no frame: its body is what the user drags it by.
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TfStatus::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        placedByUser_ = true;
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TfStatus::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
 void TfStatus::WMTransfer()
 {
     Msg::ProcessMessages();
-    const QList<QByteArray> lines = OutputLines(ToolOutput);
     p_statustext->SetCaption(StatusText);
-    if (!lines.isEmpty()) {
-        const QByteArray &first = lines.first();
-        const qsizetype percent = first.indexOf('%');
-        if (percent >= 0) {
-            p_status->SetCaption(QString::fromLocal8Bit(first));
-            p_status->SetValue(ToFill(ReadNumber(first.left(percent))));
-            ToolOutput.clear();
-        }
-    }
+    // A disc probe's answer is read by its parser, never shown as progress.
+    if (!probing_)
+        ShowProgress();
     if (isVisible())
         raise();
+}
+
+void TfStatus::ShowProgress()
+{
+    QByteArray progress;
+    bool found = false;
+    // A zero byte ends a line's text, as it ends the text of any output read.
+    const auto look = [&](qsizetype from, qsizetype to) {
+        const qsizetype zero = ToolOutput.indexOf('\0', from);
+        if (zero >= 0 && zero < to)
+            to = zero;
+        const qsizetype percent = ToolOutput.indexOf('%', from);
+        if (percent < 0 || percent >= to)
+            return false;
+        progress = ToolOutput.mid(from, to - from);
+        found = true;
+        return true;
+    };
+    const qsizetype size = ToolOutput.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = ToolOutput[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        look(start, i);
+        if (c == '\r' && i + 1 < size && ToolOutput[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    // The unfinished last line: shown when it already holds its "%", else kept for the
+    // chunks that complete it.
+    if (start < size && look(start, size))
+        ToolOutput.clear();
+    else
+        ToolOutput = ToolOutput.mid(start, MaxPendingLine);
+    if (found) {
+        const qsizetype percent = progress.indexOf('%');
+        p_status->SetCaption(QString::fromLocal8Bit(progress));
+        p_status->SetValue(ToFill(ReadNumber(progress.left(percent))));
+    }
+}
+
+bool TfStatus::ProbeDisc(QByteArray &startup)
+{
+    if (!CurrentTool)
+        return false;
+    QByteArray title;
+    probing_ = true;
+    CurrentTool->ReportErrors = false;
+    ToolOutput.clear();
+    const bool known = CurrentTool->DiscInfo(CurrentSource, startup, title);
+    CurrentTool->ReportErrors = true;
+    probing_ = false;
+    // The probe's answer must not stand in front of the job's own progress lines.
+    ToolOutput.clear();
+    return known;
 }
 
 bool TfStatus::CheckStartup(const QByteArray &StartupId, const QByteArray &ImageName)
@@ -266,13 +536,12 @@ bool TfStatus::CheckStartup(const QByteArray &StartupId, const QByteArray &Image
         return true;
 
     QByteArray startup;
-    QByteArray title;
-    ToolOutput.clear();
-    const bool known = CurrentTool && CurrentTool->DiscInfo(CurrentSource, startup, title);
-    // The probe's answer must not stand in front of the job's own progress lines.
-    ToolOutput.clear();
+    const bool known = ProbeDisc(startup);
     if (known && startup == StartupId)
         return true;
+    // Stopped while the probe ran: no wait begins.
+    if (stopAsked_)
+        return false;
 
     WaitingForDisc = true;
     ExpectedStartup = StartupId;
@@ -298,14 +567,19 @@ bool TfStatus::CheckStartup(const QByteArray &StartupId, const QByteArray &Image
 
 void TfStatus::ID_CDEventsAfterArrival()
 {
+    // One arrival is looked at at a time; another that comes while its probe runs
+    // finds the same drive.
+    if (!WaitingForDisc || probing_)
+        return;
+    // The drive settles; the windows stay alive meanwhile.
+    probing_ = true;
+    Msg::Pause(500);
+    probing_ = false;
     if (!WaitingForDisc)
         return;
-    Msg::Sleep(500);  // the drive settles
-    ToolOutput.clear();
     QByteArray startup;
-    QByteArray title;
-    const bool known = CurrentTool && CurrentTool->DiscInfo(CurrentSource, startup, title);
-    if (known && startup == ExpectedStartup) {
+    const bool known = ProbeDisc(startup);
+    if (WaitingForDisc && known && startup == ExpectedStartup) {
         WaitingForDisc = false;
         ToolOutput.clear();
         if (wait_)

@@ -9,7 +9,10 @@
 
 #include "u_jobs.h"
 
+class QCloseEvent;
 class QEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QPushButton;
 class TProgressFill;
 class TTesk;
@@ -30,6 +33,8 @@ public:
 
     TProgressFill *const p_status;
     TProgressFill *const p_statustext;
+    // Stops the running job, or the queue, after asking; enabled only while a run lasts.
+    QPushButton *const pb_stop;
     // Opens the tool's log at the running job.
     QPushButton *const pb_log;
 
@@ -48,18 +53,59 @@ public:
     bool CheckStartup(const QByteArray &StartupId, const QByteArray &ImageName);
     void ID_CDEventsAfterArrival();
 
+    // A run (a job or the queue) is in progress.
+    bool Running() const { return running_; }
+    // The Stop button, the tray's "Stop Job" and Escape: asks, then stops the run.
+    void pb_stopClick();
+    // Asks whether to stop the run ("Stop the job queue?" in queue mode); on Yes stops
+    // it. True when the run is being stopped.
+    bool AskStop();
+    // Stops the run without asking: the tool is asked to end, a disc wait ends, no
+    // further job starts and the end-of-run power-offs are not carried out. Every job
+    // that had not finished stays pending.
+    void StopRun();
+    // For a window that closes the program: true when nothing runs. During a run it asks
+    // as Stop does; on Yes the run is stopped and the main window is closed once it has
+    // ended. False then, and on No.
+    bool MayQuit();
+    // MayQuit was answered with Yes: the program closes once the run has ended.
+    bool QuitsAfterRun() const { return quitAfterRun_; }
+
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void SetTrayRunning(bool running);
     // A balloon that found no tray and no desktop notices.
     void ShowNotice(const QString &title, const QString &text);
     void PlaceBottomRight();
+    void ApplyLanguage();
+    // Reads the disc in CurrentSource: no progress, no error box (the wait window is the
+    // message); ToolOutput empty afterwards.
+    bool ProbeDisc(QByteArray &startup);
+    // After a stopped queue: the jobs from first on move to the front of the list.
+    void KeepPendingFrom(int first, int last);
+    void EndStoppedRun();
+    // Takes each complete line of ToolOutput once and keeps only the unfinished last one.
+    void ShowProgress();
 
     QPointer<QWidget> main_;
     QPointer<TTrayIcon> tray_;
     QPointer<TfWait> wait_;
     bool running_ = false;
     bool startDeferred_ = false;
+    bool queueDeferred_ = false;
+    bool probing_ = false;
+    bool stopAsked_ = false;
+    bool quitAfterRun_ = false;
+    bool asking_ = false;
+    // Once the user has dragged the window, it keeps that place for the session.
+    bool placedByUser_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
 };

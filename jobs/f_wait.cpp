@@ -1,5 +1,6 @@
 #include "f_wait.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -91,10 +92,24 @@ void TfWait::ChangeLang()
 
 void TfWait::pb_waitabortClick()
 {
-    if (status_) {
-        status_->WaitingForDisc = false;
-        status_->JobAborted = true;
-        Msg::PostMessage(status_, Msg::WM_USER);
-    }
+    TellAborted();
     close();
+}
+
+void TfWait::TellAborted()
+{
+    if (!status_)
+        return;
+    status_->WaitingForDisc = false;
+    status_->JobAborted = true;
+    Msg::PostMessage(status_, Msg::WM_USER);
+}
+
+void TfWait::closeEvent(QCloseEvent *event)
+{
+    // Closed any other way while the wait lasts (the window's close box, Alt+F4), it
+    // aborts: a wait with no window would never end.
+    if (status_ && status_->WaitingForDisc)
+        TellAborted();
+    QWidget::closeEvent(event);
 }

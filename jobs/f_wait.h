@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCloseEvent;
 class QPushButton;
 class QShowEvent;
 class TProgressFill;
@@ -29,7 +30,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Skips the job: the wait ends and the runner goes on with the next one.
+    void TellAborted();
+
     QPointer<TfStatus> status_;
 };

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QShowEvent>
@@ -32,6 +33,7 @@
 #include "widgets/flatbutton.h"
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
+#include "windowfit.h"
 #include "u_toolpath.h"
 
 namespace {
@@ -283,6 +285,12 @@ void TfPC2PS::ChangeLang()
         group->SetItems(transfer);
         group->SetItemIndex(0);
     }
+    FitToTexts();
+}
+
+void TfPC2PS::FitToTexts()
+{
+    FitToContents(this, QSize(ClientWidth, ClientHeight));
 }
 
 void TfPC2PS::showEvent(QShowEvent *event)
@@ -301,6 +309,7 @@ void TfPC2PS::hideEvent(QHideEvent *event)
 
 void TfPC2PS::FormShow()
 {
+    FitToTexts();
     l_status->clear();  // news of the last showing is old now
     EnableStartButtons();
     lan_mode = pb_switch_lan->isChecked();

@@ -138,6 +138,7 @@ private:
     void BuildDvdTab();
     void BuildIsoTab();
     void BuildCdIsoTab();
+    void FitToTexts();
 
     // The Target of an install; false when an error box was shown instead.
     bool GetTarget(QByteArray &target);

@@ -153,10 +153,7 @@ QPixmap Draw(Picture picture, int size)
 
 QIcon Icon(Picture picture)
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(Draw(picture, size));
-    return icon;
+    return Pictures::DrawnIcon([picture](int size) { return Draw(picture, size); });
 }
 
 } // namespace PcPictures

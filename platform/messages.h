@@ -37,6 +37,8 @@ void ProcessMessages();
 void WaitForMessages();
 // Pauses without handling messages.
 void Sleep(int milliseconds);
+// Pauses while messages go on being handled.
+void Pause(int milliseconds);
 // The system's default beep; tests count the beeps.
 void MessageBeep();
 int BeepCount();

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QShowEvent>
@@ -28,6 +29,7 @@
 #include "u_settings.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "windowfit.h"
 #include "u_toolpath.h"
 
 namespace {
@@ -282,6 +284,7 @@ void TfPS2PC::showEvent(QShowEvent *event)
 
 void TfPS2PC::FormShow()
 {
+    FitToContents(this, DesignSize());
     l_status->clear();  // news of the last showing is old now
     UpdateStartButtons();
     if (output)
@@ -317,6 +320,7 @@ void TfPS2PC::ChangeLang()
             column, LanguageText(language, QStringLiteral("TOCLIST"), QString::number(column),
                                  ColumnCaptions[column]));
     }
+    FitToContents(this, DesignSize());
 }
 
 bool TfPS2PC::event(QEvent *e)

@@ -143,6 +143,8 @@ protected:
 
 private:
     void BuildFrame();
+    // The client size the window is designed for.
+    static QSize DesignSize();
     void BuildIsoPage();
     void BuildDeletePage();
     void BuildPs2Page();

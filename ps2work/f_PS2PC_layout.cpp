@@ -59,13 +59,18 @@ void Action(QToolButton *button)
 
 } // namespace
 
+QSize TfPS2PC::DesignSize()
+{
+    return {ClientWidth, ClientHeight};
+}
+
 void TfPS2PC::BuildFrame()
 {
     setWindowTitle(QStringLiteral("Morvane's GUI [PS2 Mode]"));
     QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    resize(ClientWidth, ClientHeight);
+    resize(DesignSize());
 
     // The panel at the top: the console disk over LAN or as a local disk.
     p_ip->setFixedHeight(25);

@@ -62,7 +62,7 @@ QLabel *Label(QWidget *parent, const char *name, const char *text, int x, int y)
 QCheckBox *CheckBox(QWidget *parent, const char *name, const char *text, int y)
 {
     auto *box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
-    box->setGeometry(8, y, ClientWidth - 16, 18);
+    box->setGeometry(8, y, ClientWidth - 16, 20);
     return box;
 }
 
@@ -151,6 +151,7 @@ void TfConfig::BuildControls()
 
 void TfConfig::FormShow()
 {
+    languageShown_ = CurrentLanguageFile();
     ChangeLang();
     ListLanguages();
     LoadControls();
@@ -266,6 +267,7 @@ void TfConfig::pb_saveClick()
     if (TLanguageHolder *main = TLanguageHolder::Current()) {
         main->Release = rb_tesk_release->ItemIndex();
         main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
+        languageShown_ = main->LanguageFile;  // saved: this is the language in use now
     }
     // The keys are in the file already: nothing is left to flush.
     emit LanguageSaved();
@@ -290,14 +292,47 @@ void TfConfig::ChangeLang()
     for (QLabel *label : {l_default_ps2ip, l_default_isofolder, l_garvo_config, l_garvo_tool,
                           l_default_lang})
         label->adjustSize();
+    FitWidth();
+}
+
+void TfConfig::FitWidth()
+{
+    // The designed width, or wider where a language's caption needs it; a shorter
+    // language brings the window back to its design.
+    int width = ClientWidth;
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             l_default_ps2ip, l_default_isofolder, l_garvo_config, l_garvo_tool, cb_aspi,
+             cb_128limit, cb_toxicpartition, cb_comress})
+        width = std::max(width, control->x() + control->sizeHint().width() + 8);
+    width = std::max(width, rb_tesk_release->x() + rb_tesk_release->sizeHint().width() + 8);
+    setFixedSize(width, ClientHeight);
+    for (QWidget *field : std::initializer_list<QWidget *>{df_iso, df_teskconf, df_tool, cb_aspi,
+                                                           cb_128limit, cb_toxicpartition,
+                                                           cb_comress})
+        field->resize(width - 16, field->height());
+    rb_tesk_release->resize(width - rb_tesk_release->x() - 8, rb_tesk_release->height());
     PlaceSaveButton();
 }
 
 void TfConfig::PlaceSaveButton()
 {
     // Anchored to the bottom right corner, growing to the left for a longer caption.
-    const int width = std::max(110, pb_save->sizeHint().width());
-    pb_save->setGeometry(ClientWidth - 8 - width, ClientHeight - 8 - 25, width, 25);
+    const int buttonWidth = std::max(110, pb_save->sizeHint().width());
+    pb_save->setGeometry(width() - 8 - buttonWidth, ClientHeight - 8 - 25, buttonWidth, 25);
+}
+
+void TfConfig::done(int result)
+{
+    // Picking a language tries it on this window only; without Save every window, and
+    // every notice opened later, keeps the language in use.
+    if (result != QDialog::Accepted) {
+        TLanguageHolder *main = TLanguageHolder::Current();
+        if (main && main->LanguageFile != languageShown_) {
+            main->LanguageFile = languageShown_;
+            ChangeLang();
+        }
+    }
+    QDialog::done(result);
 }
 
 void TfConfig::showEvent(QShowEvent *event)

@@ -65,10 +65,14 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closed without Save: a language picked meanwhile gives way to the one in use.
+    void done(int result) override;
 
 private:
     void BuildControls();
     void PlaceSaveButton();
+    // As wide as the longest caption of the language needs, never narrower than designed.
+    void FitWidth();
     void ListLanguages();
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.
@@ -77,4 +81,6 @@ private:
     // The tool path as the showing filled it in: Save writes "TOOL" only when the user
     // changed it, so a tool found by itself is not pinned to where it lies today.
     QString toolShown_;
+    // The language file in use when the window was shown.
+    QString languageShown_;
 };

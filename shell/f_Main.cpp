@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -79,6 +80,7 @@ TfMain::TfMain(QWidget *parent)
       TrayPopupMenu(new QMenu(this)),
       PO_Restore(new QAction(TrayPopupMenu)),
       PO_Status(new QAction(TrayPopupMenu)),
+      PO_Stop(new QAction(TrayPopupMenu)),
       PO_Log(new QAction(TrayPopupMenu)),
       N1(new QAction(TrayPopupMenu)),
       PO_JobQueue(new QAction(TrayPopupMenu)),
@@ -183,6 +185,7 @@ void TfMain::BuildTray()
     const Item items[] = {
         {PO_Restore, "PO_Restore", "Restore", &TfMain::o_TrayIconDblClick},
         {PO_Status, "PO_Status", "Show Status", &TfMain::PO_StatusClick},
+        {PO_Stop, "PO_Stop", "Stop Job", &TfMain::PO_StopClick},
         {PO_Log, "PO_Log", "Show Log", &TfMain::PO_LogClick},
         {N1, "N1", nullptr, nullptr},
         {PO_JobQueue, "PO_JobQueue", "Open Job Queue", &TfMain::pb_jobClick},
@@ -201,6 +204,13 @@ void TfMain::BuildTray()
         TrayPopupMenu->addAction(item.action);
     }
     TrayPopupMenu->setDefaultAction(PO_Restore);
+    PO_Stop->setVisible(false);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+            if (!CommitData(manager.allowsInteraction()))
+                manager.cancel();
+        });
+    }
 
     o_TrayIcon->setObjectName(QStringLiteral("o_TrayIcon"));
     o_TrayIcon->SetIcon(Pictures::TrayIcon());
@@ -264,13 +274,37 @@ bool TfMain::event(QEvent *e)
 
 void TfMain::closeEvent(QCloseEvent *e)
 {
+    // The program never ends while its tool runs: the user is asked first, and on Yes the
+    // run is stopped and this window closed again once it has ended.
+    if (fStatus && !fStatus->MayQuit()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
 
+bool TfMain::CommitData(bool interactive)
+{
+    if (!fStatus || !fStatus->Running())
+        return true;
+    if (!interactive) {
+        fStatus->StopRun();
+        return true;
+    }
+    fStatus->MayQuit();
+    return !fStatus->Running() || fStatus->QuitsAfterRun();
+}
+
+void TfMain::PO_StopClick()
+{
+    if (fStatus)
+        fStatus->pb_stopClick();
+}
+
 void TfMain::o_TrayIconDblClick()
 {
-    if (PO_Close->isEnabled()) {
+    if (!fStatus || !fStatus->Running()) {
         o_TrayIcon->ShowMainWindow();
         return;
     }

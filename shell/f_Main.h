@@ -36,6 +36,8 @@ public:
     QMenu *const TrayPopupMenu;
     QAction *const PO_Restore;
     QAction *const PO_Status;
+    // Shown only while a run lasts.
+    QAction *const PO_Stop;
     QAction *const PO_Log;
     QAction *const N1;
     QAction *const PO_JobQueue;
@@ -54,6 +56,11 @@ public:
 
     void o_TrayIconDblClick();
     void PO_StatusClick();
+    void PO_StopClick();
+    // A desktop log-out asks first: false when the user wants to stay (the log-out is
+    // then cancelled). During a run that the user agrees to stop, the program ends once
+    // the run has.
+    bool CommitData(bool interactive);
     // "Show Log" in the tray menu and Ctrl+L: the log window at the newest run.
     void PO_LogClick();
     void pb_pc2psClick();

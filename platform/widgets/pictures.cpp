@@ -1,10 +1,16 @@
 #include "pictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
+
+#include <map>
 
 namespace Pictures {
 
@@ -210,14 +216,46 @@ QPixmap Paint64(int size, Paint paint)
     return pixmap;
 }
 
-template <typename DrawAt>
-QIcon IconOf(DrawAt draw)
-{
-    QIcon icon;
-    for (int size : {16, 22, 32, 40, 48, 64})
-        icon.addPixmap(draw(size));
-    return icon;
-}
+// Draws each size once, when a button, menu or tray first asks for it.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(std::function<QPixmap(int)> draw) : draw_(std::move(draw)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap &drawn = drawn_[side];
+        if (drawn.isNull())
+            drawn = draw_(side);
+        if (mode == QIcon::Normal || mode == QIcon::Active || !qobject_cast<QApplication *>(qApp))
+            return drawn;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(22, 22), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    std::function<QPixmap(int)> draw_;
+    std::map<int, QPixmap> drawn_;
+};
 
 } // namespace
 
@@ -226,9 +264,14 @@ QPixmap Draw(Glyph glyph, int size)
     return Paint64(size, [glyph](QPainter &p) { DrawGlyph(p, glyph); });
 }
 
+QIcon DrawnIcon(std::function<QPixmap(int size)> draw)
+{
+    return QIcon(new DrawnIconEngine(std::move(draw)));
+}
+
 QIcon Icon(Glyph glyph)
 {
-    return IconOf([glyph](int size) { return Draw(glyph, size); });
+    return DrawnIcon([glyph](int size) { return Draw(glyph, size); });
 }
 
 QPixmap ProgramPicture(int size)
@@ -241,7 +284,7 @@ QPixmap ProgramPicture(int size)
 
 QIcon TrayIcon()
 {
-    return IconOf([](int size) { return ProgramPicture(size); });
+    return DrawnIcon([](int size) { return ProgramPicture(size); });
 }
 
 } // namespace Pictures

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
 namespace Pictures {
 
 enum class Glyph {
@@ -19,6 +21,10 @@ enum class Glyph {
 QPixmap Draw(Glyph glyph, int size);
 // The glyph as an icon, drawn at the sizes a button or menu asks for.
 QIcon Icon(Glyph glyph);
+
+// An icon drawn at the size it is asked for, when it is first asked for: start-up does not
+// paint every size of every button's picture in advance.
+QIcon DrawnIcon(std::function<QPixmap(int size)> draw);
 
 // The program's own picture: a disc over a console, used by the tray and the about box.
 QPixmap ProgramPicture(int size);

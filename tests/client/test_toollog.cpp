@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,27 +173,27 @@ void TestToolLog::detailsOpensTheLogAtTheRun()
         QVERIFY(!record.details.isEmpty());
 }
 
-// 10 MB of output, handed over in the pipe's chunks of at most 1024 bytes: the run keeps
-// only its newest part, whole lines from the end, and never holds much more than that.
+// A real run with 10 MB of output: the run keeps only its newest part, whole lines from
+// the end, and never holds much more than that on the way.
 void TestToolLog::bigRunStaysWithinTheBound()
 {
     const long lines = 900000;  // "line 1" ... "line 900000": 10,688,895 bytes
-    QProcess tool;
-    tool.start(dir_.filePath(FakeTool::FileName()), {QStringLiteral("lines"), QString::number(lines)});
-    QVERIFY(tool.waitForFinished(60000));
-    const QByteArray all = tool.readAllStandardOutput();
+    QByteArray all;
+    for (long i = 1; i <= lines; ++i)
+        all += "line " + QByteArray::number(qlonglong(i)) + '\n';
     QVERIFY(all.size() > 10 * 1000 * 1000);
 
-    TToolLog log;
+    TToolLog &log = TToolLog::Session();
     qsizetype peak = 0;
-    const quint64 number = log.Begin("garvo", "lines", "/");
-    connect(&log, &TToolLog::OutputAdded, this,
-            [&] { peak = std::max(peak, log.Find(number)->Output.capacity()); });
-    for (qsizetype at = 0; at < all.size(); at += 1024)
-        log.Append(all.constData() + at, std::min<qsizetype>(1024, all.size() - at));
-    log.End(number, 0, QString());
+    QMetaObject::Connection watch = connect(&log, &TToolLog::OutputAdded, this, [&](quint64 n) {
+        peak = std::max(peak, log.Find(n)->Output.capacity());
+    });
+    QVERIFY(RunFake(folder_, "lines " + QByteArray::number(qlonglong(lines))));
+    disconnect(watch);
+    QCOMPARE(ToolOutput.size(), all.size());
 
-    const TToolRun &run = *log.Find(number);
+    const TToolRun &run = Newest();
+    QCOMPARE(run.Status, 0);
     QVERIFY(run.Output.size() <= TToolLog::MaxOutput);
     QVERIFY(run.Output.size() > TToolLog::MaxOutput - 64 * 1024);
     QVERIFY(run.Output.capacity() <= TToolLog::MaxOutput);

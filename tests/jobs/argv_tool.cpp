@@ -2,10 +2,12 @@
 // run gave it: appends its arguments, tab-separated, as one line to "argv.log" in its
 // working folder. A disc query answers GARVO_FAKE_DISC when set; a power-off prints
 // nothing; every other command prints one progress line. All end with GARVO_FAKE_EXIT
-// (default 0), the disc query with 0.
+// (default 0), the disc query with 0. GARVO_FAKE_SILENCE_MS makes every other command
+// wait that long, silent, before it prints.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +21,12 @@ int main(int argc, char **argv)
         if (const char *answer = std::getenv("GARVO_FAKE_DISC"))
             std::puts(answer);
         return 0;
+    }
+    if (const char *silence = std::getenv("GARVO_FAKE_SILENCE_MS")) {
+        const long ms = std::atol(silence);
+        timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
     }
     if (argc > 1 && std::strcmp(argv[1], "poweroff") != 0)
         std::puts("50%, 1.0 MB/s, 00:01 left");

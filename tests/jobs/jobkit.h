@@ -47,8 +47,8 @@ public:
     {
         const QList<QPair<const char *, const char *>> items = {
             {"PO_Restore", "Restore"},         {"PO_Status", "Show Status"},
-            {"PO_JobQueue", "Open Job Queue"}, {"PO_Config", "Preferences"},
-            {"PO_Close", "Close"}};
+            {"PO_Stop", "Stop Job"},           {"PO_JobQueue", "Open Job Queue"},
+            {"PO_Config", "Preferences"},      {"PO_Close", "Close"}};
         for (const auto &[name, caption] : items)
             menu->addAction(QLatin1String(caption))->setObjectName(QLatin1String(name));
         tray->SetPopupMenu(menu);
@@ -87,6 +87,7 @@ struct TTransferSeen {
     bool JobQueueEnabled = true;
     bool ConfigEnabled = true;
     bool CloseEnabled = true;
+    bool StopVisible = false;
     QString StatusItem;
 };
 
@@ -144,6 +145,7 @@ protected:
                 seen.JobQueueEnabled = Main->ItemEnabled("PO_JobQueue");
                 seen.ConfigEnabled = Main->ItemEnabled("PO_Config");
                 seen.CloseEnabled = Main->ItemEnabled("PO_Close");
+                seen.StopVisible = Main->tray->MenuItem(QStringLiteral("PO_Stop"))->isVisible();
                 seen.StatusItem = Main->ItemText("PO_Status");
             }
             Seen << seen;

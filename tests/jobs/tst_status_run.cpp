@@ -1,6 +1,7 @@
 // Runs of the status window against a tool that records its command lines: what runs,
 // in which order, what the windows show meanwhile, and what a run does at its end.
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -57,6 +58,8 @@ class TestStatusRun : public QObject {
         QVERIFY(Main().ItemEnabled("PO_JobQueue"));
         QVERIFY(Main().ItemEnabled("PO_Config"));
         QVERIFY(Main().ItemEnabled("PO_Close"));
+        QVERIFY(!Main().tray->MenuItem(QStringLiteral("PO_Stop"))->isVisible());
+        QVERIFY(!Status().pb_stop->isEnabled());
         QCOMPARE(Status().p_statustext->Caption(), QStringLiteral("No Status"));
         QCOMPARE(Status().p_status->Caption(), QStringLiteral("0%"));
         QCOMPARE(Status().p_status->Value(), 0);
@@ -114,7 +117,8 @@ private slots:
         QCOMPARE(seen.StatusItem, QStringLiteral("Hide Status"));
         QVERIFY(!seen.JobQueueEnabled);
         QVERIFY(!seen.ConfigEnabled);
-        QVERIFY(!seen.CloseEnabled);
+        QVERIFY(seen.CloseEnabled);  // it asks whether to stop the run
+        QVERIFY(seen.StopVisible);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(seen.StatusPos, QPoint(area.x() + area.width() - 367,
                                         area.y() + area.height() - 55));
@@ -353,6 +357,56 @@ private slots:
         QCOMPARE(Log().last(), QStringLiteral("extract\t192.168.0.10\tSecond\tsecond.iso"));
         QCOMPARE(Status().StatusLines(), (QStringList{"First", "Second"}));
         CheckIdle();
+    }
+
+    // A start that arrives during a run with nothing new to run (no new job started at
+    // once, no queue) runs nothing afterwards: the job that just ran never runs twice.
+    void deferredStartDoesNotRunTheSameJobAgain()
+    {
+        Status().StatusText = QStringLiteral("Only");
+        QueueExtract("192.168.0.10", true, "Only", QString(), false);
+        bool posted = false;
+        Status().OnTransfer = [&] {
+            if (posted)
+                return;
+            posted = true;
+            Msg::PostMessage(&Status(), Msg::WM_STARTJOB);
+        };
+        JobKit::DeliverPosted();
+        JobKit::DeliverPosted();
+        JobKit::DeliverPosted();
+
+        QVERIFY(posted);
+        QCOMPARE(Log(), QStringList{ExtractLine("192.168.0.10", "Only")});
+        CheckIdle();
+    }
+
+    // The frameless window is dragged by its body and keeps that place for the session:
+    // the next run shows it where the user put it.
+    void dragByTheBodyKeepsThePlace()
+    {
+        TfStatus &status = Status();
+        status.show();
+        const QPoint start = status.pos();
+        const QPoint grab = status.p_statustext->mapToGlobal(QPoint(20, 10));
+        const auto send = [&](QEvent::Type type, const QPoint &global, Qt::MouseButtons buttons) {
+            QWidget *target = status.p_statustext;
+            QMouseEvent event(type, target->mapFromGlobal(global), global,
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        send(QEvent::MouseMove, grab - QPoint(150, 100), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, grab - QPoint(150, 100), Qt::NoButton);
+        QCOMPARE(status.pos(), start - QPoint(150, 100));
+        status.hide();
+
+        Status().StatusText = QStringLiteral("Copy Now");
+        QueueExtract("192.168.0.10", true, "Now", QString(), false);
+        JobKit::DeliverPosted();
+        QVERIFY(!Status().Seen.isEmpty());
+        QCOMPARE(Status().Seen.first().StatusPos, start - QPoint(150, 100));
     }
 };
 

@@ -124,6 +124,76 @@ private slots:
         QVERIFY(Status().JobLines().isEmpty());
         QCOMPARE(Status().JobCount, 0);
         QVERIFY(!JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
+        // The empty drive's failed probe raises no box: the wait window is the message.
+        QVERIFY(fx_.dialogs->Records().isEmpty());
+    }
+
+    // Closing the wait window any other way than its button (its close box, Alt+F4) is
+    // the same as the abort: the job is skipped and the queue goes on.
+    void closingTheWaitWindowAborts()
+    {
+        QueueDiscInstall();
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true,
+                             JobKit::ImageSource(imageOther_), "Next", QByteArray(),
+                             QStringLiteral("Install Next"));
+        JobKit::TWaitScript &script = fx_.windows->waits;
+        bool stuck = false;
+        QObject guard;  // the rescue below must not outlive this test
+        script.Actions << [&] {
+            Wait().close();
+            // A wait left without its window would never end; end it so the test can fail.
+            QTimer::singleShot(3000, &guard, [&] {
+                if (Status().WaitingForDisc) {
+                    stuck = true;
+                    Abort();
+                }
+            });
+        };
+        const int beeps = Msg::BeepCount();
+        RunQueue();
+
+        QVERIFY(!stuck);
+        QCOMPARE(script.Shown, 1);
+        QCOMPARE(Msg::BeepCount(), beeps + 2);
+        QVERIFY(!Status().WaitingForDisc);
+        QCOMPARE(Status().JobLines(), QStringList{"(2/2) Install Next"});
+        const QStringList console = JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp);
+        QVERIFY(!console.contains("Game A"));
+        QVERIFY(console.contains("Next"));
+    }
+
+    // The disc's answer is read by the check, never taken as progress: a title holding
+    // "%" passes like any other, before the wait and when the disc arrives.
+    void titleWithPercentPassesTheCheck()
+    {
+        const QString percent = JobKit::MakeImage(*fx_.folder, "percent.iso", "SLUS_200.01",
+                                                  "100% GAME");
+        QVERIFY(!percent.isEmpty());
+        QVERIFY(JobKit::Tool(*fx_.folder, {"cdvd_info", percent}).contains("100% GAME"));
+
+        // Already in the drive: no wait at all.
+        Insert(percent);
+        QueueDiscInstall();
+        JobKit::TWaitScript &script = fx_.windows->waits;
+        RunQueue();
+        QCOMPARE(script.Shown, 0);
+        QVERIFY(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
+
+        // Arriving during the wait: the wait ends.
+        JobKit::Tool(*fx_.folder, {"sim_eject", "cd0:"});
+        JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Game B",
+                             "SLUS_200.01", QStringLiteral("Install Game B"));
+        bool ended = false;
+        script.Actions << [&] {
+            Insert(percent);
+            Status().ID_CDEventsAfterArrival();
+            ended = !Status().WaitingForDisc;
+        };
+        RunQueue();
+        QCOMPARE(script.Shown, 1);
+        QVERIFY(ended);
+        QVERIFY(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game B"));
+        QVERIFY(fx_.dialogs->Records().isEmpty());
     }
 
     // Only a disc with exactly the awaited startup ID ends the wait; others keep it going
@@ -211,7 +281,8 @@ private slots:
         QCOMPARE(script.Shown, 1);
         QVERIFY(statusShown);
         QVERIFY(!mainShown);
-        QCOMPARE(jobLine, QStringLiteral("Earlier text"));
+        // The waiting job's own line, not the one a run before it left.
+        QCOMPARE(jobLine, QStringLiteral("(1/1) Install Game A"));
         QCOMPARE(progress, QStringLiteral("Start Job"));
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QCOMPARE(waitCentre, screenCentre);
@@ -289,7 +360,17 @@ private slots:
         QCOMPARE(line->GradientFrom(), from);
         QCOMPARE(line->GradientTo(), to);
         QCOMPARE(line->y(), top);
-        QCOMPARE(line->width(), size.width());
+        if (window == QLatin1String("status")) {
+            // The Stop button stands at the right of the job's line, inside the window.
+            const QRect stop = Status().pb_stop->geometry();
+            QCOMPARE(line->width(), stop.x());
+            QCOMPARE(stop.right(), size.width() - 1);
+            QCOMPARE(stop.top(), 0);
+            QCOMPARE(Status().pb_stop->text(), QStringLiteral("Stop"));
+            QVERIFY(!Status().pb_stop->isEnabled());
+        } else {
+            QCOMPARE(line->width(), size.width());
+        }
         if (window == QLatin1String("wait")) {
             QCOMPARE(Wait().pb_waitabort->objectName(), QStringLiteral("pb_waitabort"));
             QCOMPARE(Wait().pb_waitabort->text(), QStringLiteral("Click here to abort this Job"));

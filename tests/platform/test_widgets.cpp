@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "widgets/formfill.h"
+#include "widgets/pictures.h"
 #include "widgets/progressfill.h"
 
 namespace {
@@ -42,6 +43,7 @@ private slots:
     void captionReadableOnBothParts();
     void formFillFollowsItsParent();
     void formFillSquareGradient();
+    void drawnIconPaintsWhenAsked();
 };
 
 void TestWidgets::progressFillWidth_data()
@@ -142,6 +144,27 @@ void TestWidgets::formFillSquareGradient()
     fill->SetGradient(from, to, 0);   // at least one step
     QCOMPARE(fill->Steps(), 1);
     QCOMPARE(Render(*fill).pixelColor(100, 100), from);
+}
+
+// Nothing is painted until a size is asked for; each size is painted once and comes out
+// at exactly that size; the disabled form is the style's, not the normal picture.
+void TestWidgets::drawnIconPaintsWhenAsked()
+{
+    QList<int> painted;
+    const QIcon icon = Pictures::DrawnIcon([&painted](int size) {
+        painted.append(size);
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::red);
+        return pixmap;
+    });
+    QVERIFY(painted.isEmpty());
+    QCOMPARE(icon.pixmap(24).size(), QSize(24, 24));
+    QCOMPARE(icon.pixmap(24).size(), QSize(24, 24));
+    QCOMPARE(icon.pixmap(QSize(40, 30)).size(), QSize(30, 30));
+    QCOMPARE(painted, QList<int>({24, 30}));
+    const QImage disabled = icon.pixmap(24, QIcon::Disabled).toImage();
+    QVERIFY(disabled.pixelColor(12, 12) != QColor(Qt::red));
+    QCOMPARE(painted, QList<int>({24, 30}));
 }
 
 QTEST_MAIN(TestWidgets)

@@ -267,6 +267,42 @@ private slots:
         QCOMPARE(saved.count(), 0);
     }
 
+    // Closing without Save, by Escape or by the window's close button, gives every
+    // window the language in use back: the holder, this window's captions, and the list.
+    void closingWithoutSaveKeepsTheLanguage_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close button") << false;
+    }
+
+    void closingWithoutSaveKeepsTheLanguage()
+    {
+        QFETCH(bool, escape);
+        WriteSettings("LANG=ENGLISH");
+        TfConfig config;
+        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
+        config.show();
+        const int deutsch = config.cmb_lang->findText(QStringLiteral("DEUTSCH"));
+        QVERIFY(deutsch >= 0);
+        config.cmb_lang->setCurrentIndex(deutsch);
+        emit config.cmb_lang->activated(deutsch);
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Einstellungen speichern"));
+
+        if (escape)
+            QTest::keyClick(&config, Qt::Key_Escape);
+        else
+            config.close();
+
+        QVERIFY(!config.isVisible());
+        QCOMPARE(main_->LanguageFile, Lang("ENGLISH"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
+        QCOMPARE(saved.count(), 0);
+        config.show();
+        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
+    }
+
     // Save writes the eight keys in their order and the tool configuration, then hands
     // language and release to the main window, tells the other windows, and closes.
     void saveStoresAndApplies()

@@ -95,6 +95,8 @@ const TKey keys[] = {
     {"BUTTONS", "pb_jobgo", "Start Queue", 0},
     // wait window
     {"BUTTONS", "pb_waitabort", "Click here to abort this Job", 0},
+    // the status window's Stop button
+    {"BUTTONS", "pb_stop", "Stop", 0},
     // compatibility flags of both releases
     {"MODES", "MODE1A", "Mode 1", 0},
     {"MODES", "MODE2A", "Mode 2", 0},
@@ -197,6 +199,11 @@ const TKey keys[] = {
     {"COMMON", "LOGDETAILS", "Details", 0},
     {"COMMON", "LOGSAVETITLE", "Save Log", 0},
     {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s", 1},
+    // stopping a run: the two questions, the notice, the tray entry
+    {"COMMON", "S_QSTOPJOB", nullptr, 0},
+    {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
+    {"COMMON", "S_JOBSTOPPED", nullptr, 0},
+    {"COMMON", "S_STOPJOBITEM", nullptr, 0},
 };
 
 QString Name(const char *text)

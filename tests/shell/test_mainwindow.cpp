@@ -41,7 +41,6 @@ private slots:
     void trayMenu();
     void restoreWhenIdle_data();
     void restoreWhenIdle();
-    void restoreDuringRun();
     void statusItemToggles();
     void minimizeToTrayAndRestore();
     void buttonsOpenTheirWindows_data();
@@ -288,21 +287,27 @@ void TestMainWindow::trayMenu()
 
     const QList<QAction *> actions = fMain->TrayPopupMenu->actions();
     QCOMPARE(ShellKit::ActionNames(actions),
-             QStringList({"PO_Restore", "PO_Status", "PO_Log", "N1", "PO_JobQueue", "PO_Config",
-                          "N2", "PO_Close"}));
-    const QStringList captions = {"Restore", "Show Status", "Show Log", "", "Open Job Queue",
+             QStringList({"PO_Restore", "PO_Status", "PO_Stop", "PO_Log", "N1", "PO_JobQueue",
+                          "PO_Config", "N2", "PO_Close"}));
+    const QStringList captions = {"Restore", "Show Status", "Stop Job", "Show Log", "",
+                                  "Open Job Queue",
                                   "Preferences", "", "Close"};
     for (int i = 0; i < actions.size(); ++i) {
         QCOMPARE(actions[i]->isSeparator(), captions[i].isEmpty());
         if (!captions[i].isEmpty())
             QCOMPARE(actions[i]->text(), captions[i]);
-        QVERIFY(actions[i]->isEnabled());
+        // A hidden item counts as disabled.
+        QCOMPARE(actions[i]->isEnabled(), actions[i] != fMain->PO_Stop);
         // The runner finds every item through the tray icon.
         QCOMPARE(tray->MenuItem(actions[i]->objectName()), actions[i]);
     }
     QCOMPARE(fMain->TrayPopupMenu->defaultAction(), fMain->PO_Restore);
     QCOMPARE(fMain->PO_Restore, actions[0]);
     QCOMPARE(fMain->PO_Close, actions.last());
+    // "Stop Job" is there only while a run lasts.
+    QVERIFY(!fMain->PO_Stop->isVisible());
+    for (QAction *action : actions)
+        QCOMPARE(action->isVisible(), action != fMain->PO_Stop);
 }
 
 void TestMainWindow::restoreWhenIdle_data()
@@ -326,29 +331,6 @@ void TestMainWindow::restoreWhenIdle()
     QVERIFY(fMain->isVisible());
     QVERIFY(!fStatus->isVisible());
     QCOMPARE(fMain->PO_Status->text(), QStringLiteral("Show Status"));
-}
-
-void TestMainWindow::restoreDuringRun()
-{
-    TProgram program;
-    program.Start();
-    // What a run leaves: the main window hidden, the entries that start work disabled.
-    fMain->o_TrayIcon->HideMainWindow();
-    fMain->PO_Close->setEnabled(false);
-
-    for (int click = 0; click < 2; ++click) {
-        fMain->o_TrayIcon->DoubleClick();
-        QVERIFY(fStatus->isVisible());
-        QVERIFY(!fMain->isVisible());
-        QCOMPARE(fMain->PO_Status->text(), QStringLiteral("Hide Status"));
-    }
-    fMain->PO_Restore->trigger();
-    QVERIFY(!fMain->isVisible());
-
-    fMain->PO_Status->trigger();
-    QVERIFY(!fStatus->isVisible());
-    QCOMPARE(fMain->PO_Status->text(), QStringLiteral("Show Status"));
-    QVERIFY(!fMain->isVisible());
 }
 
 void TestMainWindow::statusItemToggles()

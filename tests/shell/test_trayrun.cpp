@@ -23,7 +23,8 @@ const QByteArray ConsoleIp = "192.168.0.10";
 // user's clicks on it did at that moment.
 struct TDuringRun {
     int Transfers = 0;
-    bool CloseEnabled = true;
+    bool CloseEnabled = false;
+    bool StopShown = false;
     bool JobQueueEnabled = true;
     bool ConfigEnabled = true;
     bool MainVisible = true;
@@ -32,18 +33,25 @@ struct TDuringRun {
     bool StatusShownByDblClick = false;
     bool MainShownByDblClick = true;
     QString CaptionAfterDblClick;
+    // After "Restore", twice.
+    bool MainShownByRestore = true;
+    bool StatusShownByRestore = false;
     // After "Show Status"/"Hide Status" once.
     bool StatusHiddenByItem = false;
     QString CaptionAfterItem;
-    // After choosing "Close".
+    // After choosing "Close" and answering No to the question it asks.
     bool ClosedByMenu = true;
+    bool StillRunning = false;
 };
 
 // Watches the status window's output messages: on the first, looks at the tray and
 // clicks it as a user would.
 class TTrayWatcher : public QObject {
 public:
-    explicit TTrayWatcher(QSignalSpy &closed) : closed_(closed) { fStatus->installEventFilter(this); }
+    TTrayWatcher(QSignalSpy &closed, Dialogs::Recorder &dialogs) : closed_(closed), dialogs_(dialogs)
+    {
+        fStatus->installEventFilter(this);
+    }
     TDuringRun Seen;
 
 protected:
@@ -51,6 +59,7 @@ protected:
     {
         if (watched == fStatus && Msg::Is(event, Msg::WM_TRANSFER) && Seen.Transfers++ == 0) {
             Seen.CloseEnabled = fMain->PO_Close->isEnabled();
+            Seen.StopShown = fMain->PO_Stop->isVisible() && fMain->PO_Stop->isEnabled();
             Seen.JobQueueEnabled = fMain->PO_JobQueue->isEnabled();
             Seen.ConfigEnabled = fMain->PO_Config->isEnabled();
             Seen.MainVisible = fMain->isVisible();
@@ -62,21 +71,30 @@ protected:
             Seen.MainShownByDblClick = fMain->isVisible();
             Seen.CaptionAfterDblClick = fMain->PO_Status->text();
 
+            // "Restore" shows the status window too; the main window stays hidden.
+            for (int click = 0; click < 2; ++click)
+                fMain->PO_Restore->trigger();
+            Seen.MainShownByRestore = fMain->isVisible();
+            Seen.StatusShownByRestore = fStatus->isVisible();
+
             fMain->PO_Status->trigger();
             Seen.StatusHiddenByItem = !fStatus->isVisible();
             Seen.CaptionAfterItem = fMain->PO_Status->text();
             fMain->PO_Status->trigger();  // shown again for the rest of the run
 
             const int before = int(closed_.count());
+            dialogs_.AnswerNext(Dialogs::Answer::No);
             fMain->PO_Close->trigger();
             QCoreApplication::sendPostedEvents();
             Seen.ClosedByMenu = closed_.count() != before || !fMain->Notices;
+            Seen.StillRunning = fStatus->Running();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QSignalSpy &closed_;
+    Dialogs::Recorder &dialogs_;
 };
 
 // Runs the action at each output notice of the status window, inside the tool's run.
@@ -177,16 +195,20 @@ void TestTrayRun::trayDuringAndAfterRun()
     if (QTest::currentTestFailed())
         return;
     QSignalSpy closed(fMain, &TfMain::Closed);
-    TTrayWatcher watcher(closed);
+    TTrayWatcher watcher(closed, program.dialogs);
 
     if (queue)
         StartQueueOfTwo();
     else
         StartImmediateJob("tesk_toc " + ConsoleIp);
-    QTRY_VERIFY(watcher.Seen.Transfers > 0 && fMain->PO_Close->isEnabled());
+    QTRY_VERIFY(watcher.Seen.Transfers > 0 && !fStatus->Running());
 
     const TDuringRun &seen = watcher.Seen;
-    QVERIFY(!seen.CloseEnabled);
+    // "Close" asks whether to stop the run; No leaves it running.
+    QVERIFY(seen.CloseEnabled);
+    QVERIFY(seen.StillRunning);
+    QVERIFY(seen.StopShown);
+    QVERIFY(!fMain->PO_Stop->isVisible());
     QVERIFY(!seen.JobQueueEnabled);
     QVERIFY(!seen.ConfigEnabled);
     QVERIFY(!seen.MainVisible);
@@ -194,12 +216,17 @@ void TestTrayRun::trayDuringAndAfterRun()
     QVERIFY(seen.StatusShownByDblClick);
     QVERIFY(!seen.MainShownByDblClick);
     QCOMPARE(seen.CaptionAfterDblClick, QStringLiteral("Hide Status"));
+    QVERIFY(!seen.MainShownByRestore);
+    QVERIFY(seen.StatusShownByRestore);
     QVERIFY(seen.StatusHiddenByItem);
     QCOMPARE(seen.CaptionAfterItem, QStringLiteral("Show Status"));
     QVERIFY(!seen.ClosedByMenu);
 
     // Over: every entry back, the main window back, the status window gone.
-    QVERIFY(program.dialogs.Records().isEmpty());
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Question);
+    QCOMPARE(program.dialogs.Records()[0].text,
+             queue ? QStringLiteral("Stop the job queue?") : QStringLiteral("Stop the running job?"));
     QCOMPARE(closed.count(), 0);
     QVERIFY(fMain->PO_JobQueue->isEnabled());
     QVERIFY(fMain->PO_Config->isEnabled());

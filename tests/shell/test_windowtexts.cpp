@@ -1,0 +1,193 @@
+// Every window in every shipped language: each label and check box shows its whole text,
+// and a window that grew for one language is back at its size in the other.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include "f_PC2PS.h"
+#include "f_PS2PC.h"
+#include "f_Status.h"
+#include "f_config.h"
+#include "f_jobqueue.h"
+#include "f_wait.h"
+#include "shellkit.h"
+#include "u_language.h"
+
+using ShellKit::TProgram;
+
+namespace {
+
+// What of a control's text does not fit, or empty when all of it does.
+QString CutText(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        const QString text = label->text();
+        if (text.isEmpty() || Qt::mightBeRichText(text))
+            return QString();
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                          -label->margin(), -label->margin());
+        if (label->wordWrap()) {
+            if (label->heightForWidth(label->width()) > label->height())
+                return text;
+            return QString();
+        }
+        const QSize need = label->fontMetrics().size(0, text);
+        return need.width() > room.width() || need.height() > room.height() ? text : QString();
+    }
+    if (const auto *box = qobject_cast<const QCheckBox *>(control)) {
+        if (box->text().isEmpty())
+            return QString();
+        const QSize need = box->sizeHint();
+        return need.width() > box->width() || need.height() > box->height()
+            ? QStringLiteral("%1 (%2x%3 in %4x%5)")
+                  .arg(box->text())
+                  .arg(need.width())
+                  .arg(need.height())
+                  .arg(box->width())
+                  .arg(box->height())
+            : QString();
+    }
+    return QString();
+}
+
+// The texts cut in window as it stands, each as "name: text".
+QStringList CutTexts(QWidget *window)
+{
+    QStringList cut;
+    for (const QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(window))
+            continue;
+        const QString text = CutText(control);
+        if (!text.isEmpty())
+            cut << control->objectName() + QStringLiteral(": ") + text;
+    }
+    return cut;
+}
+
+void Settle(QWidget *window)
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        if (QLayout *layout = window->layout())
+            layout->activate();
+    }
+}
+
+// Every page of every page control of the window, in turn, as the mode buttons show them.
+QStringList CutOnEveryPage(QWidget *window)
+{
+    QStringList cut = CutTexts(window);
+    for (QStackedWidget *pages : window->findChildren<QStackedWidget *>()) {
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            Settle(window);
+            for (const QString &text : CutTexts(window)) {
+                if (!cut.contains(text))
+                    cut << text;
+            }
+        }
+        pages->setCurrentIndex(shown);
+    }
+    return cut;
+}
+
+} // namespace
+
+class TestWindowTexts : public QObject {
+    Q_OBJECT
+
+    // The windows as the user opens them; the status and wait windows show their texts
+    // in their bars, which draw them in whatever room there is.
+    static QList<QWidget *> Windows()
+    {
+        return {fMain, fPC2PS, fPS2PC, fConfig, fJobQueue, AboutBox};
+    }
+
+    static void UseLanguage(const TProgram &program, const QString &name)
+    {
+        TLanguageHolder::Current()->LanguageFile =
+            program.folder.Path(name + QStringLiteral(".TESK"));
+        emit fConfig->LanguageSaved();
+        fConfig->ChangeLang();
+    }
+
+private slots:
+    void textsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("ENGLISH");
+        QTest::newRow("German") << QStringLiteral("DEUTSCH");
+    }
+
+    void textsFit()
+    {
+        QFETCH(QString, language);
+        TProgram program(true);
+        program.StartAndGreet();
+        UseLanguage(program, language);
+        for (QWidget *window : Windows()) {
+            window->show();
+            Settle(window);
+            const QStringList cut = CutOnEveryPage(window);
+            QVERIFY2(cut.isEmpty(),
+                     qPrintable(window->objectName() + QStringLiteral(": ") + cut.join(" | ")));
+            if (window != fMain)
+                window->hide();
+        }
+    }
+
+    void sizeComesBackWithTheLanguage_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("changed while the windows are open") << true;
+        QTest::newRow("changed while they are closed") << false;
+    }
+
+    void sizeComesBackWithTheLanguage()
+    {
+        QFETCH(bool, open);
+        TProgram program(true);
+        program.StartAndGreet();
+        QList<QSize> english;
+        UseLanguage(program, QStringLiteral("ENGLISH"));
+        for (QWidget *window : Windows()) {
+            window->show();
+            Settle(window);
+            english << window->size();
+        }
+        const auto showAll = [&](bool shown) {
+            for (QWidget *window : Windows()) {
+                if (window == fMain)
+                    continue;
+                window->setVisible(shown);
+                Settle(window);
+            }
+        };
+        if (!open)
+            showAll(false);
+        UseLanguage(program, QStringLiteral("DEUTSCH"));
+        showAll(true);
+        if (!open)
+            showAll(false);
+        UseLanguage(program, QStringLiteral("ENGLISH"));
+        showAll(true);
+        for (int i = 0; i < Windows().size(); ++i) {
+            QWidget *window = Windows()[i];
+            Settle(window);
+            QVERIFY2(window->size() == english[i],
+                     qPrintable(QStringLiteral("%1: %2x%3, was %4x%5")
+                                    .arg(window->objectName())
+                                    .arg(window->width())
+                                    .arg(window->height())
+                                    .arg(english[i].width())
+                                    .arg(english[i].height())));
+        }
+    }
+};
+
+QTEST_MAIN(TestWindowTexts)
+#include "test_windowtexts.moc"
