@@ -60,7 +60,8 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
  * and returns how many it asked: 0 when none runs. Callable from any thread and from
  * a signal handler; it never waits. Each exec_cli concerned then returns as usual,
  * after the child's remaining output, with the child's status. A run that has not yet
- * started its child when the call comes is not reached; ask again if it matters.
+ * started its child when the call comes is not reached; ask again if it matters. The
+ * table holds 64 runs at a time; a run beyond that works but cannot be stopped.
  *
  * POSIX: the child gets SIGTERM, and SIGKILL if it has not ended 5 s later, so its
  * status is usually 143 (128 + SIGTERM) or 137 (128 + SIGKILL) unless it handles

@@ -6,6 +6,7 @@
 #include "runpipe.h"
 
 #include "children.h"
+#include "chunks.h"
 #include "cmdline.h"
 
 #include <errno.h>
@@ -21,7 +22,6 @@
 extern char **environ;
 
 enum {
-    CHUNK_SIZE = 1024,
     PASS_MS = 20,      /* how often to look when there is no process descriptor */
     GRACE_MS = 5000,   /* from SIGTERM to SIGKILL */
     READ_SIZE = 16384,
@@ -162,7 +162,7 @@ static int32_t reap(pid_t pid)
     return -1;
 }
 
-/* Hands on what the pipe holds, in chunks of at most CHUNK_SIZE, until it is empty
+/* Hands on what the pipe holds, in chunks, until it is empty
  * or `limit` bytes have gone (limit < 0: until empty). Never waits. */
 static void deliver(int read_end, runpipe_output_fn output, int64_t limit)
 {
@@ -175,10 +175,7 @@ static void deliver(int read_end, runpipe_output_fn output, int64_t limit)
         if (got <= 0)
             return;
         delivered += got;
-        if (output == NULL)
-            continue;
-        for (ssize_t at = 0; at < got; at += CHUNK_SIZE)
-            output(bytes + at, (int32_t)(got - at < CHUNK_SIZE ? got - at : CHUNK_SIZE));
+        runpipe_hand_on(bytes, got, output);
     }
 }
 

@@ -7,10 +7,10 @@
 #include "runpipe.h"
 
 #include "children.h"
+#include "chunks.h"
 #include "cmdline.h"
 
 enum {
-    CHUNK_SIZE = 1024,
     PASS_MS = 20,
     READ_SIZE = 16384,
     STILL_RUNNING = 259, /* STILL_ACTIVE */
@@ -37,7 +37,7 @@ static int child_running(HANDLE process, int32_t *status)
     return code == STILL_RUNNING && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
-/* Hands on all that the pipe reports waiting, in chunks of at most CHUNK_SIZE,
+/* Hands on all that the pipe reports waiting, in chunks,
  * never waiting. Returns how many bytes went. */
 static int64_t deliver(HANDLE read_end, runpipe_output_fn output)
 {
@@ -52,10 +52,7 @@ static int64_t deliver(HANDLE read_end, runpipe_output_fn output)
             || got == 0)
             break;
         delivered += got;
-        if (output == NULL)
-            continue;
-        for (DWORD at = 0; at < got; at += CHUNK_SIZE)
-            output(bytes + at, (int32_t)(got - at < CHUNK_SIZE ? got - at : CHUNK_SIZE));
+        runpipe_hand_on(bytes, got, output);
     }
     return delivered;
 }

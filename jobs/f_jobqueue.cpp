@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "dialogs.h"
+#include "dropfiles.h"
 #include "f_Status.h"
 #include "inifile.h"
 #include "messages.h"
@@ -133,7 +134,22 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     layout->addWidget(lv_job);
     layout->addWidget(Panel1);
 
+    setAcceptDrops(true);
     FormCreate();
+    BuildJobWindow();
+}
+
+void TfJobQueue::dragEnterEvent(QDragEnterEvent *event)
+{
+    DropFiles::AcceptDrag(event);
+}
+
+void TfJobQueue::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = DropFiles::TakeDrop(event);
+    if (paths.isEmpty())
+        return;
+    emit FilesDropped(paths);
     BuildJobWindow();
 }
 

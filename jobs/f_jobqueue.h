@@ -5,6 +5,8 @@
 #include <QPointer>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QCheckBox;
 class QMenu;
 class QPoint;
@@ -38,6 +40,15 @@ public:
     void PO_MoveUpClick();
     void PO_MoveDownClick();
     void pb_jobgoClick();
+
+signals:
+    // Files or folders were dropped onto the window; whoever queues images takes them
+    // up before the list is built again.
+    void FilesDropped(const QStringList &paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The job number of the row the user works on: the current row when it is selected,

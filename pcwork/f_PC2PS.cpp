@@ -139,6 +139,8 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     // whole run, shown or hidden.
     CDEvents1->Start();
 
+    // Image files and folders dropped onto the window are queued.
+    setAcceptDrops(true);
     FormCreate();
 }
 

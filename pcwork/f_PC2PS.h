@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <functional>
 
 #include "f_PC2PS_pictures.h"
@@ -14,6 +16,8 @@ class QHideEvent;
 class QLabel;
 class QLineEdit;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QShowEvent;
 class QTabWidget;
 class QWidget;
@@ -120,6 +124,12 @@ public:
 
     void pb_start_cdisoClick();
 
+    // One queued install per image file, and per image file directly inside a folder,
+    // with the image tab's media type and flags and the window's target; each named after
+    // its title, unique on the console disk and among the jobs. One box tells what was
+    // added and what was skipped, and why. over: the window the progress shows over.
+    void AddImages(const QStringList &paths, QWidget *over = nullptr);
+
     // The flag byte of a check group: three items set bits 1, 2, 4; eight items the
     // bits of the alternative release's order; any other number of items none.
     static uint8_t FlagByte(const TCheckGroup &modes);
@@ -129,6 +139,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The look of the buttons that hand a job over.
@@ -179,11 +191,19 @@ private:
     void ReplaceDriveCopies(const QStringList &opticals);
 
     QString Message(int number) const;
+    // A text of section COMMON by key, the English one when the file lacks it.
+    QString Text(const char *key, const QString &english) const;
+    // The names an added image must not take: the console disk's images when its list
+    // can be read, and the images of the jobs pending for the same target.
+    QSet<QString> TakenNames(const QByteArray &target);
     // Reads a text through the window's notice object, or a passing one while hidden.
     QString Lookup(const std::function<QString(const TVisibleOutput &)> &read) const;
     void Notify(int kind, int text);
     void RemoveNotice();
 
+    // job_mode while an "Add to Job Queue" press runs the matching "Start Job" handler,
+    // and while many images are added.
+    static constexpr int AddingToQueue = 99;
     bool lan_mode = true;
     int job_mode = 0;
     TVisibleOutput *output = nullptr;

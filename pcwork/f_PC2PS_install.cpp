@@ -20,14 +20,13 @@
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
 #include "widgets/radiogroup.h"
+#include "u_imagebatch.h"
 #include "u_toolpath.h"
 
 namespace {
 
 // The longest name the console disk keeps for an image.
-constexpr int NameLength = 32;
-// job_mode while an "Add to Job Queue" press runs the matching "Start Job" handler.
-constexpr int AddingToQueue = 99;
+constexpr int NameLength = ImageBatch::NameLength;
 
 const QString ImageFilter = QStringLiteral(
     "All Formats|*.ISO;*.CUE;*.NRG;*.GI|ISO Image|*.ISO|BIN/CUE Image|*.CUE|"
@@ -177,6 +176,10 @@ void TfPC2PS::BuildIsoTab()
                      cb_shutdown_pc_iso, pb_isoaddjob, pb_isogo});
 
     connect(df_isofile, &TBrowseEdit::Change, this, &TfPC2PS::df_isofileChange);
+    // Several images chosen at once each become a queued install.
+    df_isofile->SetMultiSelect(true);
+    connect(df_isofile, &TFileEdit::FilesChosen, this,
+            [this](const QStringList &paths) { AddImages(paths); });
     connect(pb_isogo, &QAbstractButton::clicked, this, &TfPC2PS::pb_isogoClick);
     connect(pb_isoaddjob, &QAbstractButton::clicked, this, &TfPC2PS::pb_isoaddjobClick);
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "f_Log.h"
+#include "dropfiles.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
 #include "f_Status.h"
@@ -119,6 +120,7 @@ TfMain::TfMain(QWidget *parent)
     setAutoFillBackground(true);
     // The hints show also while another window has the focus, as the tray leaves it.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAcceptDrops(true);
 
     LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
@@ -316,6 +318,18 @@ void TfMain::PO_StopClick()
 {
     if (fStatus)
         fStatus->pb_stopClick();
+}
+
+void TfMain::dragEnterEvent(QDragEnterEvent *e)
+{
+    DropFiles::AcceptDrag(e);
+}
+
+void TfMain::dropEvent(QDropEvent *e)
+{
+    const QStringList paths = DropFiles::TakeDrop(e);
+    if (fPC2PS && !paths.isEmpty())
+        fPC2PS->AddImages(paths, this);
 }
 
 void TfMain::o_TrayIconDblClick()

@@ -65,8 +65,12 @@ void CreateWindows()
         fStatus = new TfStatus;
     if (!fConfig)
         fConfig = new TfConfig(fMain);
-    if (!fJobQueue)
+    if (!fJobQueue) {
         fJobQueue = new TfJobQueue(fStatus, fMain);
+        // Images dropped onto the job queue window are queued as the PC window would.
+        QObject::connect(fJobQueue, &TfJobQueue::FilesDropped, fPC2PS,
+                         [](const QStringList &paths) { fPC2PS->AddImages(paths, fJobQueue); });
+    }
     if (!fWait)
         fWait = new TfWait(fStatus);
     if (!QueueKeeper)

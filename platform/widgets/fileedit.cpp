@@ -18,6 +18,12 @@ Hook &CurrentHook()
     return hook;
 }
 
+FilesHook &CurrentFilesHook()
+{
+    static FilesHook hook;
+    return hook;
+}
+
 // File systems here tell case apart, where the dialogs the filters were written for did
 // not: "*.ISO" must also find "game.iso".
 QStringList Patterns(const QString &list)
@@ -36,13 +42,13 @@ QStringList Patterns(const QString &list)
     return patterns;
 }
 
-QString Open(QWidget *parent, const Request &request)
+QStringList OpenDialog(QWidget *parent, const Request &request, bool many)
 {
     QFileDialog dialog(parent, request.title, request.startIn);
     switch (request.kind) {
     case Kind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         break;
     case Kind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -58,9 +64,14 @@ QString Open(QWidget *parent, const Request &request)
         dialog.setNameFilter(request.filter);
     if (request.kind != Kind::Folder && !request.current.isEmpty())
         dialog.selectFile(request.current);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    if (dialog.exec() != QDialog::Accepted)
+        return QStringList();
+    return dialog.selectedFiles();
+}
+
+QString Open(QWidget *parent, const Request &request)
+{
+    return OpenDialog(parent, request, false).value(0);
 }
 
 } // namespace
@@ -96,6 +107,22 @@ QString Ask(QWidget *parent, const Request &request)
     if (CurrentHook())
         return CurrentHook()(parent, request);
     return Open(parent, request);
+}
+
+void SetFilesHook(FilesHook hook)
+{
+    CurrentFilesHook() = std::move(hook);
+}
+
+QStringList AskFiles(QWidget *parent, const Request &request)
+{
+    if (CurrentFilesHook())
+        return CurrentFilesHook()(parent, request);
+    if (CurrentHook()) {
+        const QString path = CurrentHook()(parent, request);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    }
+    return OpenDialog(parent, request, true);
 }
 
 } // namespace BrowseDialog
@@ -150,6 +177,23 @@ bool TBrowseEdit::Browse()
 TFileEdit::TFileEdit(QWidget *parent) : TBrowseEdit(parent)
 {
     BrowseButton()->setToolTip(tr("Browse for a file"));
+}
+
+bool TFileEdit::Browse()
+{
+    if (!multi_ || save_)
+        return TBrowseEdit::Browse();
+    BrowseDialog::Request request = MakeRequest();
+    request.many = true;
+    QStringList paths = BrowseDialog::AskFiles(this, request);
+    paths.removeAll(QString());
+    if (paths.isEmpty())
+        return false;
+    if (paths.size() == 1)
+        Chosen(paths.first());
+    else
+        emit FilesChosen(paths);
+    return true;
 }
 
 void TFileEdit::SetDefaultExt(const QString &ext)

@@ -22,6 +22,7 @@ struct Request {
     QString defaultSuffix;// save dialog: added to a name without one ("iso")
     QString startIn;      // the folder the dialog opens in
     QString current;      // the field's text when the button was pressed
+    bool many = false;    // open dialog: several files may be chosen
 };
 
 // Returns the chosen path, or an empty text when the user cancelled.
@@ -34,6 +35,13 @@ bool HookSet();
 
 // Asks through the hook when one is set, else with the real dialog.
 QString Ask(QWidget *parent, const Request &request);
+
+// An open dialog that lets the user choose several files; an empty list when cancelled.
+// It asks through its own hook when one is set, else through the one-file hook (the
+// one path it returns), else with the real dialog.
+using FilesHook = std::function<QStringList(QWidget *parent, const Request &request)>;
+void SetFilesHook(FilesHook hook);
+QStringList AskFiles(QWidget *parent, const Request &request);
 
 // Converts a filter written as "Description|*.A;*.B|Description|*.C" into Qt's form,
 // one "Description (*.A *.a *.B *.b)" per pair, separated by ";;". A trailing
@@ -58,8 +66,8 @@ public:
     QLineEdit *Edit() const { return edit_; }
     QToolButton *BrowseButton() const { return button_; }
 
-    // Opens the dialog as the button does; true when a path was chosen and set.
-    bool Browse();
+    // Opens the dialog as the button does; true when a path was chosen.
+    virtual bool Browse();
 
 signals:
     // Every change of the text, typed, set or chosen in the dialog.
@@ -89,6 +97,15 @@ public:
     // Save dialog: the suffix given to a name without one, with or without its dot.
     QString DefaultExt() const { return defaultExt_; }
     void SetDefaultExt(const QString &ext);
+    // The open dialog lets the user choose several files. One chosen file becomes the
+    // text as before; several are handed on by FilesChosen and leave the text alone.
+    bool MultiSelect() const { return multi_; }
+    void SetMultiSelect(bool multi) { multi_ = multi; }
+
+    bool Browse() override;
+
+signals:
+    void FilesChosen(const QStringList &paths);
 
 protected:
     BrowseDialog::Request MakeRequest() const override;
@@ -98,6 +115,7 @@ private:
     QString filter_;
     QString defaultExt_;
     bool save_ = false;
+    bool multi_ = false;
 };
 
 class TFolderEdit : public TBrowseEdit {

@@ -98,7 +98,7 @@ class TestStatusStop : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(TestEnv::BundleDir() + "/garvo"), "the stand-in tool is not built");
+        QVERIFY2(QFile::exists(TestEnv::StandIn()), "the stand-in tool is not built");
     }
     void init()
     {

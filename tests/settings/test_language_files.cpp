@@ -204,6 +204,17 @@ const TKey keys[] = {
     {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
     {"COMMON", "S_JOBSTOPPED", nullptr, 0},
     {"COMMON", "S_STOPJOBITEM", nullptr, 0},
+    // many images added at once: the summary, the progress, the reasons for a skip
+    {"COMMON", "IMAGESADDED", nullptr, 1},
+    {"COMMON", "IMAGESSKIPPED", nullptr, 0},
+    {"COMMON", "READINGIMAGES", nullptr, 0},
+    {"COMMON", "CANCELREADING", nullptr, 0},
+    {"COMMON", "SKIPNOPS2", nullptr, 0},
+    {"COMMON", "SKIPUNREADABLE", nullptr, 0},
+    {"COMMON", "SKIPQUEUEFULL", nullptr, 0},
+    {"COMMON", "SKIPNOIMAGES", nullptr, 0},
+    {"COMMON", "SKIPCANCELLED", nullptr, 0},
+    {"COMMON", "SKIPNOTOOL", nullptr, 0},
 };
 
 QString Name(const char *text)

@@ -2,9 +2,14 @@
 // status window's own messages: what the menu offers while the tool works, what the
 // tray icon's double-click and "Show Status" do then, and how the main window and the
 // program come back or end when the run is over.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QCloseEvent>
+#include <QSpontaneKeyEvent>
+
+#include <unistd.h>
 
 #include "f_Status.h"
 #include "messages.h"
@@ -164,6 +169,28 @@ void StartQueueOfTwo()
     Msg::SendMessage(fStatus, Msg::WM_STARTQUEUE);
 }
 
+// The processes this one has started that still exist (zombies included).
+QList<qint64> ChildPids()
+{
+    QList<qint64> pids;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...: the name may hold blanks, the fields after it do not.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self.toLatin1())
+            pids << entry.toLongLong();
+    }
+    return pids;
+}
+
 } // namespace
 
 class TestTrayRun : public QObject {
@@ -179,6 +206,8 @@ private slots:
     void trayDuringAndAfterRun();
     void endOfRunPowersOff_data();
     void endOfRunPowersOff();
+    void quitDuringRun_data();
+    void quitDuringRun();
 };
 
 void TestTrayRun::trayDuringAndAfterRun_data()
@@ -346,6 +375,104 @@ void TestTrayRun::endOfRunPowersOff()
     QCOMPARE(fMain->isVisible(), shutdownPc);
     QCOMPARE(!fMain->Notices, !shutdownPc);
     QVERIFY(program.dialogs.Records().isEmpty());
+}
+
+void TestTrayRun::quitDuringRun_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closing the main window") << "main";
+    QTest::newRow("Close in the tray menu") << "tray";
+    QTest::newRow("closing the status window") << "status";
+    QTest::newRow("a desktop log-out") << "logout";
+}
+
+// Every way of ending the program during a run asks first; Yes stops the tool, waits for
+// it, and only then does the program end, leaving no tool process behind.
+void TestTrayRun::quitDuringRun()
+{
+    QFETCH(QString, how);
+    TRunProgram program;
+    if (QTest::currentTestFailed())
+        return;
+    QProcess make;
+    const QString image = program.folder.Path(QStringLiteral("game.iso"));
+    make.start(QStringLiteral(GARVO_SOURCE_DIR "/scripts/make-ps2-image"),
+               {image, QStringLiteral("SLUS_200.01"), QStringLiteral("GAME"),
+                QStringLiteral("--size-mb"), QStringLiteral("6")});
+    QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+    QProcess tool;
+    tool.setWorkingDirectory(program.folder.Folder());
+    tool.start(program.folder.Path(QStringLiteral("garvo")), {QStringLiteral("sim_rate"), QStringLiteral("1000000")});
+    QVERIFY(tool.waitForFinished() && tool.exitCode() == 0);
+
+    QSignalSpy closed(fMain, &TfMain::Closed);
+    QList<qint64> childrenDuring;
+    bool runningAtClose = true;
+    QList<qint64> childrenAtClose = {-1};
+    connect(fMain, &TfMain::Closed, fMain, [&] {
+        runningAtClose = fStatus->Running();
+        childrenAtClose = ChildPids();
+    });
+    bool asked = false;
+    bool logoutAllowed = false;
+    class TOnTransfer : public QObject {
+    public:
+        std::function<void()> act;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (Msg::Is(event, Msg::WM_TRANSFER) && act) {
+                auto once = std::move(act);
+                act = nullptr;
+                once();
+            }
+            return false;
+        }
+    } watcher;
+    watcher.act = [&] {
+        childrenDuring = ChildPids();
+        asked = true;
+        if (how == QLatin1String("main")) {
+            fMain->close();
+        } else if (how == QLatin1String("tray")) {
+            fMain->PO_Close->trigger();
+        } else if (how == QLatin1String("status")) {
+            // As the window system delivers it (Alt+F4, a close box).
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::instance()->notify(fStatus, &close);  // sendEvent clears the mark
+        } else {
+            logoutAllowed = fMain->CommitData(true);
+        }
+    };
+    fStatus->installEventFilter(&watcher);
+
+    fStatus->Target = ConsoleIp;
+    fStatus->Lan = true;
+    fStatus->StatusText = QStringLiteral("Copy");
+    fStatus->ImmediateJob = "extract " + ConsoleIp + " \"Game\" \""
+        + program.folder.Path(QStringLiteral("out.iso")).toLocal8Bit() + '"';
+    QVERIFY(ChildPids().isEmpty());
+    // The console first gets the image to copy back.
+    tool.start(program.folder.Path(QStringLiteral("garvo")), {QStringLiteral("sim_rate"), QStringLiteral("0")});
+    QVERIFY(tool.waitForFinished());
+    tool.start(program.folder.Path(QStringLiteral("garvo")),
+               {QStringLiteral("inject_cd"), QString::fromLatin1(ConsoleIp), QStringLiteral("Game"), image});
+    QVERIFY(tool.waitForFinished() && tool.exitCode() == 0);
+    tool.start(program.folder.Path(QStringLiteral("garvo")), {QStringLiteral("sim_rate"), QStringLiteral("1000000")});
+    QVERIFY(tool.waitForFinished());
+    Msg::PostMessage(fStatus, Msg::WM_STARTJOB);
+    QTRY_VERIFY_WITH_TIMEOUT(asked && !fStatus->Running(), 20000);
+    QTRY_COMPARE(closed.count(), 1);
+
+    QCOMPARE(childrenDuring.size(), 1);
+    QVERIFY(!runningAtClose);
+    QCOMPARE(childrenAtClose, QList<qint64>());
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(childrenDuring.first())));
+    QVERIFY(!QFile::exists(program.folder.Path(QStringLiteral("out.iso"))));
+    if (how == QLatin1String("logout"))
+        QVERIFY(logoutAllowed);
+    QCOMPARE(program.dialogs.Records().size(), 1);
+    QCOMPARE(program.dialogs.Records()[0].text, QStringLiteral("Stop the running job?"));
 }
 
 QTEST_MAIN(TestTrayRun)

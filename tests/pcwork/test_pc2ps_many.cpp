@@ -1,0 +1,190 @@
+// Many images at once through the PC window: chosen together in the image tab's dialog,
+// each becomes one queued install named after its title; what is no image is reported
+// in one summary box and adds nothing.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressDialog>
+
+#include "pckit.h"
+#include "u_imagebatch.h"
+#include "widgets/checkgroup.h"
+#include "widgets/flatbutton.h"
+#include "widgets/radiogroup.h"
+
+using PcKit::TPcProgram;
+
+class TestPc2psMany : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TPcProgram> p_;
+
+    TfStatus &Status() { return p_->Status(); }
+    QString Native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+    // Chooses these files together in the image tab's dialog.
+    void Choose(const QStringList &paths)
+    {
+        BrowseDialog::SetFilesHook([paths](QWidget *, const BrowseDialog::Request &request) {
+            return request.many ? paths : QStringList();
+        });
+        QVERIFY(p_->pc->df_isofile->Browse());
+    }
+    QStringList JobNames()
+    {
+        QStringList names;
+        for (int k = 1; k <= Status().JobCount; ++k)
+            names << QString::fromLocal8Bit(Status().Jobs[size_t(k)].ImageName);
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        p_ = std::make_unique<TPcProgram>();
+        p_->MakeWorld();
+        p_->Show();
+        p_->pc->pb_iso->click();
+        p_->dialogs.Clear();
+    }
+    void cleanup()
+    {
+        BrowseDialog::SetFilesHook({});
+        p_.reset();
+        ToolOutput.clear();
+    }
+
+    void twelveChosenAtOnce()
+    {
+        QStringList chosen;
+        for (int i = 1; i <= 10; ++i)
+            chosen << p_->Image(QStringLiteral("game%1.iso").arg(i),
+                                QStringLiteral("SLES_100.%1").arg(i, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("GAME_%1").arg(i));
+        chosen << p_->Image("t-one.iso", "SLUS_200.01", "T") << p_->Image("t-two.iso", "SLUS_200.02", "T");
+        const QString notes = p_->folder.Path("notes.txt");
+        QVERIFY(TestEnv::WriteAll(notes, "not an image\n"));
+        chosen.insert(5, notes);
+        p_->pc->rb_iso_transfer->SetItemIndex(1);  // CD
+        p_->pc->cb_modes_iso->SetChecked(0, true);  // +1
+        const QString typed = p_->pc->df_isofile->Text();
+
+        Choose(chosen);
+
+        QStringList expected;
+        for (int i = 1; i <= 10; ++i)
+            expected << QStringLiteral("GAME_%1").arg(i);
+        expected << "T" << "T (2)";
+        QCOMPARE(JobNames(), expected);
+        QCOMPARE(Status().JobCount, 12);
+        const TTesk_Job &second = Status().Jobs[12];
+        QCOMPARE(second.ExecuteString, "inject_cd 192.168.0.10 \"T (2)\" \""
+                                           + chosen.last().toLocal8Bit() + "\" SLUS_200.02 +1");
+        QCOMPARE(second.JobName, QStringLiteral("Transfer T (2) to PS2"));
+        QCOMPARE(second.Target, QByteArray("192.168.0.10"));
+        QVERIFY(second.Lan);
+        QVERIFY(second.StartupId.isEmpty());
+        QCOMPARE(second.Source, "\"" + chosen.last().toLocal8Bit() + "\"");
+        // One box for it all; the file field is left as it was.
+        QCOMPARE(p_->dialogs.Records().size(), 1);
+        QCOMPARE(p_->dialogs.Records().first().kind, Dialogs::Kind::Warning);
+        QCOMPARE(p_->dialogs.Records().first().text,
+                 QStringLiteral("Images added to the job queue: 12\r\rSkipped:\r")
+                     + Native(notes) + QStringLiteral(": not a PlayStation 2 image"));
+        QCOMPARE(p_->pc->df_isofile->Text(), typed);
+        // Pending jobs keep the install "Start Job" buttons off, as after one add.
+        QVERIFY(!p_->pc->pb_isogo->isEnabled());
+        QVERIFY(!p_->pc->pb_cdgo->isEnabled());
+        QVERIFY(p_->pc->isVisible());
+    }
+
+    // Names already on the console disk and in the queue for it are not taken again.
+    void namesAreUniqueOnTheConsole()
+    {
+        const QString first = p_->Image("first.iso", "SLUS_300.01", "SAME");
+        QVERIFY(p_->Tool({"inject_cd", "192.168.0.10", "SAME", first}));
+        Choose({first});  // one file chosen: the field takes it, as before
+        QCOMPARE(p_->pc->df_appname_iso->text(), QStringLiteral("SAME"));
+        QCOMPARE(Status().JobCount, 0);
+        p_->dialogs.Clear();
+
+        Choose({first, p_->Image("second.iso", "SLUS_300.02", "SAME")});
+        QCOMPARE(JobNames(), (QStringList{"SAME (2)", "SAME (3)"}));
+        Choose({first, p_->Image("third.iso", "SLUS_300.03", "OTHER")});
+        QCOMPARE(JobNames(), (QStringList{"SAME (2)", "SAME (3)", "SAME (4)", "OTHER"}));
+        QCOMPARE(p_->dialogs.Records().size(), 2);
+        QCOMPARE(p_->dialogs.Records().last().kind, Dialogs::Kind::Information);
+        QCOMPARE(p_->dialogs.Records().last().text,
+                 QStringLiteral("Images added to the job queue: 2"));
+    }
+
+    void cancelStopsReading()
+    {
+        QStringList chosen;
+        for (int i = 1; i <= 4; ++i)
+            chosen << p_->Image(QStringLiteral("c%1.iso").arg(i), "SLES_400.01",
+                                QStringLiteral("C%1").arg(i));
+        // The user cancels once the first image has been queued.
+        bool cancelled = false;
+        Status().OnJobsChanged = [this, &cancelled] {
+            auto *progress = p_->pc->findChild<QProgressDialog *>("ProbeProgress");
+            if (progress && !cancelled)
+                progress->cancel();
+            cancelled = true;
+        };
+        Choose(chosen);
+        QCOMPARE(JobNames(), QStringList{"C1"});
+        QString expected = QStringLiteral("Images added to the job queue: 1\r\rSkipped:");
+        for (int i = 1; i < 4; ++i)
+            expected += QLatin1Char('\r') + Native(chosen[i]) + QStringLiteral(": not read, cancelled");
+        QCOMPARE(p_->dialogs.Records().last().text, expected);
+        QVERIFY(!p_->pc->findChild<QProgressDialog *>("ProbeProgress"));
+        Status().OnJobsChanged = nullptr;
+    }
+
+    void namesCutAndMadeUnique_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("name");
+        const QString a32 = QString(32, QLatin1Char('A'));
+        QTest::newRow("short") << "Game" << QStringList{} << "Game";
+        QTest::newRow("taken") << "Game" << QStringList{"Game"} << "Game (2)";
+        QTest::newRow("taken twice") << "Game" << QStringList{"Game", "Game (2)"} << "Game (3)";
+        QTest::newRow("other case is another name") << "game" << QStringList{"Game"} << "game";
+        QTest::newRow("cut to 32") << a32 + "BCD" << QStringList{} << a32;
+        QTest::newRow("cut, then blanks at its end go")
+            << QString(30, QLatin1Char('A')) + "  B" << QStringList{} << QString(30, QLatin1Char('A'));
+        QTest::newRow("the number stays within 32") << a32 << QStringList{a32}
+                                                    << QString(28, QLatin1Char('A')) + " (2)";
+        QTest::newRow("ten needs one more") << a32
+            << QStringList{a32, QString(28, 'A') + " (2)", QString(28, 'A') + " (3)",
+                           QString(28, 'A') + " (4)", QString(28, 'A') + " (5)",
+                           QString(28, 'A') + " (6)", QString(28, 'A') + " (7)",
+                           QString(28, 'A') + " (8)", QString(28, 'A') + " (9)"}
+            << QString(27, QLatin1Char('A')) + " (10)";
+        // Characters, not bytes or UTF-16 units: é is two bytes, 🎮 two units.
+        const QString e32 = QString(32, QChar(0xE9));
+        QTest::newRow("accented letters count once") << e32 + "x" << QStringList{} << e32;
+        QString pads;
+        for (int i = 0; i < 33; ++i)
+            pads += QString::fromUcs4(U"\U0001F3AE", 1);
+        QTest::newRow("characters above 16 bits count once")
+            << pads << QStringList{} << pads.left(64);
+        QTest::newRow("a cut never splits a character")
+            << pads << QStringList{pads.left(64)} << pads.left(56) + " (2)";
+    }
+
+    void namesCutAndMadeUnique()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, name);
+        const QSet<QString> names(taken.cbegin(), taken.cend());
+        QCOMPARE(ImageBatch::UniqueName(ImageBatch::CutName(title), names), name);
+        QVERIFY(name.toUcs4().size() <= ImageBatch::NameLength);
+    }
+};
+
+QTEST_MAIN(TestPc2psMany)
+#include "test_pc2ps_many.moc"
