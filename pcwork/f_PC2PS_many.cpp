@@ -86,24 +86,25 @@ void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
         skip(folder, Text("SKIPNOIMAGES", QStringLiteral("holds no image file")));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSet<QString> taken = TakenNames(install.Target);
     const QStringList &files = expanded.Files;
     QProgressDialog progress(Text("READINGIMAGES", QStringLiteral("Reading the images...")),
                              Text("CANCELREADING", QStringLiteral("Cancel")), 0,
-                             int(files.size()), over ? over : this);
+                             int(files.size()) + 1, over ? over : this);
     progress.setObjectName(QStringLiteral("ProbeProgress"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(ProgressDelayMs);
     progress.setAutoReset(false);
     progress.setValue(0);
+    // The console's list comes first: over a slow network that alone may take a while.
+    QSet<QString> taken = TakenNames(install.Target);
 
     int added = 0;
     bool noTool = false;
     job_mode = AddingToQueue;
     for (int i = 0; i < files.size(); ++i) {
         const QString &path = files[i];
-        progress.setValue(i);
+        progress.setValue(i + 1);
         progress.setLabelText(QFileInfo(path).fileName());
         if (progress.wasCanceled()) {
             skip(path, Text("SKIPCANCELLED", QStringLiteral("not read, cancelled")));
@@ -151,7 +152,7 @@ void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
         ++added;
     }
     job_mode = 0;
-    progress.setValue(int(files.size()));
+    progress.setValue(progress.maximum());
     QApplication::restoreOverrideCursor();
     EnableStartButtons();
 
