@@ -1,5 +1,7 @@
 // Disc and image information, disc events, and copying a disc into an image file.
+#include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QLineEdit>
@@ -25,6 +27,7 @@ private slots:
     void discArrivalWhileHidden_data();
     void discArrivalWhileHidden();
     void simulatedDiscEndsTheWait();
+    void discToImageThroughTheSaveDialog();
     void dumpArguments_data();
     void dumpArguments();
     void dumpNeedsADrive_data();
@@ -250,6 +253,37 @@ void TestPc2psDiscs::simulatedDiscEndsTheWait()
     QVERIFY(!aborted);
     QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"), QStringList{"DRIVE DEMO"});
     QCOMPARE(program.Status().JobCount, 0);
+}
+
+// The user's road: the drive, the save dialog for the file, Start Job; the file is the disc.
+void TestPc2psDiscs::discToImageThroughTheSaveDialog()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    QVERIFY(QDir().mkpath(program.folder.Path(QStringLiteral("copies"))));
+    const QString chosen = program.folder.Path(QStringLiteral("copies/disc copy.iso"));
+    BrowseDialog::Request asked;
+    BrowseDialog::SetHook([&](QWidget *, const BrowseDialog::Request &request) {
+        asked = request;
+        return chosen;
+    });
+    program.Show();
+    program.pc->pb_cdiso->click();
+    program.pc->cmb_local_device_iso->setCurrentIndex(0);
+    program.pc->df_savetoiso->BrowseButton()->click();
+
+    QCOMPARE(asked.kind, BrowseDialog::Kind::Save);
+    QCOMPARE(asked.filter, BrowseDialog::QtFilter(QStringLiteral("ISO Image|*.ISO")));
+    QCOMPARE(asked.defaultSuffix.mid(asked.defaultSuffix.startsWith(QLatin1Char('.')) ? 1 : 0),
+             QStringLiteral("iso"));
+    QCOMPARE(program.pc->df_savetoiso->Text(), chosen);
+    program.pc->pb_start_cdiso->click();
+    QVERIFY(!program.pc->isVisible());
+    QCOMPARE(program.Status().StatusText, QStringLiteral("Copy disc copy.iso to PC"));
+
+    DeliverPosted();
+    QVERIFY2(program.dialogs.Records().isEmpty(), qPrintable(BoxTexts(program.dialogs).join('|')));
+    QCOMPARE(TestEnv::ReadAll(chosen), TestEnv::ReadAll(program.folder.Path(QStringLiteral("game.iso"))));
 }
 
 void TestPc2psDiscs::dumpArguments_data()

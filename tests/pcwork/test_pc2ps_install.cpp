@@ -2,6 +2,7 @@
 // once or in the pending list, and what is refused.
 #include <QCheckBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "pckit.h"
@@ -64,6 +65,8 @@ private slots:
     void startupWithBlanksStaysOneArgument();
     void flagItemsPerRelease_data();
     void flagItemsPerRelease();
+    void nameOf32Characters_data();
+    void nameOf32Characters();
 };
 
 void TestPc2psInstall::startJob_data()
@@ -454,6 +457,51 @@ void TestPc2psInstall::flagItemsPerRelease()
     QVERIFY(!program.pc->cb_modes_cd->Checked(0));
     QCOMPARE(program.pc->rb_iso_transfer->ItemIndex(), 0);
     QCOMPARE(program.pc->rb_dvd_transfer->Items(), (QStringList{"DVD-ROM", "CD-ROM"}));
+}
+
+void TestPc2psInstall::nameOf32Characters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    const QString ascii = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    // Two and three bytes each: 32 characters, 76 bytes.
+    const QString utf8 = QString::fromUtf8("\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xe2\x82\xac").repeated(4);
+    QTest::newRow("32 characters") << ascii << ascii;
+    QTest::newRow("33 characters") << ascii + QLatin1Char('6') << ascii;
+    QTest::newRow("32 UTF-8 characters") << utf8 << utf8;
+    QTest::newRow("33 UTF-8 characters") << utf8 + QString::fromUtf8("\xc3\x9f") << utf8;
+}
+
+// The name field takes 32 characters, however many bytes they are, and the console gets
+// exactly the name the field shows.
+void TestPc2psInstall::nameOf32Characters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(stored.size(), 32);
+
+    TPcProgram program;
+    program.MakeWorld();
+    const QString path = program.Image(QStringLiteral("long.iso"), QStringLiteral("SLES_320.32"),
+                                       QStringLiteral("LONG"));
+    program.Show();
+    TfPC2PS &pc = *program.pc;
+    pc.pb_iso->click();
+    pc.df_isofile->SetText(path);
+    pc.df_appname_iso->clear();
+    // Typed one character at a time, as a keyboard with these letters sends them.
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(pc.df_appname_iso, &press);
+    }
+    QCOMPARE(pc.df_appname_iso->text(), stored);
+    pc.pb_isogo->click();
+    QVERIFY(program.Status().ImmediateJob.contains(QuoteArgument(stored.toLocal8Bit())));
+
+    DeliverPosted();
+    QVERIFY2(program.dialogs.Records().isEmpty(), qPrintable(BoxTexts(program.dialogs).join('|')));
+    QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"), QStringList{stored});
 }
 
 QTEST_MAIN(TestPc2psInstall)

@@ -29,6 +29,7 @@ private slots:
     void localDisksAreListedAndPickedByKind();
     void localTargetErrors_data();
     void localTargetErrors();
+    void moreImagesThanOneTable();
     void lanAddressErrors_data();
     void lanAddressErrors();
     void entryWithoutColonRunsAnEmptyTarget();
@@ -365,6 +366,27 @@ void TestPs2List::localTargetErrors()
     QCOMPARE(world.RawNames("hdd1:"), QList<QByteArray>({"Local Game"}));
     QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
     QVERIFY(window.isVisible());
+}
+
+// A reading uses a table of 201 records; a disk with more images shows every one of them.
+void TestPs2List::moreImagesThanOneTable()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    const int images = 205;
+    for (int i = images - 1; i >= 0; --i)
+        QVERIFY(world.Inject(ConsoleIp, "GAME " + QByteArray::number(i).rightJustified(3, '0'),
+                             "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+
+    QVERIFY(world.TakeBoxes().isEmpty());
+    QCOMPARE(window.lv_toc->topLevelItemCount(), images);
+    for (int i = 0; i < images; ++i)
+        QCOMPARE(window.lv_toc->topLevelItem(i)->text(0),
+                 QStringLiteral("GAME %1").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(window.pb_hdd_info->isEnabled());
+    QVERIFY(window.pb_printlist->isEnabled());
 }
 
 void TestPs2List::lanAddressErrors_data()

@@ -2,6 +2,7 @@
 // and a window that grew for one language is back at its size in the other.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -15,6 +16,8 @@
 #include "f_wait.h"
 #include "shellkit.h"
 #include "u_language.h"
+#include "widgets/checkgroup.h"
+#include "widgets/radiogroup.h"
 
 using ShellKit::TProgram;
 
@@ -116,6 +119,29 @@ class TestWindowTexts : public QObject {
     }
 
 private slots:
+    // Saving release 1 in the preferences gives both install tabs that release's eight
+    // flag names in their order at once, and saving release 0 the three again.
+    void releaseFlagNamesAfterSave()
+    {
+        TProgram program(true);
+        program.StartAndGreet();
+        QCOMPARE(fPC2PS->cb_modes_cd->Items(),
+                 (QStringList{"Mode 1", "Mode 2", "Mode 3"}));
+        fConfig->show();
+        fConfig->rb_tesk_release->SetItemIndex(1);
+        fConfig->pb_save->click();
+        const QStringList eight = {"Mode 1", "Mode 5", "Mode 2", "Mode 6",
+                                   "Mode 3", "Mode 7", "Mode 4", "Mode 8"};
+        QCOMPARE(fPC2PS->cb_modes_cd->Items(), eight);
+        QCOMPARE(fPC2PS->cb_modes_iso->Items(), eight);
+
+        fConfig->show();
+        QCOMPARE(fConfig->rb_tesk_release->ItemIndex(), 1);
+        fConfig->rb_tesk_release->SetItemIndex(0);
+        fConfig->pb_save->click();
+        QCOMPARE(fPC2PS->cb_modes_iso->Items(), (QStringList{"Mode 1", "Mode 2", "Mode 3"}));
+    }
+
     void textsFit_data()
     {
         QTest::addColumn<QString>("language");
