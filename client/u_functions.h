@@ -138,6 +138,10 @@ public:
     // False for a run whose failure is expected and told otherwise (the disc probe before
     // a disc wait): it shows no error box.
     bool ReportErrors = true;
+    // The last run's number in the tool's log; 0 before the first run.
+    quint64 LastRun = 0;
+    // An error box about the last run, with a Details button that opens the log at it.
+    void ReportError(const QString &text) const;
 
     bool Run(const QByteArray &arguments);
 

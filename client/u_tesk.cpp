@@ -222,6 +222,17 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
     return tesk;
 }
 
+void TTesk::ReportError(const QString &text) const
+{
+    if (!LastRun) {
+        Dialogs::Error(text);
+        return;
+    }
+    // The tool's own words stand in the log; the box offers to show them.
+    if (Dialogs::ShowDetails(Dialogs::Kind::Error, text, DetailsCaption()) == Dialogs::Answer::Details)
+        TToolLog::Session().RequestShow(LastRun);
+}
+
 bool TTesk::Run(const QByteArray &arguments)
 {
     // A handler reached while a run takes up events must not start a second tool whose
@@ -252,13 +263,14 @@ bool TTesk::Run(const QByteArray &arguments)
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
-    log.End(run, status, message);
-    if (!message.isEmpty() && ReportErrors && !Stopped) {
-        // The tool's own words stand in the log; the box offers to show them.
-        if (Dialogs::ShowDetails(Dialogs::Kind::Error, RunErrorText(Sentence, message),
-                                 DetailsCaption())
-            == Dialogs::Answer::Details)
-            log.RequestShow(run);
-    }
+    // A stop is the user's doing, which the log says beside the status.
+    QString logged = message;
+    if (Stopped)
+        logged = QStringLiteral("stopped by the user")
+            + (message.isEmpty() ? QString() : QLatin1Char('\r') + message);
+    log.End(run, status, logged);
+    LastRun = run;
+    if (!message.isEmpty() && ReportErrors && !Stopped)
+        ReportError(RunErrorText(Sentence, message));
     return status >= 0;
 }

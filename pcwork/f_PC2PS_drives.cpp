@@ -43,7 +43,7 @@ void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEd
         startup.clear();
         name.clear();
         if (!tool->Reported())
-            Dialogs::Error(Message(NOVALIDPS2));
+            tool->ReportError(Message(NOVALIDPS2));
     }
 }
 

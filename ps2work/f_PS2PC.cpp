@@ -520,7 +520,7 @@ void TfPS2PC::pb_readtocClick()
         QApplication::restoreOverrideCursor();
         // A tool that failed has said so in its own box, under the same sentence.
         if (!tool->Reported())
-            Dialogs::Error(Text(ERRORTOC));
+            tool->ReportError(Text(ERRORTOC));
         ClearNotice();
         // What is listed would pass for the contents of the disk that failed.
         ClearImageList();

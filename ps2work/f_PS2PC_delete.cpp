@@ -71,7 +71,7 @@ void TfPS2PC::pb_deleteClick()
         if (!deleted) {
             ClearNotice();
             if (!tool->Reported())
-                Dialogs::Error(failed);
+                tool->ReportError(failed);
             break;
         }
     }

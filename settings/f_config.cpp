@@ -177,7 +177,10 @@ void TfConfig::LoadControls()
 {
     const TIniFile ini = Settings::Open();
     df_ps2ip->setText(Settings::Ip(ini));
-    df_iso->SetText(Settings::IsoPathOr(ini, Paths::ProgramFolder()));
+    // An installed program's folder is no place for images: the home folder stands in.
+    const QString isoDefault = Paths::IsInstalled() ? QDir::homePath() + QLatin1Char('/')
+                                                    : Paths::ProgramFolder();
+    df_iso->SetText(Settings::IsoPathOr(ini, isoDefault));
     // Matched as the language list matches names: without regard to case.
     cmb_lang->setCurrentIndex(cmb_lang->findText(Settings::Lang(ini), Qt::MatchFixedString));
     // A stored release that names no item shows the default, so Save stores 0, not -1.

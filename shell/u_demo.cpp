@@ -26,6 +26,8 @@ bool TDemoWorld::Make(QString *error)
     const QString standIn = program + QStringLiteral("garvo-standin");
     const QString sim = dir_.filePath(QStringLiteral("sim"));
     const QString settings = dir_.filePath(QStringLiteral("settings"));
+    // Copies back to the PC land here: the tool refuses to write inside its own world.
+    const QString copies = dir_.filePath(QStringLiteral("pc"));
     if (!QFileInfo(standIn).isExecutable()) {
         *error = QStringLiteral("the stand-in tool is missing: ") + standIn;
         return false;
@@ -48,16 +50,18 @@ bool TDemoWorld::Make(QString *error)
         return false;
     }
 
-    // Settings of the demo's own: the stand-in as the tool, the demo images as the
-    // image folder, and the tool's configuration file beside them.
-    if (!QDir().mkpath(settings)) {
-        *error = QStringLiteral("cannot make ") + settings;
-        return false;
+    // Settings of the demo's own: the stand-in as the tool, a folder for copies to the PC,
+    // and the tool's configuration file beside them.
+    for (const QString &folder : {settings, copies}) {
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("cannot make ") + folder;
+            return false;
+        }
     }
     TIniFile ini(settings + QStringLiteral("/garvo_gui.ini"));
     const QString section = QStringLiteral("COMMON");
     const bool written = ini.WriteString(section, QStringLiteral("TOOL"), standIn)
-        && ini.WriteString(section, QStringLiteral("ISOPATH"), sim + QStringLiteral("/demo/"))
+        && ini.WriteString(section, QStringLiteral("ISOPATH"), copies + QLatin1Char('/'))
         && ini.WriteString(section, QStringLiteral("TESKCONF"), settings + QStringLiteral("/garvo.conf"));
     if (!written) {
         *error = QStringLiteral("cannot write ") + ini.FileName();

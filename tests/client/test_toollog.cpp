@@ -6,12 +6,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
 #include "u_functions.h"
 #include "u_toollog.h"
+#include "u_toolrun.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ private slots:
     void runKeepsCommandStatusAndOutput_data();
     void runKeepsCommandStatusAndOutput();
     void detailsOpensTheLogAtTheRun();
+    void laterBoxAboutTheRunOffersDetails();
+    void stoppedRunSaysSo();
     void bigRunStaysWithinTheBound();
     void keepsTheLastHundredRuns();
     void fileIsAppendedAndRotated();
@@ -171,6 +175,41 @@ void TestToolLog::detailsOpensTheLogAtTheRun()
     QCOMPARE(recorder.Records().size(), 3);
     for (const Dialogs::Record &record : recorder.Records())
         QVERIFY(!record.details.isEmpty());
+}
+
+// A run that ended well but said nothing usable gets its box from the caller; that box
+// leads to the run as well.
+void TestToolLog::laterBoxAboutTheRunOffersDetails()
+{
+    QSignalSpy shown(&TToolLog::Session(), &TToolLog::ShowRequested);
+    Dialogs::Recorder recorder;
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_);
+    tesk->ReportError(QStringLiteral("before any run"));
+    QVERIFY(tesk->Run("say 0 nothing-to-parse"));
+    recorder.AnswerNext(Dialogs::Answer::Details);
+    tesk->ReportError(QStringLiteral("The image list could not be read."));
+
+    QCOMPARE(recorder.Records().size(), 2);
+    QVERIFY(recorder.Records().at(0).details.isEmpty());
+    QCOMPARE(recorder.Records().at(1).text, QStringLiteral("The image list could not be read."));
+    QCOMPARE(recorder.Records().at(1).details, QStringLiteral("Details"));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toULongLong(), Newest().Number);
+    QCOMPARE(tesk->LastRun, Newest().Number);
+}
+
+void TestToolLog::stoppedRunSaysSo()
+{
+    Dialogs::Recorder recorder;
+    QTimer::singleShot(300, [] { ToolRun::Stop(); });
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_);
+    tesk->Run("sleep 5000");
+    QVERIFY(tesk->Stopped);
+    QVERIFY(recorder.Records().isEmpty());
+    QVERIFY(Newest().Finished);
+    QVERIFY2(Newest().Message.startsWith(QStringLiteral("stopped by the user")),
+             qPrintable(Newest().Message));
+    QVERIFY(Newest().DurationMs < 5000);
 }
 
 // A real run with 10 MB of output: the run keeps only its newest part, whole lines from

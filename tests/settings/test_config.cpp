@@ -639,6 +639,7 @@ private slots:
         config.show();
         QCOMPARE(config.cmb_lang->count(), 1);
         QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("DEUTSCH"));
+        QCOMPARE(config.df_iso->Text(), QDir::homePath() + QLatin1Char('/'));
         config.cmb_lang->setCurrentIndex(0);
         config.pb_save->click();
 

@@ -190,6 +190,7 @@ const TKey keys[] = {
     {"BUTTONS", "pb_logsave", "Save...", 0},
     {"BUTTONS", "pb_logcopy", "Copy", 0},
     {"BUTTONS", "pb_logclose", "Close", 0},
+    {"BUTTONS", "pb_log", "Log", 0},
     {"LOGLIST", "0", "No.", 0},
     {"LOGLIST", "1", "Started", 0},
     {"LOGLIST", "2", "Duration", 0},

@@ -49,6 +49,7 @@ private slots:
     void detailsShowsTheToolsOwnWords();
     void detailsFromAModalWindow();
     void runsNewestFirst();
+    void followsARunWhileItLasts();
     void saveAndCopy();
     void saveFailureIsReported();
     void fileBesideTheSettings();
@@ -160,6 +161,24 @@ void TestLogWindow::runsNewestFirst()
     QTRY_COMPARE(fLog->lv_runs->topLevelItemCount(), 3);
     QCOMPARE(fLog->ShownRun(), first);
     QVERIFY(Shown().startsWith(QStringLiteral("Run %1,").arg(first)));
+}
+
+// The window catches up with a run still going, without waiting for its end.
+void TestLogWindow::followsARunWhileItLasts()
+{
+    TProgram program(true);
+    program.Start();
+    fMain->PO_Log->trigger();
+    TToolLog &log = TToolLog::Session();
+    const quint64 run = log.Begin("garvo", "extract 192.168.0.10 \"Game\" \"/tmp/game.iso\"", "/");
+    log.Append(" 10%\r 20%\r", 10);
+    QTRY_COMPARE(fLog->ShownRun(), run);
+    QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: still running\nOutput:\n 20%")));
+    QCOMPARE(fLog->lv_runs->topLevelItem(0)->text(3), QStringLiteral("..."));
+    log.Append(" 30%\n", 5);
+    log.End(run, 109, QStringLiteral("Operation were interrupted"));
+    QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: 109: Operation were interrupted\nOutput:\n 30%\n")));
+    QCOMPARE(fLog->lv_runs->topLevelItem(0)->text(3), QStringLiteral("109: Operation were interrupted"));
 }
 
 void TestLogWindow::saveAndCopy()

@@ -82,8 +82,13 @@ void TestStartOptions::demoStartsAndEndsOnTerm()
     // The world as scripts/demo made it: its demo images, and settings naming the stand-in.
     for (const char *image : {"Island Demo.iso", "Castle Demo.cue", "Karts Demo.nrg", "Drive Demo.iso"})
         QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/sim/demo/") + QLatin1String(image)), image);
-    QVERIFY(TestEnv::ReadAll(folder + QStringLiteral("/settings/garvo_gui.ini"))
-                .contains("garvo-standin"));
+    const QByteArray ini = TestEnv::ReadAll(folder + QStringLiteral("/settings/garvo_gui.ini"));
+    QVERIFY(ini.contains("garvo-standin"));
+    // Copies to the PC go to a folder the stand-in may write: not inside its world.
+    const QString copies =
+        QRegularExpression(QStringLiteral("ISOPATH=(\\S+)")).match(QString::fromUtf8(ini)).captured(1);
+    QVERIFY2(QFileInfo(copies).isDir(), ini.constData());
+    QVERIFY2(!QDir::cleanPath(copies).startsWith(folder + QStringLiteral("/sim")), qPrintable(copies));
 
     program.terminate();
     QVERIFY(program.waitForFinished(20000));
