@@ -1,10 +1,8 @@
-// Feeds one file to the INI reader: every read must finish without a fault, and a key
-// written into the file must read back as written.
+// Feeds one input to the INI parser from memory, through the same text object the file
+// reader uses: every read must finish without a fault, the platform's limits must hold,
+// and a key written into the text must read back as written.
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,22 +12,9 @@
 
 namespace {
 
-QString FilePath()
+void Check(bool condition)
 {
-    // Each write is flushed to disk before its rename: a memory file system keeps that fast.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_ini-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_ini-XXXXXX"));
-    if (!dir.isValid())
-        std::abort();
-    static const QString path = QDir(dir.path()).filePath(QStringLiteral("fuzz.ini"));
-    return path;
-}
-
-void Store(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!condition)
         std::abort();
 }
 
@@ -38,25 +23,30 @@ void Store(const QString &path, const QByteArray &bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QString path = FilePath();
-    Store(path, bytes);
-
     (void)DecodeText(bytes);
-    TIniFile ini(path);
-    (void)ini.ReadSectionLines(QStringLiteral("BUTTONS"));
-    for (const auto &line : ini.ReadSectionLines(QStringLiteral("COMMON"))) {
-        if (line.second.size() > 2047)
-            std::abort();
-    }
-    (void)ini.ReadString(QStringLiteral("COMMON"), QStringLiteral("LANG"), QStringLiteral("ENGLISH"));
-    (void)ini.ReadString(QString(), QString(), QString());
-    (void)ini.ReadInteger(QStringLiteral("COMMON"), QStringLiteral("RELEASE"), 0);
-    (void)ini.ReadBool(QStringLiteral("MODES"), QStringLiteral("ASPI"), true);
 
-    // A value written must come back unchanged, whatever the file held before.
+    TIniText text(bytes);
+    (void)text.ReadSectionLines(QStringLiteral("BUTTONS"));
+    for (const auto &line : text.ReadSectionLines(QStringLiteral("COMMON")))
+        Check(line.second.size() <= 2047);
+    for (const QByteArray &section : {QByteArray("COMMON"), QByteArray(), QByteArray("S")}) {
+        for (const QByteArray &key : {QByteArray("IP"), QByteArray("LANG"), QByteArray()}) {
+            if (const std::optional<QByteArray> value = text.Value(section, key))
+                Check(value->size() <= 2047 * 3 && !value->contains('\0'));
+        }
+    }
+    (void)text.ReadString(QStringLiteral("COMMON"), QStringLiteral("LANG"), QStringLiteral("ENGLISH"));
+    (void)text.ReadString(QString(), QString(), QString());
+    (void)text.ReadInteger(QStringLiteral("COMMON"), QStringLiteral("RELEASE"), 0);
+    (void)text.ReadBool(QStringLiteral("MODES"), QStringLiteral("ASPI"), true);
+
+    // A value written must come back unchanged, whatever the text held before, also
+    // after the written bytes are parsed anew as the next reader would.
     const QString value = QStringLiteral(" \"F\u00fcnf\" = \u20ac ");
-    if (ini.WriteString(QStringLiteral("COMMON"), QStringLiteral("FuzzKey"), value)
-        && ini.ReadString(QStringLiteral("common"), QStringLiteral("FUZZKEY"), QString()) != value)
-        std::abort();
+    Check(text.WriteString(QStringLiteral("COMMON"), QStringLiteral("FuzzKey"), value));
+    Check(text.ReadString(QStringLiteral("common"), QStringLiteral("FUZZKEY"), QString()) == value);
+    Check(TIniText(text.Bytes()).ReadString(QStringLiteral("COMMON"), QStringLiteral("FuzzKey"),
+                                            QString())
+          == value);
     return 0;
 }

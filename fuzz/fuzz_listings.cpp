@@ -18,13 +18,7 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-// Images between the header and the last line, as the line rule counts them.
-int ExpectedImages(const QByteArray &output)
-{
-    return int(OutputLines(output).size()) - 2;
-}
-
-void FuzzToc(const QByteArray &output)
+void FuzzToc(const QByteArray &output, qsizetype lineCount)
 {
     static const QLocale german(QLocale::German, QLocale::Germany);
     QList<TTesk_Toc> table(3);
@@ -35,7 +29,8 @@ void FuzzToc(const QByteArray &output)
         Check(result == -1 && count == 0);
         return;
     }
-    Check(count == ExpectedImages(output));
+    // Images between the header and the last line, as the line rule counts them.
+    Check(count == int(lineCount) - 2);
     Check(table.size() >= qMax(3, int(count)));
     for (int i = 0; i < count; ++i) {
         TTesk_Toc &record = table[i];
@@ -61,12 +56,12 @@ void FuzzDevices(const QByteArray &output)
         Check(disk.endsWith(QLatin1String(" [PS2]")));
 }
 
-void FuzzDiscInfo(const QByteArray &output)
+void FuzzDiscInfo(const QByteArray &output, qsizetype lineCount)
 {
     QByteArray id;
     QByteArray title;
     if (ParseDiscInfo(output, id, title)) {
-        Check(OutputLines(output).size() == 1);
+        Check(lineCount == 1);
         Check(!id.contains('"') && !title.contains('"'));
     }
 }
@@ -76,8 +71,10 @@ void FuzzDiscInfo(const QByteArray &output)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray output(reinterpret_cast<const char *>(data), qsizetype(size));
-    FuzzToc(output);
+    // The lines are cut once and shared by the checks.
+    const qsizetype lineCount = OutputLines(output).size();
+    FuzzToc(output, lineCount);
     FuzzDevices(output);
-    FuzzDiscInfo(output);
+    FuzzDiscInfo(output, lineCount);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QOperatingSystemVersion>
 
+#include <cstring>
 #include <limits>
 
 #include "plainfile.h"
@@ -54,45 +55,11 @@ bool Encode1252(const QString &text, QByteArray &bytes)
     return true;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const QByteArray &bytes)
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Qt's check
+// holds to that and runs uninstrumented under the fuzzer.
+bool IsValidUtf8(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p++;
-        if (lead < 0x80)
-            continue;
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF;   // range of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < more)
-            return false;
-        if (*p < low || *p > high)
-            return false;
-        for (int i = 1; i < more; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += more;
-    }
-    return true;
+    return bytes.isValidUtf8();
 }
 
 // The blanks of the platform's profile calls: what isspace() knows, and ^Z (a DOS
@@ -248,16 +215,33 @@ QString StoredValue(const QString &value)
 
 using Line = TIniText::Line;
 
+QByteArrayView TrimmedView(QByteArrayView text)
+{
+    qsizetype start = 0;
+    qsizetype stop = text.size();
+    while (start < stop && IsBlank(text[start]))
+        ++start;
+    while (stop > start && IsBlank(text[stop - 1]))
+        --stop;
+    return text.sliced(start, stop - start);
+}
+
+QByteArray NameOf(QByteArrayView text)
+{
+    const qsizetype zero = text.indexOf('\0');
+    return (zero < 0 ? text : text.first(zero)).toByteArray();
+}
+
 void Classify(Line &line)
 {
-    const QByteArray trimmed = TrimBlanks(line.bytes);
+    const QByteArrayView trimmed = TrimmedView(line.bytes);
     if (trimmed.isEmpty())
         return;
     if (trimmed.front() == '[') {
         const qsizetype close = trimmed.lastIndexOf(']');
         if (close > 0) {
             line.kind = Line::Section;
-            line.name = UpToZero(TrimBlanks(trimmed.mid(1, close - 1)));
+            line.name = NameOf(TrimmedView(trimmed.sliced(1, close - 1)));
             return;
         }
     }
@@ -265,27 +249,36 @@ void Classify(Line &line)
     line.comment = trimmed.front() == ';';
     const qsizetype eq = trimmed.indexOf('=');
     if (eq < 0) {
-        line.name = UpToZero(trimmed);
+        line.name = NameOf(trimmed);
         return;
     }
     line.hasValue = true;
-    line.name = UpToZero(TrimBlanks(trimmed.left(eq)));
-    line.value = UpToZero(TrimBlanks(trimmed.mid(eq + 1)));
+    line.name = NameOf(TrimmedView(trimmed.first(eq)));
+    line.value = NameOf(TrimmedView(trimmed.sliced(eq + 1)));
 }
 
 QList<Line> SplitLines(const QByteArray &bytes, qsizetype start)
 {
+    static const QByteArray crlf("\r\n");
+    static const QByteArray lf("\n");
+    static const QByteArray cr("\r");
     QList<Line> lines;
-    while (start < bytes.size()) {
-        qsizetype stop = start;
-        while (stop < bytes.size() && bytes.at(stop) != '\n' && bytes.at(stop) != '\r')
-            ++stop;
+    lines.reserve(bytes.count('\n') + bytes.count('\r') + 1);
+    const char *const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    while (start < size) {
+        // The C library's search is many times faster than a loop over each byte.
+        const auto *lfAt = static_cast<const char *>(std::memchr(data + start, '\n', size_t(size - start)));
+        const qsizetype lfStop = lfAt ? lfAt - data : size;
+        const auto *crAt = static_cast<const char *>(std::memchr(data + start, '\r', size_t(lfStop - start)));
+        const qsizetype stop = crAt ? crAt - data : lfStop;
         Line line;
         line.bytes = bytes.mid(start, stop - start);
-        if (stop < bytes.size()) {
-            const bool crlf = bytes.at(stop) == '\r' && stop + 1 < bytes.size()
-                && bytes.at(stop + 1) == '\n';
-            line.end = bytes.mid(stop, crlf ? 2 : 1);
+        if (stop < size) {
+            if (data[stop] == '\n')
+                line.end = lf;
+            else
+                line.end = stop + 1 < size && data[stop + 1] == '\n' ? crlf : cr;
         }
         Classify(line);
         start = stop + line.end.size();

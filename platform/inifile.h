@@ -78,6 +78,8 @@ private:
     QList<Line> lines_;
 };
 
+Q_DECLARE_TYPEINFO(TIniText::Line, Q_RELOCATABLE_TYPE);
+
 class TIniFile {
 public:
     explicit TIniFile(const QString &path);

@@ -85,6 +85,7 @@ private slots:
         fx_.Close();
         qunsetenv("GARVO_FAKE_EXIT");
         qunsetenv("GARVO_FAKE_DISC");
+        qunsetenv("GARVO_FAKE_SILENCE_MS");
         ToolOutput.clear();
     }
 
@@ -379,6 +380,28 @@ private slots:
         QVERIFY(posted);
         QCOMPARE(Log(), QStringList{ExtractLine("192.168.0.10", "Only")});
         CheckIdle();
+    }
+
+    // A start that arrives while another window's tool run is going (a listing, a query)
+    // waits for that run to end instead of starting inside it.
+    void startDuringAnotherWindowsRunWaits()
+    {
+        Status().StatusText = QStringLiteral("Later");
+        QObject guard;
+        QTimer::singleShot(100, &guard, [this] {
+            QueueExtract("192.168.0.10", true, "Later", QString(), false);
+        });
+        qputenv("GARVO_FAKE_SILENCE_MS", "700");
+        auto listing = TTesk::Create("192.168.0.10", true, nullptr, 0, fx_.folder->Folder());
+        QVERIFY(listing->Run("tesk_toc 192.168.0.10"));
+        qunsetenv("GARVO_FAKE_SILENCE_MS");
+        QCOMPARE(Log(), QStringList{"tesk_toc\t192.168.0.10"});
+        QVERIFY(!Status().Running());
+
+        QTRY_COMPARE(Log().size(), 2);
+        QCOMPARE(Log().last(), ExtractLine("192.168.0.10", "Later"));
+        QTRY_VERIFY(!Status().Running());
+        QVERIFY(fx_.dialogs->Records().isEmpty());
     }
 
     // The frameless window is dragged by its body and keeps that place for the session:
