@@ -54,7 +54,22 @@ QFont WindowFont()
 // Every modal window opens through here. The tray menu stays usable while a modal
 // window runs, so a second request for the same window only brings it to the front:
 // running its message loop twice would leave the first caller waiting on a dead loop.
-void ShowModal(QDialog *window)
+enum class Place { OverMain, OnScreen };
+
+// The same place at every opening, wherever the window was dragged to last time: its
+// middle over the main window's, or over the screen's work area.
+void PlaceWindow(QWidget *window, Place place, const QWidget *main)
+{
+    QRect area;
+    if (place == Place::OverMain && main)
+        area = main->geometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        window->move(area.center() - window->rect().center());
+}
+
+void ShowModal(QDialog *window, Place place, const QWidget *main)
 {
     if (!window)
         return;
@@ -63,6 +78,7 @@ void ShowModal(QDialog *window)
         window->activateWindow();
         return;
     }
+    PlaceWindow(window, place, main);
     window->exec();
 }
 
@@ -349,12 +365,12 @@ void TfMain::PO_LogClick()
 
 void TfMain::pb_pc2psClick()
 {
-    ShowModal(fPC2PS);
+    ShowModal(fPC2PS, Place::OverMain, this);
 }
 
 void TfMain::pb_ps2pcClick()
 {
-    ShowModal(fPS2PC);
+    ShowModal(fPS2PC, Place::OverMain, this);
 }
 
 void TfMain::pb_jobClick()
@@ -364,17 +380,17 @@ void TfMain::pb_jobClick()
     // Not while it is open: the list the user is working on stays as it is.
     if (!fJobQueue->isVisible())
         fJobQueue->BuildJobWindow();
-    ShowModal(fJobQueue);
+    ShowModal(fJobQueue, Place::OverMain, this);
 }
 
 void TfMain::pb_configClick()
 {
-    ShowModal(fConfig);
+    ShowModal(fConfig, Place::OnScreen, this);
 }
 
 void TfMain::pb_aboutClick()
 {
-    ShowModal(AboutBox);
+    ShowModal(AboutBox, Place::OnScreen, this);
 }
 
 void TfMain::pb_closeClick()

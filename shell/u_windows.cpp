@@ -1,5 +1,7 @@
 #include "u_windows.h"
 
+#include "taborder.h"
+
 #include <QApplication>
 
 #include "f_Log.h"
@@ -75,6 +77,11 @@ void CreateWindows()
         QueueKeeper = new TQueueKeeper(*fStatus);
     if (!fLog)
         fLog = new TfLog(TToolLog::Session());
+
+    // Tab walks every window as it reads, whatever the language makes of its lines.
+    for (QWidget *window : std::initializer_list<QWidget *>{
+             fMain, fPC2PS, fPS2PC, AboutBox, fConfig, fJobQueue, fWait})
+        KeepReadingOrder(window);
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);
