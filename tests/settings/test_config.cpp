@@ -384,6 +384,7 @@ private slots:
         QTest::newRow("address") << "df_ps2ip";
         QTest::newRow("image folder") << "df_iso";
         QTest::newRow("tool configuration") << "df_teskconf";
+        QTest::newRow("tool") << "df_tool";
         QTest::newRow("language list") << "cmb_lang";
     }
     void keysInTheFields()
