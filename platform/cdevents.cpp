@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "cdevents_sim.h"
+
 CDEvents::CDEvents(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("CDEvents1"));
@@ -17,12 +19,18 @@ bool CDEvents::Start()
     watching_ = source_ ? source_->Begin(pollMs_, preferPolling_) : Watching::Nothing;
     if (watching_ == Watching::Nothing)
         source_.reset();
-    return watching_ != Watching::Nothing;
+    // The demo's and the tests' drives: `garvo sim_insert` must end a disc wait as a real
+    // disc would.
+    const QString world = qEnvironmentVariable("GARVO_SIM");
+    if (!world.isEmpty())
+        sim_ = std::make_unique<CDSimDrives>(this, world, pollMs_);
+    return Running();
 }
 
 void CDEvents::Stop()
 {
     source_.reset();
+    sim_.reset();
     watching_ = Watching::Nothing;
 }
 
@@ -31,12 +39,16 @@ void CDEvents::SetPollInterval(int ms)
     pollMs_ = qMax(100, ms);
     if (source_)
         source_->SetPollInterval(pollMs_);
+    if (sim_)
+        sim_->SetPollInterval(pollMs_);
 }
 
 void CDEvents::PollNow()
 {
     if (source_)
         source_->PollNow();
+    if (sim_)
+        sim_->Scan();
 }
 
 void CDEvents::RaiseArrival(const QString &drive)

@@ -10,13 +10,15 @@
 //
 // On Linux a udev monitor reports media changes on optical drives; where udev cannot be
 // reached the drives' status is polled instead (non-blocking opens only, so an empty or
-// busy drive never holds up the windows).
+// busy drive never holds up the windows). With GARVO_SIM set, the simulated drives of the
+// stand-in tool's world (drives/cdN/drive.conf) report through the same events.
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
 class CDEventsSource;
+class CDSimDrives;
 
 class CDEvents : public QObject {
     Q_OBJECT
@@ -30,8 +32,11 @@ public:
     // source of events could be set up (the object still works for RaiseArrival/Remove).
     bool Start();
     void Stop();
-    bool Running() const { return watching_ != Watching::Nothing; }
+    bool Running() const { return watching_ != Watching::Nothing || sim_; }
     Watching How() const { return watching_; }
+    // While the stand-in tool's world is in use (GARVO_SIM names it), its simulated drives
+    // are watched too, beside the machine's own.
+    bool WatchesSimulatedDrives() const { return bool(sim_); }
 
     // Polling only: how often the drives' status is read (milliseconds, at least 100).
     void SetPollInterval(int ms);
@@ -55,6 +60,7 @@ signals:
 
 private:
     std::unique_ptr<CDEventsSource> source_;
+    std::unique_ptr<CDSimDrives> sim_;
     Watching watching_ = Watching::Nothing;
     int pollMs_ = 2000;
     bool preferPolling_ = false;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <optional>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -46,7 +47,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Shutdown::Recorder shutdown;   // nothing here may power the machine off
-    Dialogs::Recorder dialogs;     // boxes are printed, not waited for
+    // Boxes are printed, not waited for; with --real-boxes they open as the user sees them.
+    const bool realBoxes = argc > 1 && QByteArray(argv[1]) == "--real-boxes";
+    std::optional<Dialogs::Recorder> dialogs;
+    if (!realBoxes)
+        dialogs.emplace();
 
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
@@ -73,7 +78,8 @@ int main(int argc, char **argv)
     main.resize(316, 146);
     TTrayIcon tray(&main);
     QMenu menu;
-    for (const char *name : {"PO_Restore", "PO_Status", "PO_JobQueue", "PO_Config", "PO_Close"})
+    for (const char *name :
+         {"PO_Restore", "PO_Status", "PO_Stop", "PO_JobQueue", "PO_Config", "PO_Close"})
         menu.addAction(QLatin1String(name))->setObjectName(QLatin1String(name));
     tray.SetPopupMenu(&menu);
     TfStatus status;
@@ -125,8 +131,9 @@ int main(int argc, char **argv)
     // The run ends inside the posted start; quit once the status window is idle again.
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (status.JobCount == 0 && !status.isVisible() && !wait.isVisible()) {
-            for (const Dialogs::Record &record : dialogs.Records())
+        // A stopped queue keeps its jobs: the end is the idle window, not an empty list.
+        if (!status.Running() && !status.isVisible() && !wait.isVisible()) {
+            for (const Dialogs::Record &record : dialogs ? dialogs->Records() : QList<Dialogs::Record>())
                 std::printf("box: %s\n", qPrintable(QString(record.text).replace('\r', ' ')));
             std::printf("run ended\n");
             app.quit();

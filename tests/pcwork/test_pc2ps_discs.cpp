@@ -1,5 +1,7 @@
 // Disc and image information, disc events, and copying a disc into an image file.
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QLineEdit>
 
 #include "cdevents.h"
@@ -22,6 +24,7 @@ private slots:
     void discEventsWhileShownRebuildTheDriveLists();
     void discArrivalWhileHidden_data();
     void discArrivalWhileHidden();
+    void simulatedDiscEndsTheWait();
     void dumpArguments_data();
     void dumpArguments();
     void dumpNeedsADrive_data();
@@ -208,6 +211,45 @@ void TestPc2psDiscs::discArrivalWhileHidden()
     }
     status.WaitingForDisc = false;
     status.hide();
+}
+
+// In the demo's world a disc put in with the stand-in tool is a disc arriving: the queued
+// install waiting for it runs, with nobody raising the event by hand.
+void TestPc2psDiscs::simulatedDiscEndsTheWait()
+{
+    TPcProgram program;
+    program.MakeWorld();
+    QVERIFY(program.pc->CDEvents1->WatchesSimulatedDrives());
+    program.Show();
+    TPcProgram::Pick(program.pc->cmd_opticaldevice, 0);
+    QCOMPARE(program.pc->df_startup_dvd->text(), QStringLiteral("SLES_530.04"));
+    program.pc->pb_cdaddjob->click();
+    QCOMPARE(program.Status().JobCount, 1);
+    program.pc->close();
+    QSignalSpy removed(program.pc->CDEvents1, &CDEvents::AfterRemove);
+    QVERIFY(program.Tool({"sim_eject", "cd0:"}));
+    QTRY_COMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().first().toString(), QStringLiteral("cd0:"));
+
+    bool aborted = false;
+    JobKit::TWaitScript &script = program.windows->waits;
+    script.Actions << [&] {
+        QVERIFY(program.Tool({"sim_insert", "cd0:", program.folder.Path(QStringLiteral("game.iso"))}));
+        // Should the disc go unnoticed, the wait must not hold the test for ever.
+        QTimer::singleShot(20000, &program.windows->wait, [&] {
+            if (program.windows->wait.isVisible()) {
+                aborted = true;
+                program.windows->wait.pb_waitabort->click();
+            }
+        });
+    };
+    program.Status().StartQueue();
+    DeliverPosted();
+
+    QCOMPARE(script.Shown, 1);
+    QVERIFY(!aborted);
+    QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"), QStringList{"DRIVE DEMO"});
+    QCOMPARE(program.Status().JobCount, 0);
 }
 
 void TestPc2psDiscs::dumpArguments_data()

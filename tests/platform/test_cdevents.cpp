@@ -1,6 +1,9 @@
 // Disc events: raised events arrive once with their drive, the tool's names for the
 // machine's drives, and the polling watcher's report of real changes only.
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "cdevents.h"
@@ -18,7 +21,26 @@ private slots:
     void mediaStateChanges();
     void pollingReportsChangesOnly();
     void startsAndStopsWithoutADrive();
+    void simulatedDrivesReportDiscs();
+    void simulatedDrivesOnlyWithAWorld();
 };
+
+namespace {
+
+// drive.conf as the stand-in tool writes it: a new file renamed into place.
+void PutDisc(const QDir &world, const QString &drive, const QByteArray &disc)
+{
+    QVERIFY(world.mkpath(QStringLiteral("drives/") + drive));
+    const QString conf = world.filePath(QStringLiteral("drives/%1/drive.conf").arg(drive));
+    QFile file(conf + QStringLiteral(".tmp"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("disc=" + disc + "\n");
+    file.close();
+    QFile::remove(conf);
+    QVERIFY(QFile::rename(conf + QStringLiteral(".tmp"), conf));
+}
+
+} // namespace
 
 void TestCDEvents::cleanup()
 {
@@ -155,6 +177,62 @@ void TestCDEvents::startsAndStopsWithoutADrive()
     QCOMPARE(events->PollInterval(), 100);
     events.reset(); // destroyed while running
     QCOMPARE(arrived.count(), 0);
+}
+
+// The stand-in tool's drives tell discs put in and taken out through the same events, as
+// soon as the files change: the poll is set far beyond the test's patience.
+void TestCDEvents::simulatedDrivesReportDiscs()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir world(dir.path());
+    PutDisc(world, QStringLiteral("cd0"), "");
+    PutDisc(world, QStringLiteral("cd1"), "/images/in.iso");
+    // Not drives the tool has: ignored.
+    QVERIFY(world.mkpath(QStringLiteral("drives/hdd1")));
+    QVERIFY(world.mkpath(QStringLiteral("drives/cd2/drive.conf")));
+    qputenv("GARVO_SIM", QFile::encodeName(dir.path()));
+    CDPoll::SetProbe([] { return QHash<QString, bool>(); });
+    CDEvents events;
+    events.SetPreferPolling(true);
+    events.SetPollInterval(10 * 60 * 1000);
+    QSignalSpy arrived(&events, &CDEvents::AfterArrival);
+    QSignalSpy removed(&events, &CDEvents::AfterRemove);
+    QVERIFY(events.Start());
+    qunsetenv("GARVO_SIM");
+    QVERIFY(events.WatchesSimulatedDrives());
+    QCoreApplication::processEvents();
+    QCOMPARE(arrived.count() + removed.count(), 0);  // discs in at start are no news
+
+    PutDisc(world, QStringLiteral("cd0"), "/images/game.iso");
+    QTRY_COMPARE(arrived.count(), 1);
+    QCOMPARE(arrived.first().first().toString(), QStringLiteral("cd0:"));
+    PutDisc(world, QStringLiteral("cd1"), "");
+    QTRY_COMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().first().toString(), QStringLiteral("cd1:"));
+    // A drive made after the start is watched as well.
+    PutDisc(world, QStringLiteral("cd3"), "");
+    events.PollNow();
+    PutDisc(world, QStringLiteral("cd3"), "/images/late.iso");
+    QTRY_COMPARE(arrived.count(), 2);
+    QCOMPARE(arrived.last().first().toString(), QStringLiteral("cd3:"));
+    QCOMPARE(removed.count(), 1);
+
+    events.Stop();
+    QVERIFY(!events.WatchesSimulatedDrives());
+    PutDisc(world, QStringLiteral("cd1"), "/images/again.iso");
+    QTest::qWait(200);
+    QCOMPARE(arrived.count(), 2);
+}
+
+void TestCDEvents::simulatedDrivesOnlyWithAWorld()
+{
+    qunsetenv("GARVO_SIM");
+    CDPoll::SetProbe([] { return QHash<QString, bool>(); });
+    CDEvents events;
+    events.SetPreferPolling(true);
+    QVERIFY(events.Start());
+    QVERIFY(!events.WatchesSimulatedDrives());
 }
 
 QTEST_MAIN(TestCDEvents)
