@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -231,7 +232,10 @@ void TfLog::ShowText()
     const int value = bar->value();
     df_log->setPlainText(run ? Shown(run->Text()) : QString());
     df_log->setProperty("run", shown_);
-    bar->setValue(atEnd ? bar->maximum() : value);
+    if (atEnd)
+        df_log->moveCursor(QTextCursor::End);  // lays the text out as far as its end
+    else
+        bar->setValue(value);
 }
 
 void TfLog::pb_logsaveClick()

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "f_Log.h"
@@ -175,9 +176,16 @@ void TestLogWindow::followsARunWhileItLasts()
     QTRY_COMPARE(fLog->ShownRun(), run);
     QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: still running\nOutput:\n 20%")));
     QCOMPARE(fLog->lv_runs->topLevelItem(0)->text(3), QStringLiteral("..."));
-    log.Append(" 30%\n", 5);
+    QByteArray lines;
+    for (int i = 30; i <= 400; ++i)
+        lines += QByteArray::number(i) + "% copied\n";
+    log.Append(lines.constData(), lines.size());
     log.End(run, 109, QStringLiteral("Operation were interrupted"));
-    QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: 109: Operation were interrupted\nOutput:\n 30%\n")));
+    QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: 109: Operation were interrupted\nOutput:\n30% copied\n31% copied\n")));
+    // The newest line stays in view.
+    const QScrollBar *bar = fLog->df_log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(fLog->lv_runs->topLevelItem(0)->text(3), QStringLiteral("109: Operation were interrupted"));
 }
 
