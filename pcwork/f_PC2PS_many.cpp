@@ -152,7 +152,9 @@ void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
         ++added;
     }
     job_mode = 0;
-    progress.setValue(progress.maximum());
+    // Gone before the summary, not standing over it.
+    progress.reset();
+    progress.hide();
     QApplication::restoreOverrideCursor();
     EnableStartButtons();
 
