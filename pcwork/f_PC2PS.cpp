@@ -242,6 +242,8 @@ void TfPC2PS::BuildFrame()
     l_status->setObjectName(QStringLiteral("l_status"));
     l_status->setTextFormat(Qt::PlainText);
     l_status->setContentsMargins(6, 1, 6, 2);
+    // The line keeps its room while it is empty.
+    l_status->setFixedHeight(l_status->fontMetrics().height() + 6);
     layout->addWidget(l_status);
 
     connect(pb_dvd, &QAbstractButton::clicked, this, &TfPC2PS::pb_dvdClick);

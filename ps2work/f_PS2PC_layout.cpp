@@ -181,6 +181,8 @@ void TfPS2PC::BuildFrame()
     l_status->setTextFormat(Qt::PlainText);
     l_hddspace->setTextFormat(Qt::PlainText);
     l_hddspace->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The line keeps its room while it is empty, so the list does not jump.
+    p_foot->setFixedHeight(p_foot->fontMetrics().height() + 6);
     auto *foot = new QHBoxLayout(p_foot);
     foot->setContentsMargins(6, 0, 6, 0);
     foot->addWidget(l_status, 1);

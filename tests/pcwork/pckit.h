@@ -109,6 +109,16 @@ inline QStringList BoxTexts(const Dialogs::Recorder &dialogs)
     return texts;
 }
 
+// Whether the window's focus is on the control of that name; a file field hands its
+// focus to its text line.
+inline bool FocusOn(const QWidget &window, const QString &field)
+{
+    const QWidget *focused = window.focusWidget();
+    return focused
+        && (focused->objectName() == field
+            || (focused->parentWidget() && focused->parentWidget()->objectName() == field));
+}
+
 inline QStringList Items(const QComboBox *list)
 {
     QStringList items;

@@ -340,11 +340,7 @@ void TestPc2psDiscs::dumpNeedsADrive()
         QCOMPARE(BoxTexts(program.dialogs), QStringList{program.Text(error)});
         QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Error);
     }
-    QWidget *focused = program.pc->focusWidget();
-    QVERIFY(focused);
-    QVERIFY2(focused->objectName() == field
-                 || (focused->parentWidget() && focused->parentWidget()->objectName() == field),
-             qPrintable(focused->objectName()));
+    QVERIFY(PcKit::FocusOn(*program.pc, field));
 }
 
 void TestPc2psDiscs::dumpRunsWhileJobsArePending()

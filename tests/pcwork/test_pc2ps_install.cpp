@@ -209,12 +209,7 @@ void TestPc2psInstall::nothingToInstall()
         button->click();
         QCOMPARE(BoxTexts(program.dialogs), QStringList({message}));
         QCOMPARE(program.dialogs.Records().first().kind, Dialogs::Kind::Warning);
-        QWidget *focused = program.pc->focusWidget();
-        QVERIFY(focused);
-        // A file field hands its focus to its text line.
-        QVERIFY2(focused->objectName() == field
-                     || (focused->parentWidget() && focused->parentWidget()->objectName() == field),
-                 qPrintable(focused->objectName()));
+        QVERIFY(PcKit::FocusOn(*program.pc, field));
         program.dialogs.Clear();
     }
     QVERIFY(program.Status().ImmediateJob.isEmpty());
