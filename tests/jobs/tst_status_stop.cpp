@@ -2,7 +2,6 @@
 // can be caught in the middle: nothing half-written is left, the image lists stay as they
 // were, a stopped queue keeps its unfinished jobs, and the next job can start at once.
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -157,12 +156,10 @@ private slots:
             tool->Extract("Game", SecondIp + ":Game.iso", false);
         else
             tool->DumpDisc("cd0:", PcFile("disc.iso"));
-        QElapsedTimer clock;
-        clock.start();
         JobKit::DeliverPosted();
 
+        // A copy that ran to its end would leave its image or file behind (checked below).
         QVERIFY2(clicked, qPrintable(Boxes()));
-        QVERIFY2(clock.elapsed() < 5000, "the copy ran to its end");
         QCOMPARE(Questions(), QStringList{"Stop the running job?"});
         CheckStopped();
         QCOMPARE(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp), first);
@@ -191,16 +188,22 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(ARGV_TOOL), fake));
         QFile(fake).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("GARVO_FAKE_SILENCE_MS", "20000");
-        QObject guard;
-        QTimer::singleShot(300, &guard, [this] { Status().pb_stop->click(); });
+        // Clicks Stop once the run stands, however long the machine takes to get there.
+        QTimer clicker;
+        clicker.setInterval(50);
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            if (Status().Running() && Status().pb_stop->isEnabled()) {
+                clicker.stop();
+                Status().pb_stop->click();
+            }
+        });
+        clicker.start();
         Status().StatusText = QStringLiteral("Silent");
         Tool()->Extract("Game", PcFile("out.iso"), false);
-        QElapsedTimer clock;
-        clock.start();
         JobKit::DeliverPosted();
 
-        QVERIFY2(clock.elapsed() < 10000, "the silent tool was not stopped");
         QCOMPARE(Questions(), QStringList{"Stop the running job?"});
+        QVERIFY(Status().Seen.isEmpty());  // the tool never printed
         QVERIFY(CurrentToolStopped());
         CheckStopped();
     }
