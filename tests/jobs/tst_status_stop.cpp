@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "comparejobs.h"
 #include "jobkit.h"
 
 namespace {
@@ -268,13 +269,9 @@ private slots:
         QCOMPARE(Status().JobCount, 2);
         for (const auto &[kept, was] : {std::pair{Status().Jobs[1], second},
                                         std::pair{Status().Jobs[2], third}}) {
-            QCOMPARE(kept.ExecuteString, was.ExecuteString);
-            QCOMPARE(kept.Target, was.Target);
-            QCOMPARE(kept.Lan, was.Lan);
-            QCOMPARE(kept.JobName, was.JobName);
-            QCOMPARE(kept.StartupId, was.StartupId);
-            QCOMPARE(kept.ImageName, was.ImageName);
-            QCOMPARE(kept.Source, was.Source);
+            CompareJobs(kept, was);
+            if (QTest::currentTestFailed())
+                return;
         }
 
         // Started again, the queue runs the two jobs that were left.
