@@ -111,7 +111,7 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
 
 void TfLog::ChangeLang()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     const QString common = QStringLiteral("COMMON");
     setWindowTitle(LanguageText(language, common, QStringLiteral("LOGTITLE"),
                                 QStringLiteral("Garvo Tool Log")));

@@ -189,7 +189,7 @@ void TfStatus::SetTrayRunning(bool running)
 
 void TfStatus::ApplyLanguage()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
 }
 

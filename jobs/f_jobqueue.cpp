@@ -160,7 +160,7 @@ void TfJobQueue::FormCreate()
 
 void TfJobQueue::ChangeLang()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
     ApplySection(this, language, QStringLiteral("CHECKBOX"));
     const QString section = QStringLiteral("JOBQ");

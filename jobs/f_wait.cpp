@@ -81,7 +81,7 @@ void TfWait::FormShow()
 
 void TfWait::ChangeLang()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
     WaitingText = LanguageText(language, QStringLiteral("COMMON"), QStringLiteral("S_WAITING"),
                                QStringLiteral("Waiting for CD-ROM/DVD-ROM"));

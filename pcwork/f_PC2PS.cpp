@@ -261,7 +261,7 @@ void TfPC2PS::FormCreate()
 
 void TfPC2PS::ChangeLang()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     // In this order: a control named in two sections keeps the later value.
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "CBGROUPS", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));

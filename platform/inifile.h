@@ -86,6 +86,9 @@ public:
 
     const QString &FileName() const { return path_; }
 
+    // The file read and parsed once, for callers that read many keys in a row.
+    TIniText Text() const { return Load(); }
+
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;
     bool ReadBool(const QString &section, const QString &key, bool def) const;

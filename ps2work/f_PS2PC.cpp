@@ -312,7 +312,7 @@ void TfPS2PC::FormClose()
 
 void TfPS2PC::ChangeLang()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX"})
         ApplySection(this, language, QLatin1String(section));
     for (int column = 0; column < int(ColumnCaptions.size()); ++column) {

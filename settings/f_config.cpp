@@ -280,7 +280,7 @@ void TfConfig::pb_saveClick()
 
 void TfConfig::ChangeLang()
 {
-    const TIniFile language(CurrentLanguageFile());
+    const TIniText language = CurrentLanguageText();
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
     const QString options = QStringLiteral("RBOPTIONS");

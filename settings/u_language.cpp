@@ -120,6 +120,11 @@ int CurrentRelease()
 
 void ApplySection(QWidget *window, const TIniFile &language, const QString &section)
 {
+    ApplySection(window, language.Text(), section);
+}
+
+void ApplySection(QWidget *window, const TIniText &language, const QString &section)
+{
     if (!window)
         return;
     const auto lines = language.ReadSectionLines(section);
@@ -137,8 +142,19 @@ void ApplySection(QWidget *window, const TIniFile &language, const QString &sect
     }
 }
 
+QString LanguageText(const TIniText &language, const QString &section, const QString &key,
+                     const QString &def)
+{
+    return language.ReadString(section, key, def);
+}
+
 QString LanguageText(const TIniFile &language, const QString &section, const QString &key,
                      const QString &def)
 {
     return language.ReadString(section, key, def);
+}
+
+TIniText CurrentLanguageText()
+{
+    return TIniFile(CurrentLanguageFile()).Text();
 }

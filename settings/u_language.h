@@ -4,6 +4,7 @@
 
 class QWidget;
 class TIniFile;
+class TIniText;
 
 // Where every window's ChangeLang finds the current language file and the loader
 // release; the main window derives from it and registers itself when created.
@@ -45,9 +46,16 @@ int CurrentRelease();
 //   3. QLineEdit: setText; QAbstractButton and QLabel: setText; QGroupBox: setTitle;
 //   4. any other widget that is a window: its window title; otherwise nothing.
 // New control kinds follow rule 1 or 2 rather than adding a case here.
+void ApplySection(QWidget *window, const TIniText &language, const QString &section);
 void ApplySection(QWidget *window, const TIniFile &language, const QString &section);
 
 // A fixed key's value, or the built-in default when the key is missing; a key that is
 // present with an empty value gives the empty text.
+QString LanguageText(const TIniText &language, const QString &section, const QString &key,
+                     const QString &def);
 QString LanguageText(const TIniFile &language, const QString &section, const QString &key,
                      const QString &def);
+
+// The current language file, read and parsed once: a window's language update reads
+// dozens of keys and would otherwise read the file for each of them.
+TIniText CurrentLanguageText();

@@ -267,7 +267,7 @@ void TfMain::AfterCreate()
 
 void TfMain::ChangeLang()
 {
-    const TIniFile language(LanguageFile);
+    const TIniText language = TIniFile(LanguageFile).Text();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 
@@ -127,6 +128,23 @@ QStringList AskFiles(QWidget *parent, const Request &request)
 
 } // namespace BrowseDialog
 
+namespace {
+
+// Every field shows the same picture; loading it once per style saves a theme lookup
+// for each of the many fields made at start-up.
+QIcon FolderIcon(QStyle *style)
+{
+    static QPointer<QStyle> made;
+    static QIcon icon;
+    if (made != style || icon.isNull()) {
+        icon = style->standardIcon(QStyle::SP_DirOpenIcon);
+        made = style;
+    }
+    return icon;
+}
+
+} // namespace
+
 TBrowseEdit::TBrowseEdit(QWidget *parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this))
 {
@@ -135,7 +153,7 @@ TBrowseEdit::TBrowseEdit(QWidget *parent)
     row->setSpacing(2);
     row->addWidget(edit_, 1);
     row->addWidget(button_);
-    button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button_->setIcon(FolderIcon(style()));
     button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button_->setFocusPolicy(Qt::TabFocus);
     button_->setAutoRaise(false);
