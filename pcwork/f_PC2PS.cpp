@@ -31,6 +31,7 @@
 #include "widgets/checkgroup.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "widgets/windowfont.h"
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
 #include "windowfit.h"
@@ -67,7 +68,7 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      LMDFormFill1(new TFormFill(this)),
+      LMDFormFill1(new TFormFill(WithWindowFont(this))),
       Panel1(new QWidget(this)),
       pb_dvd(new TFlatButton(Panel1)),
       pb_iso(new TFlatButton(Panel1)),
@@ -118,9 +119,6 @@ TfPC2PS::TfPC2PS(QWidget *parent)
 {
     setObjectName(QStringLiteral("fPC2PS"));
     setWindowTitle(QStringLiteral("Morvane's GUI [PC Mode]"));
-    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
     resize(ClientWidth, ClientHeight);
 
     LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));

@@ -29,6 +29,7 @@
 #include "u_settings.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
+#include "widgets/windowfont.h"
 #include "windowfit.h"
 #include "u_toolpath.h"
 
@@ -127,7 +128,7 @@ TfPS2PC::TfPS2PC(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      p_ip(Make<QWidget>(this, "p_ip")),
+      p_ip(Make<QWidget>(WithWindowFont(this), "p_ip")),
       l_ps2ip(Make<QLabel>(p_ip, "l_ps2ip")),
       df_ps2ip(Make<QLineEdit>(p_ip, "df_ps2ip")),
       l_ps2local(Make<QLabel>(p_ip, "l_ps2local")),

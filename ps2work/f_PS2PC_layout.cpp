@@ -67,9 +67,6 @@ QSize TfPS2PC::DesignSize()
 void TfPS2PC::BuildFrame()
 {
     setWindowTitle(QStringLiteral("Morvane's GUI [PS2 Mode]"));
-    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
     resize(DesignSize());
 
     // The panel at the top: the console disk over LAN or as a local disk.
