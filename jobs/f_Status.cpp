@@ -264,6 +264,7 @@ void TfStatus::StartJob()
                     unfinished = k;
                     break;
                 }
+                FinishJob(k);
                 continue;
             }
             CurrentTool->Run(job.ExecuteString);
@@ -271,6 +272,7 @@ void TfStatus::StartJob()
                 unfinished = k;
                 break;
             }
+            FinishJob(k);
         }
     } else {
         CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
@@ -282,6 +284,7 @@ void TfStatus::StartJob()
     const bool stopped = stopAsked_ || (CurrentTool && CurrentTool->Stopped);
 
     QueueMode = false;
+    FinishedInRun = 0;
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {

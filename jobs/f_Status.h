@@ -88,6 +88,9 @@ private:
     // Reads the disc in CurrentSource: no progress, no error box (the wait window is the
     // message); ToolOutput empty afterwards.
     bool ProbeDisc(QByteArray &startup);
+    // Queued job k is over, whatever its outcome: the saved queue drops it now, the
+    // list shown keeps it until the run ends.
+    void FinishJob(int k);
     // After a stopped queue: the jobs from first on move to the front of the list.
     void KeepPendingFrom(int first, int last);
     void EndStoppedRun();

@@ -15,6 +15,12 @@
 #include "u_toolrun.h"
 #include "widgets/progressfill.h"
 
+void TfStatus::FinishJob(int k)
+{
+    FinishedInRun = k;
+    JobsChanged();
+}
+
 void TfStatus::KeepPendingFrom(int first, int last)
 {
     int slot = 1;

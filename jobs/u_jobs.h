@@ -48,6 +48,10 @@ public:
     // The pending list: slots 1 to MaxJobs; slot 0 is never used.
     std::array<TTesk_Job, MaxJobs + 1> Jobs;
     int JobCount = 0;
+    // Jobs at the top of the list that the running queue has finished. They stay listed
+    // until the run ends, but the saved queue leaves them out, so that a crash mid-run
+    // does not offer them back to be installed twice.
+    int FinishedInRun = 0;
 
     // Another job fits in the list.
     bool CanAddJob() const { return JobCount < MaxJobs; }

@@ -201,7 +201,7 @@ QList<TTesk_Job> PendingJobs(const TJobHost &host)
 {
     QList<TTesk_Job> jobs;
     const int count = std::clamp(host.JobCount, 0, MaxJobs);
-    for (int k = 1; k <= count; ++k)
+    for (int k = std::clamp(host.FinishedInRun, 0, count) + 1; k <= count; ++k)
         jobs.append(host.Jobs[size_t(k)]);
     return jobs;
 }
@@ -209,14 +209,15 @@ QList<TTesk_Job> PendingJobs(const TJobHost &host)
 bool Save(const TJobHost &host)
 {
     const QString path = Path();
-    if (host.JobCount <= 0)
+    const QList<TTesk_Job> jobs = PendingJobs(host);
+    if (jobs.isEmpty())
         return !QFileInfo::exists(path) || QFile::remove(path);
     if (!Paths::MakeSettingsFolder())
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = Encode(PendingJobs(host));
+    const QByteArray text = Encode(jobs);
     if (file.write(text) != text.size()) {
         file.cancelWriting();
         return false;

@@ -4,7 +4,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "comparejobs.h"
 #include "jobkit.h"
+#include "u_queuefile.h"
 
 class TestQueueEndToEnd : public QObject {
     Q_OBJECT
@@ -88,6 +90,57 @@ private slots:
         CheckIdle();
         QVERIFY(fx_.windows->main.isVisible());
         QCOMPARE(fx_.shutdown->Calls(), 0);
+    }
+
+    void savedQueueDropsEachFinishedJob_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::newRow("job 1 done") << false;
+        QTest::newRow("job 1 failed") << true;
+    }
+    // A crash mid-run must not offer back the installs already done: once job 1 is over,
+    // however it ended, the file holds jobs 2 and 3 whole while the list shown holds all
+    // three.
+    void savedQueueDropsEachFinishedJob()
+    {
+        QFETCH(bool, firstFails);
+        TQueueKeeper keeper(Status());
+        keeper.Restore();
+        if (firstFails) {
+            QueueImage(0, "Game A");
+            StartFromTheQueueWindow();
+            QVERIFY(Console().contains("Game A"));
+        }
+        QueueImage(0, "Game A");  // with firstFails the name exists now
+        QueueImage(1, "Game B");
+        QueueImage(2, "Game C");
+        const QList<TTesk_Job> rest = {Status().Jobs[2], Status().Jobs[3]};
+        QVERIFY(QFile::exists(QueueFile::Path()));
+
+        bool read = false;
+        bool decoded = false;
+        int listed = 0;
+        QList<TTesk_Job> saved;
+        Status().OnTransfer = [&] {
+            if (read || !Status().p_statustext->Caption().startsWith(QLatin1String("(2/3)")))
+                return;
+            read = true;
+            listed = Status().JobCount;
+            decoded = QueueFile::Decode(TestEnv::ReadAll(QueueFile::Path()), saved);
+        };
+        StartFromTheQueueWindow();
+        Status().OnTransfer = nullptr;
+
+        QVERIFY(read);
+        QCOMPARE(listed, 3);
+        QVERIFY(decoded);
+        QCOMPARE(saved.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            CompareJobs(saved[i], rest[i]);
+        QCOMPARE(fx_.dialogs->Records().size(), firstFails ? 1 : 0);
+        QVERIFY(Console().contains("Game C"));
+        QVERIFY(!QFile::exists(QueueFile::Path()));
+        CheckIdle();
     }
 
     void abortedDiscWaitSkipsOnlyThatJob()
