@@ -2,6 +2,7 @@
 // What the PS2 window tests share: a program folder with the real stand-in tool, the
 // job windows wired as the program wires them, the PS2 window over them, and helpers
 // that put games onto simulated console disks.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
@@ -171,6 +172,19 @@ public:
             texts << record.text;
         dialogs.Clear();
         return texts;
+    }
+
+    // Presses the window's button of that name even where its state would refuse the press,
+    // so that the action's own checks are what stops it; the boxes it raised.
+    QStringList PressAnyway(const QString &action)
+    {
+        TakeBoxes();
+        auto *button = window->findChild<QAbstractButton *>(action);
+        if (!button)
+            return {QStringLiteral("no button ") + action};
+        button->setEnabled(true);
+        button->click();
+        return TakeBoxes();
     }
 
     // A COMMON text of the shipped English file, as the window looks it up.

@@ -353,14 +353,8 @@ void TestPs2List::localTargetErrors()
         window.cmb_ps2device->clear();
     else
         window.cmb_ps2device->setCurrentIndex(-1);
-    world.TakeBoxes();
 
-    auto *button = window.findChild<QAbstractButton *>(action);
-    QVERIFY(button);
-    button->setEnabled(true);
-    button->click();
-
-    const QStringList boxes = world.TakeBoxes();
+    const QStringList boxes = world.PressAnyway(action);
     QCOMPARE(boxes, QStringList({world.English(message.constData())}));
     // Nothing ran: the image is still there, no job was formed, the window is open.
     QCOMPARE(world.RawNames("hdd1:"), QList<QByteArray>({"Local Game"}));
@@ -419,14 +413,8 @@ void TestPs2List::lanAddressErrors()
         window.pb_switch_delete->click();
     world.Select({"Lan Game"});
     window.df_ps2ip->setText(address);
-    world.TakeBoxes();
 
-    auto *button = window.findChild<QAbstractButton *>(action);
-    QVERIFY(button);
-    button->setEnabled(true);
-    button->click();
-
-    const QStringList boxes = world.TakeBoxes();
+    const QStringList boxes = world.PressAnyway(action);
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].contains(QLatin1String("PS2 IP Adrdess")), qPrintable(boxes[0]));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Lan Game"}));
