@@ -96,7 +96,7 @@ void TestToolStatus::initTestCase()
     nrg("track.nrg", [&](QByteArray &d) { d.replace(isoSize + 12, 4, QByteArray::fromHex("7fffffff")); });
     // A chunk length that runs past the footer.
     nrg("length.nrg", [&](QByteArray &d) { d.replace(isoSize + 4, 4, QByteArray::fromHex("00ffffff")); });
-    // A session chunk whose length runs far past the end: libcdio itself crashes on it.
+    // A session chunk whose length runs far past the end.
     nrg("session.nrg", [&](QByteArray &d) { d[isoSize + 32] = char(0xff); });
     // No END! chunk.
     nrg("noend.nrg", [](QByteArray &d) { d.replace(d.indexOf("END!"), 4, "DONE"); });
