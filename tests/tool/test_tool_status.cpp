@@ -258,4 +258,4 @@ void TestToolStatus::outputThatIsNoPlainFile()
 }
 
 QTEST_GUILESS_MAIN(TestToolStatus)
-#include "tst_tool_status.moc"
+#include "test_tool_status.moc"
