@@ -9,8 +9,6 @@
 
 class QAction;
 class QCloseEvent;
-class QDragEnterEvent;
-class QDropEvent;
 class QEvent;
 class QMenu;
 class TFormFill;
@@ -79,9 +77,6 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Image files and folders dropped here are queued through the PC window.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void BuildButtons();
