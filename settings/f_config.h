@@ -73,6 +73,8 @@ private:
     void PlaceSaveButton();
     // As wide as the longest caption of the language needs, never narrower than designed.
     void FitWidth();
+    // The check boxes' rows and what lies below them; how much taller they became.
+    int PlaceCheckBoxes();
     void ListLanguages();
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.
