@@ -111,6 +111,8 @@ TfConfig::TfConfig(QWidget *parent)
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
     BuildControls();
+    // Sized for the font before the first placing, which centres by the size.
+    FitWidth();
 
     // Centred on the screen, not over the main window.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
