@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 #include "f_Log.h"
@@ -80,6 +81,12 @@ void ShowModal(QDialog *window, Place place, const QWidget *main)
         return;
     }
     PlaceWindow(window, place, main);
+    // The window that opens takes the keyboard, so the user's first key (Escape, Tab)
+    // reaches it and not the window underneath.
+    QTimer::singleShot(0, window, [window] {
+        window->raise();
+        window->activateWindow();
+    });
     window->exec();
 }
 
