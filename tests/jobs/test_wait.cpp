@@ -484,4 +484,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWait)
-#include "tst_wait.moc"
+#include "test_wait.moc"
