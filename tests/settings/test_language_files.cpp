@@ -185,7 +185,7 @@ const TKey keys[] = {
     {"COMMON", "QUEUERESTORE", nullptr, 1},
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
     {"COMMON", "QUEUEBAD", nullptr, 1},
-    {"COMMON", "QUEUENOTSAVED", nullptr, 1},
+    {"COMMON", "QUEUENOTSAVED", nullptr, 2},
     // the tool's log: its window and the error box's button
     {"BUTTONS", "pb_logsave", "Save...", 0},
     {"BUTTONS", "pb_logcopy", "Copy", 0},
