@@ -427,4 +427,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueueFile)
-#include "tst_queuefile.moc"
+#include "test_queuefile.moc"
