@@ -218,6 +218,9 @@ const TKey keys[] = {
     {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
     {"COMMON", "S_JOBSTOPPED", nullptr, 0},
     {"COMMON", "S_STOPJOBITEM", nullptr, 0},
+    {"COMMON", "S_JOBDONE", nullptr, 0},
+    {"COMMON", "S_JOBFAILED", nullptr, 0},
+    {"COMMON", "S_JOBSFAILED", nullptr, 2},
     // many images added at once: the summary, the progress, the reasons for a skip
     {"COMMON", "IMAGESADDED", nullptr, 1},
     {"COMMON", "IMAGESSKIPPED", nullptr, 0},
