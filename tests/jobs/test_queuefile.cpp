@@ -412,4 +412,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueueFile)
-#include "tst_queuefile.moc"
+#include "test_queuefile.moc"

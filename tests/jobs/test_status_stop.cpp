@@ -320,4 +320,4 @@ private:
 };
 
 QTEST_MAIN(TestStatusStop)
-#include "tst_status_stop.moc"
+#include "test_status_stop.moc"

@@ -129,4 +129,4 @@ void TestToolCmdlines::copiesAndListings()
 }
 
 QTEST_GUILESS_MAIN(TestToolCmdlines)
-#include "tst_tool_cmdlines.moc"
+#include "test_tool_cmdlines.moc"

@@ -234,4 +234,4 @@ void TestToolImages::powerOffUntilSwitchedOn()
 }
 
 QTEST_GUILESS_MAIN(TestToolImages)
-#include "tst_tool_images.moc"
+#include "test_tool_images.moc"

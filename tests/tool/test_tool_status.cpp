@@ -310,4 +310,4 @@ void TestToolStatus::hugeDriveConfIsReadToItsCap()
 }
 
 QTEST_GUILESS_MAIN(TestToolStatus)
-#include "tst_tool_status.moc"
+#include "test_tool_status.moc"
