@@ -65,7 +65,7 @@ void TestToolDemo::demoWorld()
     QCOMPARE(run({"sim_demo"}).status, 1);
     const Result again = world.RunProgram(QStringLiteral("/bin/bash"),
                                           {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
-                                          {"GARVO_TOOL=" + QFile::encodeName(ToolPath())});
+                                          {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
     QVERIFY(again.status != 0);
     QCOMPARE(Lines(run({"tesk_toc", "192.168.0.10"}).output).size(), 5);
 
@@ -73,7 +73,7 @@ void TestToolDemo::demoWorld()
     const QString scripted = world.path("scripted");
     const Result fresh = world.RunProgram(QStringLiteral("/bin/bash"),
                                           {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(scripted)},
-                                          {"GARVO_TOOL=" + QFile::encodeName(ToolPath())});
+                                          {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
     QVERIFY2(fresh.status == 0, fresh.output.constData());
     Running toc({"tesk_toc", "hdd1:"}, QFile::encodeName(scripted));
     QCOMPARE(Lines(toc.Finish().output).size(), 3);

@@ -71,12 +71,10 @@ int Spawn(const QByteArray &program, const QList<QByteArray> &args, const QByteA
 
 } // namespace
 
-QString ToolPath() { return qEnvironmentVariable("GARVO_BUNDLE") + QStringLiteral("/garvo-standin"); }
-QString ScriptsDir() { return QStringLiteral(GARVO_SCRIPTS_DIR); }
 
 Running::Running(const QList<QByteArray> &args, const QByteArray &sim, const QByteArray &cwd)
 {
-    pid_ = Spawn(QFile::encodeName(ToolPath()), args, sim, &fd_, cwd);
+    pid_ = Spawn(QFile::encodeName(StandIn()), args, sim, &fd_, cwd);
 }
 
 Running::~Running()

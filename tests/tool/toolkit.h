@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "testenv.h"
+
 namespace ToolKit {
 
 struct Result {
@@ -66,8 +68,8 @@ private:
     QTemporaryDir dir_;
 };
 
-QString ToolPath();
-QString ScriptsDir();
+using TestEnv::ScriptsDir;
+using TestEnv::StandIn;
 
 // Characters from..to (1-based, inclusive) of a line; shorter lines give what there is.
 QByteArray Columns(const QByteArray &line, int from, int to = -1);
