@@ -1,6 +1,7 @@
 // Prints, as name=value lines:
-//   startup_ms       garvo_gui started on a ready demo world (offscreen) until its main
-//                    window is shown (median of the rounds)
+//   startup_ms       garvo_gui started on a ready demo world, its settings naming the
+//                    stand-in as the tool (offscreen), until its main window is shown
+//                    (median of the rounds)
 //   demo_startup_ms  garvo_gui --demo, which makes its own world, until the same moment
 //   demo_ratio       demo_startup_ms / startup_ms
 //   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that size
@@ -141,9 +142,24 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path work = pattern;
     const std::string sim = (work / "sim").string();
+    // A copy of the program's folder with settings that name the stand-in as the tool: a
+    // user's ready world, which the build's own folder must not be made into.
+    const std::filesystem::path program = work / "program";
+    std::error_code copied;
+    std::filesystem::copy(bundle, program, std::filesystem::copy_options::recursive, copied);
+    std::filesystem::create_directories(work / "pc");
+    {
+        std::ofstream ini(program / "garvo_gui.ini", std::ios::trunc);
+        ini << "[COMMON]\nTOOL=" << (program / "garvo-standin").string() << "\nISOPATH=" << (work / "pc").string()
+            << "/\nTESKCONF=" << (work / "profile" / "garvo.conf").string() << "\n";
+    }
+    if (copied) {
+        std::fprintf(stderr, "cannot copy %s: %s\n", bundle.c_str(), copied.message().c_str());
+        return 1;
+    }
     // The demo world, made once as --demo makes it; the program finds it through
     // GARVO_SIM, with settings and profile of the benchmark's own.
-    if (Run({(bundle / "garvo-standin").string(), "sim_demo"}, {"GARVO_SIM=" + sim}) != 0) {
+    if (Run({(program / "garvo-standin").string(), "sim_demo"}, {"GARVO_SIM=" + sim}) != 0) {
         std::fprintf(stderr, "the demo world could not be made\n");
         return 1;
     }
@@ -162,8 +178,8 @@ int main(int argc, char **argv)
     // One start of each first, unmeasured, so that neither pays for a cold cache alone.
     for (int round = -1; round < rounds; ++round) {
         Sample a, d, b;
-        if (!Measure((bundle / "garvo_gui").string(), {}, env, a) ||
-            !Measure((bundle / "garvo_gui").string(), {"--demo"}, demoEnv, d) || !Measure(BARE_WINDOW, {}, env, b))
+        if (!Measure((program / "garvo_gui").string(), {}, env, a) ||
+            !Measure((program / "garvo_gui").string(), {"--demo"}, demoEnv, d) || !Measure(BARE_WINDOW, {}, env, b))
             return 1;
         if (round >= 0) {
             real.push_back(a);

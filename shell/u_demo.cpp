@@ -71,6 +71,8 @@ TDemoWorld::TDemoWorld() : dir_(QDir::tempPath() + QStringLiteral("/garvo_gui-de
 
 TDemoWorld::~TDemoWorld()
 {
+    if (lock_ && lock_->isLocked())
+        BrowseDialog::SetDefaultFolder(QString());
     // The lock file goes before the folder does.
     lock_.reset();
 }
@@ -83,44 +85,58 @@ bool TDemoWorld::Make(QString *error)
         *error = QStringLiteral("cannot make a temporary folder: ") + dir_.errorString();
         return false;
     }
+    // The tool makes the world while the rest is set up: a world without its lock file
+    // yet is no one's to remove.
+    QProcess maker;
+    if (!StartSim(maker, error))
+        return false;
     lock_ = std::make_unique<QLockFile>(dir_.filePath(LockName()));
     lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        *error = QStringLiteral("cannot lock ") + dir_.filePath(LockName());
+    const bool locked = lock_->tryLock(0);
+    if (locked)
+        RemoveAbandonedDemoWorlds(QDir::tempPath(), dir_.path());
+    const bool set = locked && WriteSettings(error);
+    if (!FinishSim(maker, error))
         return false;
-    }
-    RemoveAbandonedDemoWorlds(QDir::tempPath(), dir_.path());
-    if (!MakeSim(error) || !WriteSettings(error))
+    if (!locked)
+        *error = QStringLiteral("cannot lock ") + dir_.filePath(LockName());
+    if (!set)
         return false;
     BrowseDialog::SetDefaultFolder(ImageFolder());
     return true;
 }
 
-bool TDemoWorld::MakeSim(QString *error)
+QString TDemoWorld::SimFolder() const { return dir_.filePath(QStringLiteral("sim")); }
+
+bool TDemoWorld::StartSim(QProcess &maker, QString *error)
 {
     const QString standIn = StandIn();
     if (!QFileInfo(standIn).isExecutable()) {
         *error = QStringLiteral("the stand-in tool is missing: ") + standIn;
         return false;
     }
-    const QString sim = dir_.filePath(QStringLiteral("sim"));
-    QProcess maker;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("GARVO_SIM"), sim);
+    env.insert(QStringLiteral("GARVO_SIM"), SimFolder());
     maker.setProcessEnvironment(env);
     maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     maker.setStandardOutputFile(QProcess::nullDevice());
     maker.start(standIn, {QStringLiteral("sim_demo")});
+    return true;
+}
+
+bool TDemoWorld::FinishSim(QProcess &maker, QString *error)
+{
     if (!maker.waitForFinished(MakeTimeoutMs) || maker.exitStatus() != QProcess::NormalExit
         || maker.exitCode() != 0) {
         maker.kill();
-        *error = QStringLiteral("the demo world could not be made in ") + sim
+        maker.waitForFinished(MakeTimeoutMs);
+        *error = QStringLiteral("the demo world could not be made in ") + SimFolder()
                  + (maker.error() == QProcess::FailedToStart
                         ? QStringLiteral(": ") + maker.errorString()
                         : QString());
         return false;
     }
-    qputenv("GARVO_SIM", QFile::encodeName(sim));
+    qputenv("GARVO_SIM", QFile::encodeName(SimFolder()));
     return true;
 }
 
@@ -138,10 +154,12 @@ bool TDemoWorld::WriteSettings(QString *error)
         }
     }
     TIniFile ini(settings + QStringLiteral("/garvo_gui.ini"));
-    const QString section = QStringLiteral("COMMON");
-    const bool written = ini.WriteString(section, QStringLiteral("TOOL"), StandIn())
-        && ini.WriteString(section, QStringLiteral("ISOPATH"), copies + QLatin1Char('/'))
-        && ini.WriteString(section, QStringLiteral("TESKCONF"), settings + QStringLiteral("/garvo.conf"));
+    // One write: each separate one would wait for the disk.
+    const bool written = ini.WriteStrings(
+        QStringLiteral("COMMON"),
+        {{QStringLiteral("TOOL"), StandIn()},
+         {QStringLiteral("ISOPATH"), copies + QLatin1Char('/')},
+         {QStringLiteral("TESKCONF"), settings + QStringLiteral("/garvo.conf")}});
     if (!written) {
         *error = QStringLiteral("cannot write ") + ini.FileName();
         return false;

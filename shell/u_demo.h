@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLockFile;
+class QProcess;
 
 class TDemoWorld {
 public:
@@ -25,7 +26,9 @@ public:
     QString ImageFolder() const;
 
 private:
-    bool MakeSim(QString *error);
+    QString SimFolder() const;
+    bool StartSim(QProcess &maker, QString *error);
+    bool FinishSim(QProcess &maker, QString *error);
     bool WriteSettings(QString *error);
 
     QTemporaryDir dir_;
