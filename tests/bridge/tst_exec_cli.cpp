@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +60,44 @@ QByteArray Pattern(int count)
     return bytes;
 }
 
+// Whether the process runs (a zombie has ended); read from /proc, so a pid that is
+// gone, or reused by a process of another group, counts as not this one.
+QByteArray ProcessStat(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    return stat.readAll();
+}
+
+// Fields after the command's closing parenthesis: state, ppid, pgrp, ...
+QList<QByteArray> StatFields(const QByteArray &stat)
+{
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+}
+
+bool Alive(pid_t pid)
+{
+    const QList<QByteArray> fields = StatFields(ProcessStat(pid));
+    return fields.size() > 2 && fields[0] != "Z" && fields[0] != "X";
+}
+
+// The processes of the group that have not ended.
+QList<pid_t> LivingInGroup(pid_t group)
+{
+    QList<pid_t> living;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        const QList<QByteArray> fields = StatFields(ProcessStat(pid));
+        if (number && fields.size() > 2 && fields[2].toInt() == group && Alive(pid))
+            living << pid;
+    }
+    return living;
+}
+
 // Puts a pipe with unread data, whose write end stays open, in place of this
 // process's standard input for as long as it lives.
 class StdinWithData {
@@ -106,7 +146,9 @@ private slots:
     void lastMomentOutputDelivered();
     void bytesPassUnchanged();
     void stdoutAndStderrShareOnePipe();
-    void returnsWhenChildEndsThoughPipeStaysOpen();
+    void childrenOutputArrivesAfterTheToolEnds();
+    void pipeHeldOpenAfterTheToolEnds_data();
+    void pipeHeldOpenAfterTheToolEnds();
     void nestedRunFromTheCallback();
     void startFailures_data();
     void startFailures();
@@ -124,6 +166,8 @@ private slots:
     void stopReachesEveryRun();
     void childIgnoringTermIsKilled();
     void childHandlingTermGivesItsStatus();
+    void stopEndsWhatTheToolStarted_data();
+    void stopEndsWhatTheToolStarted();
     void withoutProcessDescriptor_data();
     void withoutProcessDescriptor();
 };
@@ -202,15 +246,39 @@ void TestExecCli::stdoutAndStderrShareOnePipe()
     QCOMPARE(Joined(), QByteArray("outERRmore"));
 }
 
-// The runner keeps its own write end open and never waits for end of data, so a
-// grandchild that still holds the pipe does not keep it from returning.
-void TestExecCli::returnsWhenChildEndsThoughPipeStaysOpen()
+// What a program the tool started writes after the tool has ended still arrives.
+void TestExecCli::childrenOutputArrivesAfterTheToolEnds()
 {
-    QCOMPARE(Run("linger exit 6"), 6);
+    QCOMPARE(Run("text first later after-the-end exit 3"), 3);
+    QCOMPARE(Joined(), QByteArray("firstafter-the-end"));
+}
+
+// A program the tool left holding the pipe (a daemon) does not keep the run going: some
+// seconds after the tool's end the rest of its group is ended and the run returns. One
+// that left the group is out of reach, but the run returns all the same.
+void TestExecCli::pipeHeldOpenAfterTheToolEnds_data()
+{
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("in the group") << QByteArray("linger exit 6") << true;
+    QTest::newRow("in the group, deaf to SIGTERM") << QByteArray("deaf linger exit 6") << true;
+    QTest::newRow("in a session of its own") << QByteArray("detach exit 6") << false;
+}
+
+void TestExecCli::pipeHeldOpenAfterTheToolEnds()
+{
+    QFETCH(QByteArray, arguments);
+    QFETCH(bool, ended);
+    QCOMPARE(Run(arguments), 6);
     bool ok = false;
     const pid_t grandchild = pid_t(Joined().trimmed().toInt(&ok));
     QVERIFY2(ok && grandchild > 0, Joined().constData());
-    QCOMPARE(kill(grandchild, SIGKILL), 0);
+    if (ended) {
+        QTRY_VERIFY(!Alive(grandchild));
+    } else {
+        QVERIFY(Alive(grandchild));
+        QCOMPARE(kill(grandchild, SIGKILL), 0);
+    }
 }
 
 namespace {
@@ -534,6 +602,61 @@ void TestExecCli::childHandlingTermGivesItsStatus()
                       StopWhenReady),
              109);
     QCOMPARE(Joined(), QByteArray("readybye"));
+}
+
+namespace {
+int RUNPIPE_CALL StopWhenScriptReady(const char *bytes, int32_t length)
+{
+    Collect(bytes, length);
+    if (Joined().endsWith("ready\n"))
+        exec_cli_stop();
+    return 0;
+}
+} // namespace
+
+// The tool as a shell script that leaves a sleep in the background and a child holding
+// the pipe, then waits in another sleep: after a stop none of them is left, the one
+// deaf to SIGTERM included, and the run returns with the script's SIGTERM status.
+void TestExecCli::stopEndsWhatTheToolStarted_data()
+{
+    QTest::addColumn<QByteArray>("holder");
+    QTest::newRow("holder ends on SIGTERM") << QByteArray("linger");
+    QTest::newRow("holder deaf to SIGTERM") << QByteArray("deaf linger");
+}
+
+void TestExecCli::stopEndsWhatTheToolStarted()
+{
+    QFETCH(QByteArray, holder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tool"));
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "/bin/sleep 60000 &\n"
+                 "echo \"$$ $!\"\n"
+                 "\"$1\" " + holder + "\n"
+                 "echo ready\n"
+                 "exec /bin/sleep 60000\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+
+    const int32_t status = exec_cli(QFile::encodeName(path).constData(),
+                                    ("\"" + Child() + "\"").constData(), nullptr,
+                                    StopWhenScriptReady);
+    const QList<QByteArray> words = Joined().simplified().split(' ');
+    QCOMPARE(words.size(), 4);
+    const QList<pid_t> started{pid_t(words[0].toInt()), pid_t(words[1].toInt()),
+                               pid_t(words[2].toInt())};
+    const auto cleanup = qScopeGuard([&] {
+        for (pid_t pid : started)
+            if (Alive(pid))
+                kill(pid, SIGKILL);
+    });
+    QCOMPARE(status, 128 + SIGTERM);
+    for (pid_t pid : started)
+        QTRY_VERIFY2(!Alive(pid), qPrintable(QString::number(pid)));
+    QTRY_COMPARE(LivingInGroup(started[0]), QList<pid_t>());
 }
 
 namespace {
