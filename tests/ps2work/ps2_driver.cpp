@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_Main.h"
 #include "f_PS2PC.h"
@@ -45,8 +46,8 @@ int main(int argc, char **argv)
             if (QTreeWidgetItem *last = fPS2PC->lv_toc->topLevelItem(2))
                 last->setSelected(true);
         }
-        for (const Dialogs::Record &record : dialogs.Records())
-            std::printf("box: %s\n", qPrintable(record.text));
+        for (const QString &text : TestEnv::BoxTexts(dialogs))
+            std::printf("box: %s\n", qPrintable(text));
         std::fflush(stdout);
     });
     QTimer::singleShot(15000, &app, &QApplication::quit);
