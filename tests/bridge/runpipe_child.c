@@ -19,7 +19,8 @@
  *   deaf         ignore SIGTERM from here on
  *   onterm N     on SIGTERM write "bye" and exit with status N
  * With no command left it exits 0. Writes are unbuffered so that their order in the
- * pipe is the order above. */
+ * pipe is the order above. A child that a lost test leaves behind ends by SIGALRM
+ * after two minutes. */
 #define _GNU_SOURCE
 
 #include <errno.h>
@@ -176,6 +177,7 @@ static void write_after_exit(const char *word)
 
 int main(int argc, char **argv)
 {
+    alarm(120);
     for (int i = 1; i < argc; ++i) {
         const char *command = argv[i];
         if (strcmp(command, "burst") == 0) {

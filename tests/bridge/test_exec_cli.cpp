@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -678,12 +679,33 @@ bool DenyProcessDescriptors()
            && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0
            && syscall(SYS_pidfd_open, getpid(), 0) == -1 && errno == ENOSYS;
 }
+
+// Runs one case of withoutProcessDescriptor in this process, started afresh for it:
+// pidfd_open is denied first, then the child runs, stopped from a thread when asked.
+// Writes what the run delivered; the exit status is exec_cli's, or 201 when the
+// filter could not be set.
+int RunWithoutProcessDescriptor(const char *arguments, bool stop)
+{
+    if (!DenyProcessDescriptors())
+        return 201;
+    std::atomic<int32_t> asked{0};
+    std::thread stopper;
+    if (stop)
+        stopper = StopWhenRunning(1, &asked);
+    const int32_t status = Run(arguments);
+    if (stopper.joinable())
+        stopper.join();
+    const QByteArray output = Joined();
+    if (write(STDOUT_FILENO, output.constData(), size_t(output.size())) != output.size())
+        return 202;
+    return status & 0xff;
+}
 } // namespace
 
 // Where the system has no pidfd_open, the runner looks every 20 ms instead: output,
-// the child's end and a stop still come through. Each case runs in a forked process
-// that has lost the call; its exit status is exec_cli's, or 200 when the output was
-// wrong, 201 when the filter could not be set.
+// the child's end, its children's output and a stop still come through. Each case runs
+// in a new process of this test (a fork would carry the threads of earlier tests
+// along) that has lost the call, run through exec_cli itself.
 void TestExecCli::withoutProcessDescriptor_data()
 {
     QTest::addColumn<QByteArray>("arguments");
@@ -693,6 +715,9 @@ void TestExecCli::withoutProcessDescriptor_data()
 
     QTest::newRow("output and status") << QByteArray("text first sleep 50 burst 3000 sleep 50 exit 3")
                                        << "first" + Pattern(3000) << false << 3;
+    QTest::newRow("output after the child's end")
+        << QByteArray("text first later after-the-end exit 4") << QByteArray("firstafter-the-end")
+        << false << 4;
     QTest::newRow("stop a silent child") << QByteArray("sleep 60000 exit 0") << QByteArray()
                                          << true << 128 + SIGTERM;
 }
@@ -704,39 +729,20 @@ void TestExecCli::withoutProcessDescriptor()
     QFETCH(bool, stop);
     QFETCH(int, status);
 
-    const pid_t pid = fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        if (!DenyProcessDescriptors())
-            _exit(201);
-        if (stop) {
-            struct sigaction action = {};
-            action.sa_handler = StopOnSignal;
-            sigaction(SIGALRM, &action, nullptr);
-            itimerval every50ms = {{0, 50000}, {0, 50000}};
-            setitimer(ITIMER_REAL, &every50ms, nullptr);
-        }
-        chunks.clear();
-        const int32_t got = Run(arguments);
-        _exit(Joined() == output ? got & 0xff : 200);
-    }
-    // A runner that missed the child's end would wait for ever.
-    int wait_status = 0;
-    pid_t ended = 0;
-    for (int tries = 0; tries < 2000 && ended == 0; ++tries) {
-        ended = waitpid(pid, &wait_status, WNOHANG);
-        if (ended == 0)
-            usleep(10000);
-    }
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wait_status, 0);
-        QFAIL("exec_cli did not return within 20 s");
-    }
-    QCOMPARE(ended, pid);
-    QVERIFY(WIFEXITED(wait_status));
-    QCOMPARE(WEXITSTATUS(wait_status), status);
+    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    const QByteArray line = QByteArray(stop ? "--without-pidfd-stop " : "--without-pidfd ")
+                            + "\"" + arguments + "\"";
+    QCOMPARE(exec_cli(self.constData(), line.constData(), nullptr, Collect), status);
+    QCOMPARE(Joined(), output);
 }
 
-QTEST_APPLESS_MAIN(TestExecCli)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && (std::strcmp(argv[1], "--without-pidfd") == 0
+                      || std::strcmp(argv[1], "--without-pidfd-stop") == 0))
+        return RunWithoutProcessDescriptor(argv[2], argv[1][15] == '-');
+    TestExecCli test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_exec_cli.moc"
