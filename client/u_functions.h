@@ -10,7 +10,7 @@
 
 class QObject;
 class TIniFile;
-class TTrayIcon;
+class TNoticeArea;
 
 // Process-wide: what the running tool wrote, and who hears of each chunk.
 extern QByteArray ToolOutput;
@@ -178,7 +178,7 @@ private:
 // Message texts by number from the language file, and tray balloon notices.
 class TVisibleOutput {
 public:
-    static TVisibleOutput *Create(TTrayIcon *trayIcon, const QString &languageFile);
+    static TVisibleOutput *Create(TNoticeArea *trayIcon, const QString &languageFile);
     // Releases the language reader and the object itself.
     void CloseLanguage();
 
@@ -192,7 +192,7 @@ public:
     void Notify(int kind, const QString &title, const QString &text, int timeout);
     void RefreshTrayIcon();
 
-    TTrayIcon *TrayIcon = nullptr;
+    TNoticeArea *TrayIcon = nullptr;
     std::unique_ptr<TIniFile> LanguageIni;
     QString LanguageFile;
 

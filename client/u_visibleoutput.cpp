@@ -2,7 +2,7 @@
 #include "u_functions.h"
 
 #include "inifile.h"
-#include "trayicon.h"
+#include "noticearea.h"
 
 #include <array>
 
@@ -24,7 +24,7 @@ static_assert(JOBADDED + 1 == kMessageKeys.size(), "one key per message number")
 
 } // namespace
 
-TVisibleOutput *TVisibleOutput::Create(TTrayIcon *trayIcon, const QString &languageFile)
+TVisibleOutput *TVisibleOutput::Create(TNoticeArea *trayIcon, const QString &languageFile)
 {
     auto *output = new TVisibleOutput;
     output->TrayIcon = trayIcon;
@@ -71,9 +71,9 @@ void TVisibleOutput::Notify(int kind, const QString &title, const QString &text,
     if (!TrayIcon)
         return;
     switch (kind) {
-    case 1: TrayIcon->SetBalloonIcon(TTrayIcon::BalloonIcon::Information); break;
-    case 2: TrayIcon->SetBalloonIcon(TTrayIcon::BalloonIcon::Warning); break;
-    case 3: TrayIcon->SetBalloonIcon(TTrayIcon::BalloonIcon::Error); break;
+    case 1: TrayIcon->SetBalloonIcon(TNoticeArea::BalloonIcon::Information); break;
+    case 2: TrayIcon->SetBalloonIcon(TNoticeArea::BalloonIcon::Warning); break;
+    case 3: TrayIcon->SetBalloonIcon(TNoticeArea::BalloonIcon::Error); break;
     default: break;  // the previous notice's icon stays
     }
     TrayIcon->SetBalloonText(text);

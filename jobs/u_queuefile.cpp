@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "dialogs.h"
 #include "paths.h"
+#include "plainfile.h"
 #include "u_functions.h"
 #include "u_toolpath.h"
 
@@ -206,23 +206,24 @@ QList<TTesk_Job> PendingJobs(const TJobHost &host)
     return jobs;
 }
 
-bool Save(const TJobHost &host)
+bool Save(const TJobHost &host, QString *why)
 {
     const QString path = Path();
     const QList<TTesk_Job> jobs = PendingJobs(host);
-    if (jobs.isEmpty())
-        return !QFileInfo::exists(path) || QFile::remove(path);
-    if (!Paths::MakeSettingsFolder())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = Encode(jobs);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
+    QFile file(path);
+    if (jobs.isEmpty()) {
+        if ((!file.exists() && !QFileInfo(path).isSymLink()) || file.remove())
+            return true;
+        if (why)
+            *why = file.errorString();
         return false;
     }
-    return file.commit();
+    if (!Paths::MakeSettingsFolder()) {
+        if (why)
+            *why = QStringLiteral("Its folder could not be created.");
+        return false;
+    }
+    return PlainFile::Replace(path, Encode(jobs), why);
 }
 
 } // namespace QueueFile
@@ -261,12 +262,13 @@ TQueueKeeper::~TQueueKeeper()
 
 bool TQueueKeeper::Save()
 {
-    const bool saved = QueueFile::Save(host_);
+    QString why;
+    const bool saved = QueueFile::Save(host_, &why);
     if (!saved && !failed_) {
         Dialogs::Warning(FillPlaceholders(
             CommonMessage(QStringLiteral("QUEUENOTSAVED"),
-                          QStringLiteral("The job queue could not be saved:#LF#%s")),
-            {NativePath(QueueFile::Path())}));
+                          QStringLiteral("The job queue could not be saved:#LF#%s#LF#%s")),
+            {NativePath(QueueFile::Path()), why}));
     }
     failed_ = !saved;
     return saved;

@@ -36,8 +36,9 @@ bool Decode(const QByteArray &text, QList<TTesk_Job> &jobs, QString *reason = nu
 QList<TTesk_Job> PendingJobs(const TJobHost &host);
 
 // Replaces the file atomically with the pending list; an empty list removes it. False
-// when the file could not be written or removed.
-bool Save(const TJobHost &host);
+// (and why in why, when given) when the file could not be written or removed; the old
+// file is then as it was.
+bool Save(const TJobHost &host, QString *why = nullptr);
 
 } // namespace QueueFile
 

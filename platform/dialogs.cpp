@@ -1,12 +1,5 @@
 #include "dialogs.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QWidget>
-
 #include <cstdio>
 
 namespace Dialogs {
@@ -14,8 +7,10 @@ namespace Dialogs {
 namespace {
 
 Recorder *active = nullptr;
+Presenter presenter;
 
-// A carriage return stands for a line break; CR LF is one break, as on the system.
+} // namespace
+
 QString DisplayText(const QString &text)
 {
     QString shown = text;
@@ -24,27 +19,17 @@ QString DisplayText(const QString &text)
     return shown;
 }
 
-QMessageBox::Icon IconOf(Kind kind)
+void SetPresenter(const Presenter &shower)
 {
-    switch (kind) {
-    case Kind::Error:
-        return QMessageBox::Critical;
-    case Kind::Warning:
-        return QMessageBox::Warning;
-    case Kind::Information:
-        return QMessageBox::Information;
-    case Kind::Question:
-        return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
+    presenter = shower;
 }
 
-bool HaveWidgets()
+Answer ConsoleBox(const QString &text, Buttons buttons)
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    // No window system to ask on: say it on the console and take the safe answer.
+    std::fprintf(stderr, "%s\n", qPrintable(DisplayText(text)));
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }
-
-} // namespace
 
 Recorder::Recorder() : previous_(active)
 {
@@ -82,49 +67,12 @@ Answer Recorder::Take(const Record &record)
 
 namespace {
 
-// The real box; a Details button is added when a caption is given.
 Answer ShowBox(Kind kind, const QString &text, Buttons buttons, Answer preferred,
                const QString &details)
 {
-    const bool yesNo = buttons == Buttons::YesNo;
-    if (!HaveWidgets()) {
-        // No window system to ask on: say it on the console and take the safe answer.
-        std::fprintf(stderr, "%s\n", qPrintable(DisplayText(text)));
-        return yesNo ? Answer::No : Answer::Ok;
-    }
-
-    const QMessageBox::StandardButtons standard = yesNo
-        ? QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
-        : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), DisplayText(text),
-                    standard, QApplication::activeWindow());
-    // Texts carry names of images and files: never let them be taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    if (yesNo) {
-        box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-    } else {
-        box.setDefaultButton(QMessageBox::Ok);
-    }
-    QPushButton *detailsButton = nullptr;
-    if (!details.isEmpty()) {
-        detailsButton = box.addButton(details, QMessageBox::ActionRole);
-        detailsButton->setObjectName(QStringLiteral("pb_details"));
-        box.setEscapeButton(QMessageBox::Ok);
-    }
-    const int result = box.exec();
-    if (detailsButton && box.clickedButton() == detailsButton)
-        return Answer::Details;
-    switch (result) {
-    case QMessageBox::Ok:
-        return Answer::Ok;
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        return yesNo ? Answer::No : Answer::Cancel;
-    }
+    if (presenter.box)
+        return presenter.box(kind, text, buttons, preferred, details);
+    return ConsoleBox(text, buttons);
 }
 
 } // namespace
@@ -176,19 +124,7 @@ bool InputQuery(const QString &title, const QString &prompt, QString &value)
             value = reply.second;
         return reply.first;
     }
-
-    if (!HaveWidgets())
-        return false;
-
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(value);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    value = dialog.textValue();
-    return true;
+    return presenter.input && presenter.input(title, prompt, value);
 }
 
 } // namespace Dialogs

@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
-
 namespace Dialogs {
 
 enum class Kind { Error, Warning, Information, Question };
@@ -74,5 +72,20 @@ private:
 
 // True while a recorder exists.
 bool Recording();
+
+// The text as a box shows it: a carriage return stands for a line break, CR LF for one.
+QString DisplayText(const QString &text);
+
+// Who shows a box when no recorder answers. The window system's boxes install themselves
+// when the program links them; without them a box is said on the console and takes the
+// safe answer (Ok, or No to a question), and an input dialog is cancelled.
+struct Presenter {
+    Answer (*box)(Kind kind, const QString &text, Buttons buttons, Answer preferred,
+                  const QString &detailsCaption) = nullptr;
+    bool (*input)(const QString &title, const QString &prompt, QString &value) = nullptr;
+};
+void SetPresenter(const Presenter &presenter);
+// The console's answer, also the real boxes' fallback where no window system runs.
+Answer ConsoleBox(const QString &text, Buttons buttons);
 
 } // namespace Dialogs

@@ -1,13 +1,10 @@
 #include "messages.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <atomic>
 
@@ -15,6 +12,7 @@ namespace Msg {
 
 namespace {
 std::atomic<int> beeps{0};
+void (*beep)() = nullptr;
 }
 
 void SendMessage(QObject *window, int number)
@@ -34,11 +32,10 @@ void PostMessage(QObject *window, int number)
 
 void PostClose(QObject *window)
 {
-    auto *widget = qobject_cast<QWidget *>(window);
-    if (!widget)
+    // Only a window closes; a queued call is dropped when its window is destroyed first.
+    if (!window || !window->isWidgetType())
         return;
-    // The widget is the context: a window destroyed before the loop gets here is skipped.
-    QMetaObject::invokeMethod(widget, [widget] { widget->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
 }
 
 void ProcessMessages()
@@ -72,8 +69,13 @@ void Pause(int milliseconds)
 void MessageBeep()
 {
     ++beeps;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
+    if (beep)
+        beep();
+}
+
+void SetBeeper(void (*beeper)())
+{
+    beep = beeper;
 }
 
 int BeepCount()

@@ -42,5 +42,7 @@ void Pause(int milliseconds);
 // The system's default beep; tests count the beeps.
 void MessageBeep();
 int BeepCount();
+// Who sounds the beep; the window system installs its own, without one it is only counted.
+void SetBeeper(void (*beeper)());
 
 } // namespace Msg

@@ -25,6 +25,12 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return fd_; }
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
     int Release()
     {
         const int fd = fd_;
@@ -41,6 +47,12 @@ bool Missing(int error)
     return error == ENOENT || error == ENOTDIR;
 }
 
+bool Fail(QString &error, int code)
+{
+    error = qt_error_string(code);
+    return false;
+}
+
 // As QSaveFile does: a link is replaced by way of the file it points to.
 QString FinalName(const QString &path)
 {
@@ -50,14 +62,16 @@ QString FinalName(const QString &path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-bool WriteAll(int fd, const QByteArray &bytes)
+bool WriteAll(int fd, QByteArrayView bytes)
 {
-    const char *data = bytes.constData();
+    const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC;
         if (written <= 0)
             return false;
         data += written;
@@ -67,29 +81,43 @@ bool WriteAll(int fd, const QByteArray &bytes)
 }
 
 // Opens the temporary file for this save alone. A file left by a killed save is taken
-// over; one that another save is still writing is not.
+// over; one that another save is still writing is not (EBUSY). -1 with errno set when
+// it cannot be had.
 int OpenTemporary(const QByteArray &name, mode_t mode)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                                mode);
-        if (fd < 0)
+        Descriptor temp(::open(name.constData(),
+                               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+        if (temp.get() < 0)
             return -1;
-        Descriptor temp(fd);
         struct stat opened;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0
-            || !S_ISREG(opened.st_mode))
+        int error = 0;
+        if (::fstat(temp.get(), &opened) != 0)
+            error = errno;
+        else if (!S_ISREG(opened.st_mode))
+            error = EINVAL;
+        else if (::flock(temp.get(), LOCK_EX | LOCK_NB) != 0)
+            error = errno == EWOULDBLOCK ? EBUSY : errno;
+        if (error != 0) {
+            temp.Close();
+            errno = error;
             return -1;
+        }
         // The name may have been renamed into place by another save meanwhile: then
         // this is no longer the temporary file, and truncating it would lose that save.
         struct stat named;
         if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev
             && named.st_ino == opened.st_ino) {
-            if (::ftruncate(fd, 0) != 0)
+            if (::ftruncate(temp.get(), 0) != 0) {
+                error = errno;
+                temp.Close();
+                errno = error;
                 return -1;
+            }
             return temp.Release();
         }
     }
+    errno = EBUSY;
     return -1;
 }
 
@@ -138,38 +166,65 @@ ReadResult Read(const QString &path, QByteArray &bytes)
     return ReadResult::Read;
 }
 
-bool Replace(const QString &path, const QByteArray &bytes)
+bool Replacement::Open()
 {
-    const QString finalPath = FinalName(path);
-    const QByteArray finalName = QFile::encodeName(finalPath);
-    const QByteArray tempName = QFile::encodeName(TemporaryName(finalPath));
+    path_ = FinalName(path_);
+    const QByteArray finalName = QFile::encodeName(path_);
     if (finalName.isEmpty() || finalName.contains('\0'))
-        return false;
+        return Fail(error_, ENOENT);
 
     // A new file gets the usual rights (less the umask); a replaced one keeps its own.
-    bool replacing = false;
     struct stat old;
     if (::lstat(finalName.constData(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            return Fail(error_, EISDIR);
+        if (!S_ISREG(old.st_mode))
+            return Fail(error_, EINVAL);
         // A file the user may not write stays as it is, though its folder would allow
         // replacing it.
-        if (!S_ISREG(old.st_mode) || ::access(finalName.constData(), W_OK) != 0)
-            return false;
-        replacing = true;
+        if (::access(finalName.constData(), W_OK) != 0)
+            return Fail(error_, errno);
+        replacing_ = true;
+        mode_ = old.st_mode & 07777;
     } else if (!Missing(errno)) {
-        return false;
+        return Fail(error_, errno);
     }
-
-    Descriptor temp(OpenTemporary(tempName, 0666));
-    if (temp.get() < 0)
-        return false;
-    const bool written = WriteAll(temp.get(), bytes)
-        && (!replacing || ::fchmod(temp.get(), old.st_mode & 07777) == 0)
-        && ::fsync(temp.get()) == 0;
-    if (!written || ::rename(tempName.constData(), finalName.constData()) != 0) {
-        ::unlink(tempName.constData());
-        return false;
-    }
+    const int fd = OpenTemporary(QFile::encodeName(TemporaryName(path_)), 0666);
+    if (fd < 0)
+        return Fail(error_, errno);
+    handle_ = fd;
     return true;
+}
+
+bool Replacement::WriteOs(QByteArrayView piece)
+{
+    return WriteAll(int(handle_), piece) || Fail(error_, errno);
+}
+
+bool Replacement::CommitOs()
+{
+    const int fd = int(handle_);
+    if ((replacing_ && ::fchmod(fd, mode_) != 0) || ::fsync(fd) != 0)
+        return Fail(error_, errno);
+    if (::rename(QFile::encodeName(TemporaryName(path_)).constData(),
+                 QFile::encodeName(path_).constData())
+        != 0)
+        return Fail(error_, errno);
+    handle_ = -1;
+    // The rename is done and the bytes are on the disk; a close that fails now loses
+    // nothing.
+    ::close(fd);
+    return true;
+}
+
+void Replacement::Abandon()
+{
+    if (handle_ < 0)
+        return;
+    // Removed while the lock is held, so no other save's file of that name goes.
+    ::unlink(QFile::encodeName(TemporaryName(path_)).constData());
+    ::close(int(handle_));
+    handle_ = -1;
 }
 
 } // namespace PlainFile

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <windows.h>
 
 namespace PlainFile {
@@ -16,6 +18,12 @@ std::wstring Native(const QString &path)
 bool Missing(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool Fail(QString &error, DWORD code)
+{
+    error = qt_error_string(int(code));
+    return false;
 }
 
 class Handle {
@@ -79,42 +87,75 @@ ReadResult Read(const QString &path, QByteArray &bytes)
     return ReadResult::Read;
 }
 
-bool Replace(const QString &path, const QByteArray &bytes)
+bool Replacement::Open()
 {
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return false;
-    const std::wstring finalName = Native(path);
-    const std::wstring tempName = Native(TemporaryName(path));
+    if (path_.isEmpty() || path_.contains(QChar(0)))
+        return Fail(error_, ERROR_INVALID_NAME);
+    const std::wstring finalName = Native(path_);
     const DWORD attributes = GetFileAttributesW(finalName.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (!Missing(GetLastError()))
-            return false;
-    } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-        return false;
+        const DWORD error = GetLastError();
+        if (!Missing(error))
+            return Fail(error_, error);
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return Fail(error_, ERROR_DIRECTORY);
+    } else if (attributes & FILE_ATTRIBUTE_READONLY) {
+        return Fail(error_, ERROR_ACCESS_DENIED);
     }
     // No sharing: a second save at the same moment fails instead of mixing its bytes in.
     // CREATE_ALWAYS takes over a file left by a killed save.
-    Handle temp(CreateFileW(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (temp.get() == INVALID_HANDLE_VALUE)
-        return false;
-    bool written = GetFileType(temp.get()) == FILE_TYPE_DISK;
-    qsizetype done = 0;
-    while (written && done < bytes.size()) {
-        DWORD n = 0;
-        written = WriteFile(temp.get(), bytes.constData() + done, DWORD(bytes.size() - done), &n,
-                            nullptr)
-            && n > 0;
-        done += n;
-    }
-    written = written && FlushFileBuffers(temp.get());
-    if (!temp.Close() || !written
-        || !MoveFileExW(tempName.c_str(), finalName.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(tempName.c_str());
-        return false;
+    const HANDLE temp = CreateFileW(Native(TemporaryName(path_)).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (temp == INVALID_HANDLE_VALUE)
+        return Fail(error_, GetLastError());
+    handle_ = reinterpret_cast<qintptr>(temp);
+    if (GetFileType(temp) != FILE_TYPE_DISK) {
+        Abandon();
+        return Fail(error_, ERROR_INVALID_FUNCTION);
     }
     return true;
+}
+
+bool Replacement::WriteOs(QByteArrayView piece)
+{
+    const HANDLE temp = reinterpret_cast<HANDLE>(handle_);
+    qsizetype done = 0;
+    while (done < piece.size()) {
+        // WriteFile takes at most 4 GiB at once.
+        const DWORD want = DWORD(std::min<qsizetype>(piece.size() - done, 1 << 30));
+        DWORD n = 0;
+        if (!WriteFile(temp, piece.data() + done, want, &n, nullptr))
+            return Fail(error_, GetLastError());
+        if (n == 0)
+            return Fail(error_, ERROR_DISK_FULL);
+        done += n;
+    }
+    return true;
+}
+
+bool Replacement::CommitOs()
+{
+    Handle temp(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+    const std::wstring tempName = Native(TemporaryName(path_));
+    bool done = FlushFileBuffers(temp.get()) || Fail(error_, GetLastError());
+    done = (temp.Close() || Fail(error_, GetLastError())) && done;
+    done = done
+        && (MoveFileExW(tempName.c_str(), Native(path_).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+            || Fail(error_, GetLastError()));
+    if (!done)
+        DeleteFileW(tempName.c_str());
+    return done;
+}
+
+void Replacement::Abandon()
+{
+    if (handle_ == -1)
+        return;
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+    DeleteFileW(Native(TemporaryName(path_)).c_str());
 }
 
 } // namespace PlainFile

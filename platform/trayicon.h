@@ -9,15 +9,16 @@
 #include <QString>
 #include <optional>
 
+#include "noticearea.h"
+
 class QMenu;
 class QAction;
 class QSystemTrayIcon;
 class QWidget;
 
-class TTrayIcon : public QObject {
+class TTrayIcon : public QObject, public TNoticeArea {
     Q_OBJECT
 public:
-    enum class BalloonIcon { None, Information, Warning, Error };
 
     // Where a balloon went: the tray, the desktop's notices (no tray), or nowhere the
     // platform offers, left to the program's own windows (BalloonUnshown).
@@ -52,18 +53,18 @@ public:
 
     // The balloon in the making: icon, text, title and timeout are set one by one,
     // then ShowBalloon shows it (text cut to 255, title to 63 characters).
-    void SetBalloonIcon(BalloonIcon icon) { next_.icon = icon; }
+    void SetBalloonIcon(BalloonIcon icon) override { next_.icon = icon; }
     BalloonIcon NextBalloonIcon() const { return next_.icon; }
-    void SetBalloonText(const QString &text) { next_.text = text; }
-    void SetBalloonTitle(const QString &title) { next_.title = title; }
-    void SetBalloonTimeout(int milliseconds) { next_.timeout = milliseconds; }
-    void ShowBalloon();
+    void SetBalloonText(const QString &text) override { next_.text = text; }
+    void SetBalloonTitle(const QString &title) override { next_.title = title; }
+    void SetBalloonTimeout(int milliseconds) override { next_.timeout = milliseconds; }
+    void ShowBalloon() override;
     // What was shown last; serial 0 while nothing was.
     const Balloon &LastBalloon() const { return last_; }
     bool BalloonShowing() const { return balloonShowing_; }
 
-    void Show();
-    void Hide();
+    void Show() override;
+    void Hide() override;
     bool IsVisible() const { return visible_; }
 
     // Minimizing the main window hides it and its task-bar button.

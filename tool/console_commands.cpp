@@ -20,7 +20,7 @@ void StoreImage(const Disk &disk, ImageRecord record, const ByteSource &source)
 {
     record.id = disk.NewId();
     PendingFile data(disk.DataPath(record.id), disk.TempPath(record.id));
-    CopyData(source, record.bytes, data.fd(), CopyRate());
+    CopyData(source, record.bytes, data.file(), CopyRate());
     data.Commit();
     try {
         disk.Commit(record);
@@ -60,7 +60,7 @@ std::filesystem::path CheckedOutputPath(const std::string &text)
 void CopyToFile(const ByteSource &source, uint64_t bytes, const std::filesystem::path &path)
 {
     PendingFile file(path);
-    CopyData(source, bytes, file.fd(), CopyRate());
+    CopyData(source, bytes, file.file(), CopyRate());
     file.Commit();
 }
 

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "disc.h"
+#include "system.h"
 
 namespace garvo {
 
-// Makes SIGINT, SIGTERM and SIGHUP only raise a flag that the copy loop looks at, and
-// turns a crash (which only a damaged image can cause, inside the libraries that parse
-// it) into status 111 with the pending temporary file removed. quiet: say nothing then.
-void InstallSignalHandlers(bool quiet);
-// Throws 109 once one of those signals has arrived.
+// Throws 109 once a request to stop has arrived (SIGINT, SIGTERM, SIGHUP; Ctrl+C or the
+// console closing on Windows).
 void ThrowIfInterrupted();
 
 // A file written under a temporary name beside its final one; the destructor removes
@@ -27,13 +25,13 @@ public:
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
 
-    int fd() const { return fd_; }
+    File &file() { return file_; }
     void Commit();
 
 private:
     std::filesystem::path final_;
     std::filesystem::path temp_;
-    int fd_ = -1;
+    File file_;
     bool committed_ = false;
 };
 
@@ -42,6 +40,6 @@ std::string ProgressLine(uint64_t done, uint64_t total, double seconds);
 
 // Copies bytes [0, bytes) of source into out, printing progress lines at most ten times
 // a second and throttled to bytesPerSecond (0: as fast as possible).
-void CopyData(const ByteSource &source, uint64_t bytes, int out, uint64_t bytesPerSecond);
+void CopyData(const ByteSource &source, uint64_t bytes, File &out, uint64_t bytesPerSecond);
 
 } // namespace garvo

@@ -1,11 +1,14 @@
-// A disc to read: an image file (ISO, BIN/CUE, NRG) or a real optical drive, read through
-// libcdio and libiso9660. Only 2048-byte user data is seen; raw sector layouts stay inside.
+// A disc to read: an image file (ISO, BIN/CUE, NRG) or a real optical drive. Only the
+// 2048-byte user data of its data track is seen; raw sector layouts stay inside.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "iso9660.h"
+#include "system.h"
 
 namespace garvo {
 
@@ -21,40 +24,57 @@ public:
     // Reads len bytes at offset (a multiple of 2048, except for plain files); 111 on a
     // read error or when the data ends early.
     virtual void Read(uint64_t offset, void *buffer, size_t len) const = 0;
-    // A descriptor to copy the bytes from directly (offsets as in Read), or -1.
-    virtual int Fd() const { return -1; }
+    // The file to copy the bytes from directly (offsets as in Read), or none.
+    virtual const File *Plain() const { return nullptr; }
 };
 
 // A plain file read as it is.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const std::string &path); // 120 when it cannot be opened
-    ~FileSource() override;
-    FileSource(const FileSource &) = delete;
-    FileSource &operator=(const FileSource &) = delete;
     void Read(uint64_t offset, void *buffer, size_t len) const override;
-    int Fd() const override { return fd_; }
+    const File *Plain() const override { return &file_; }
 
 private:
-    int fd_;
+    File file_;
 };
 
-class Disc : public ByteSource {
-public:
+// Where the 2048-byte sectors of a data track lie in a file.
+struct TrackLayout {
+    uint64_t start = 0;     // byte offset of sector 0
+    uint32_t stride = 2048; // bytes per sector in the file
+    uint32_t data = 0;      // offset of the user data in a sector
+    bool Plain() const { return start == 0 && stride == kSector; }
+};
 
+class Disc final : public ByteSource, public SectorReader {
+public:
     // An image file: 120 when missing, 114 for a GI image or anything but a regular file,
     // 111 when no ISO 9660 file system can be read from it.
     static std::unique_ptr<Disc> OpenImage(const std::string &path);
-    // A real drive's device node, opened read-only: 112 when it holds no data disc.
+    // A real drive's device, opened read-only: 112 when it holds no data disc.
     static std::unique_ptr<Disc> OpenDevice(const std::string &device);
 
+    // what names the disc in messages; bytes is the data's size as an image file.
+    Disc(File file, TrackLayout layout, uint64_t bytes, const std::string &what);
+
     // Size of the disc's data as stored in an image file, in bytes.
-    virtual uint64_t Bytes() const = 0;
-    virtual bool IsDvd() const = 0;
+    uint64_t Bytes() const { return bytes_; }
+    bool IsDvd() const;
     // The volume label, trailing blanks removed.
-    virtual std::string VolumeId() const = 0;
+    const std::string &VolumeId() const { return volume_.volumeId; }
     // A file of the root folder, or nothing when there is none; 111 when unreadable.
-    virtual std::optional<std::string> ReadRootFile(const std::string &name) const = 0;
+    std::optional<std::string> ReadRootFile(const std::string &name) const;
+
+    void Read(uint64_t offset, void *buffer, size_t len) const override;
+    const File *Plain() const override { return layout_.Plain() ? &file_ : nullptr; }
+    void ReadSectors(uint64_t lsn, size_t count, char *out) const override;
+
+private:
+    File file_;
+    TrackLayout layout_;
+    uint64_t bytes_;
+    Volume volume_;
 };
 
 struct GameInfo {
@@ -70,8 +90,5 @@ std::optional<std::string> StartupFromSystemCnf(const std::string &text);
 // Reads what makes a PS2 disc: 112 without SYSTEM.CNF; 113 when needStartup and its
 // BOOT2 line is missing or unreadable.
 GameInfo ReadGameInfo(const Disc &disc, bool needStartup);
-
-// Keeps libcdio's own warnings off our output, whose shapes are parsed.
-void SilenceCdioLog();
 
 } // namespace garvo

@@ -5,10 +5,9 @@
 #include <new>
 
 #include "commands.h"
-#include "copier.h"
-#include "disc.h"
 #include "output.h"
 #include "status.h"
+#include "system.h"
 
 namespace garvo {
 
@@ -56,8 +55,7 @@ int main(int argc, char **argv)
     }
     // A failed disc query must not print a line that could pass for its answer.
     const bool quietErrors = args[0] == "cdvd_info" && ErrorJoinsParsedOutput();
-    InstallSignalHandlers(quietErrors);
-    SilenceCdioLog();
+    InstallStopHandlers(kBadIsoFs, quietErrors);
     try {
         const auto found = Commands().find(args[0]);
         if (found == Commands().end())

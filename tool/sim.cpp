@@ -1,14 +1,11 @@
 #include "sim.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "copier.h"
 #include "status.h"
+#include "system.h"
 #include "textfile.h"
 
 namespace garvo {
@@ -54,9 +51,8 @@ fs::path SimRoot()
 {
     if (const char *env = std::getenv("GARVO_SIM"); env && *env)
         return fs::path(env);
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error)
+    const fs::path exe = ExecutablePath();
+    if (exe.empty())
         return fs::current_path() / "sim";
     return exe.parent_path() / "sim";
 }
@@ -237,28 +233,15 @@ void Disk::RemoveLeftovers() const
 
 DiskLock::DiskLock(const Disk &disk)
 {
-    const fs::path path = disk.folder() / "lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        throw ToolError(kUnknown, "cannot lock " + disk.target().text);
-    // Another copy onto the same disk holds the lock; a signal while waiting ends the wait.
-    while (::flock(fd_, LOCK_EX) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        fd_ = -1;
+    std::string why;
+    file_ = File::OpenForLock(disk.folder() / "lock", &why);
+    if (!file_.IsOpen())
+        throw ToolError(kUnknown, "cannot lock " + disk.target().text + ": " + why);
+    // Another copy onto the same disk holds the lock; a request to stop ends the wait.
+    if (!file_.LockExclusive()) {
         ThrowIfInterrupted();
-        if (error != EINTR)
-            throw ToolError(kUnknown, "cannot lock " + disk.target().text);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            throw ToolError(kUnknown, "cannot lock " + disk.target().text);
+        throw ToolError(kUnknown, "cannot lock " + disk.target().text);
     }
-}
-
-DiskLock::~DiskLock()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 std::optional<Drive> Drive::Load(const Target &target)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "system.h"
 #include "target.h"
 
 namespace garvo {
@@ -97,12 +98,9 @@ private:
 class DiskLock {
 public:
     explicit DiskLock(const Disk &disk);
-    ~DiskLock();
-    DiskLock(const DiskLock &) = delete;
-    DiskLock &operator=(const DiskLock &) = delete;
 
 private:
-    int fd_ = -1;
+    File file_;
 };
 
 // A simulated optical drive: empty, or holding the path of an image file.

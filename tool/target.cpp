@@ -71,13 +71,6 @@ std::optional<Target> ParseDriveName(const std::string &text)
     return std::nullopt;
 }
 
-Target ParseAnyTarget(const std::string &text)
-{
-    if (auto drive = ParseDriveName(text))
-        return *drive;
-    return ParseDiskTarget(text);
-}
-
 std::optional<ConsoleDestination> ParseConsoleDestination(const std::string &text)
 {
     const size_t colon = text.find(':');

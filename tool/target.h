@@ -31,9 +31,6 @@ Target ParseDiskTarget(const std::string &text);
 // Parses "cdN:" (one digit); empty when the text is not a drive name.
 std::optional<Target> ParseDriveName(const std::string &text);
 
-// Any of the three kinds; throws 104 for anything else.
-Target ParseAnyTarget(const std::string &text);
-
 // A destination of extract that names a second console: the text before its first ":"
 // is an IPv4 address or hddN. The stored name is what follows the separator ":" after
 // the target, without a final ".iso". Empty when the destination is a file path.

@@ -2,18 +2,39 @@
 
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "status.h"
+#include "system.h"
 
 namespace garvo {
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path &path, size_t limit)
+{
+    File file = File::OpenRead(path, nullptr, nullptr);
+    if (!file.IsOpen())
+        return std::nullopt;
+    std::string text(limit, '\0');
+    size_t done = 0;
+    while (done < limit) {
+        const long long n = file.ReadAt(done, text.data() + done, limit - done, nullptr);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    text.resize(done);
+    return text;
+}
 
 KeyValues ReadKeyValues(const std::filesystem::path &path)
 {
     KeyValues values;
-    std::ifstream in(path);
+    std::istringstream in(ReadTextFile(path, kLargestTextFile).value_or(std::string()));
     std::string line;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const size_t eq = line.find('=');
         if (eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
@@ -24,9 +45,9 @@ KeyValues ReadKeyValues(const std::filesystem::path &path)
 void WriteKeyValues(const std::filesystem::path &path, const KeyValues &values)
 {
     std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(::getpid());
+    temp += ".tmp" + std::to_string(ProcessId());
     {
-        std::ofstream out(temp, std::ios::trunc);
+        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
         for (const auto &[key, value] : values)
             out << key << '=' << value << '\n';
         out.flush();

@@ -1,13 +1,13 @@
 # The listing parsers and the notice object.
 garvo_add_test(NAME test_visibleoutput LABEL client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_visibleoutput.cpp
-  LIBS garvo_client garvo_platform Qt6::Test Qt6::Widgets)
+  LIBS garvo_widgets Qt6::Test)
 garvo_add_test(NAME test_listings LABEL client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listings.cpp
-  LIBS garvo_client garvo_platform Qt6::Test Qt6::Widgets)
+  LIBS garvo_widgets Qt6::Test)
 garvo_add_test(NAME test_listings_tool LABEL client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listings_tool.cpp
-  LIBS garvo_client garvo_platform Qt6::Test Qt6::Widgets)
+  LIBS garvo_widgets Qt6::Test)
 target_compile_definitions(test_listings_tool PRIVATE GARVO_SCRIPTS="${CMAKE_SOURCE_DIR}/scripts")
 # The tool in the bundle is what the test copies into its program folder.
 if(TARGET garvo)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "u_functions.h"
 
@@ -26,12 +27,6 @@ inline QString Describe(TTesk_Toc &record)
         .join(QLatin1Char('|'));
 }
 
-inline QStringList BoxTexts(const Dialogs::Recorder &boxes)
-{
-    QStringList texts;
-    for (const Dialogs::Record &record : boxes.Records())
-        texts << record.text;
-    return texts;
-}
+using TestEnv::BoxTexts;
 
 } // namespace ListingKit

@@ -4,19 +4,20 @@
 add_executable(garvo_fake_tool fake_garvo.cpp)
 target_link_libraries(garvo_fake_tool PRIVATE garvo_warnings)
 
-foreach(name test_tesk test_tesk_text test_toolpath test_toollog test_commands
+foreach(name test_tesk test_tesk_text test_toolpath test_toollog test_toollogfile test_commands
     test_commands_queue test_commands_tool)
-  garvo_add_test(NAME ${name} LABEL client SOURCES ${name}.cpp
-    LIBS garvo_client garvo_jobdata garvo_platform Qt6::Test)
+  garvo_add_test(NAME ${name} LABEL client SOURCES ${name}.cpp LIBS garvo_core Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     FAKE_TOOL="$<TARGET_FILE:garvo_fake_tool>")
   add_dependencies(${name} garvo_fake_tool)
 endforeach()
+# The queued job's notice goes to the tray icon.
+target_link_libraries(test_commands_queue PRIVATE garvo_widgets)
 target_compile_definitions(test_commands_tool PRIVATE
   MAKE_PS2_IMAGE="${CMAKE_SOURCE_DIR}/scripts/make-ps2-image")
 
 # Runs that keep the program's windows alive.
 garvo_add_test(NAME test_tesk_events LABEL client SOURCES test_tesk_events.cpp
-  LIBS garvo_client garvo_jobdata garvo_platform Qt6::Test Qt6::Widgets)
+  LIBS garvo_widgets Qt6::Test)
 target_compile_definitions(test_tesk_events PRIVATE FAKE_TOOL="$<TARGET_FILE:garvo_fake_tool>")
 add_dependencies(test_tesk_events garvo_fake_tool)

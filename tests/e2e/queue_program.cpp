@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_Main.h"
 #include "f_PC2PS.h"
@@ -116,8 +117,8 @@ int main(int argc, char *argv[])
         tick.stop();
         for (const QString &line : watcher.Lines)
             Say(QStringLiteral("RUN ") + line);
-        for (const Dialogs::Record &record : dialogs.Records())
-            Say(QStringLiteral("BOX ") + record.text);
+        for (const QString &text : TestEnv::BoxTexts(dialogs))
+            Say(QStringLiteral("BOX ") + text);
         Say(QStringLiteral("DONE"));
         QCoreApplication::exit(0);
     });

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_Status.h"
 #include "f_jobqueue.h"
@@ -29,6 +30,7 @@
 #include "messages.h"
 #include "paths.h"
 #include "shutdown.h"
+#include "simworld.h"
 #include "testenv.h"
 #include "trayicon.h"
 #include "u_functions.h"
@@ -250,70 +252,19 @@ struct TJobFixture {
     }
 };
 
-// Runs the stand-in tool of the program folder in that folder; false when it did not end.
-inline bool RunTool(QProcess &tool, const TestEnv::ProgramFolder &folder,
-                    const QStringList &arguments)
-{
-    tool.setWorkingDirectory(folder.Folder());
-    tool.start(folder.Path(QStringLiteral("garvo")), arguments);
-    return tool.waitForFinished(60000);
-}
-
-// The exit status of one run of the stand-in tool of the program folder.
-inline int ToolStatus(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
-{
-    QProcess tool;
-    if (!RunTool(tool, folder, arguments) || tool.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return tool.exitCode();
-}
-
-// The output of one run of the stand-in tool of the program folder.
-inline QByteArray Tool(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    RunTool(tool, folder, arguments);
-    return tool.readAll();
-}
-
-// Runs the stand-in tool for set-up; false (with what it said) when it failed.
-inline bool ToolOk(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    const bool ok = RunTool(tool, folder, arguments) && tool.exitStatus() == QProcess::NormalExit
-        && tool.exitCode() == 0;
-    if (!ok)
-        qWarning() << "garvo" << arguments << "failed:" << tool.exitCode() << tool.readAll();
-    return ok;
-}
+using SimWorld::MakeImage;
+using SimWorld::Tool;
+using SimWorld::ToolOk;
+using SimWorld::ToolStatus;
 
 // The world most runner tests start from: a console over the LAN and an empty drive cd0:.
 // Empty on success, else what failed.
 inline QString MakeConsoleWithDrive(const TestEnv::ProgramFolder &folder)
 {
-    if (!ToolOk(folder, {QStringLiteral("sim_console"), QString::fromLatin1(ConsoleIp)}))
-        return QStringLiteral("sim_console failed");
-    if (!ToolOk(folder, {QStringLiteral("sim_drive"), QStringLiteral("cd0:")}))
-        return QStringLiteral("sim_drive cd0: failed");
-    return QString();
-}
-
-// A small PS2 game image in the program folder.
-inline QString MakeImage(const TestEnv::ProgramFolder &folder, const QString &file,
-                         const QString &startupId, const QString &title)
-{
-    const QString out = folder.Path(file);
-    QProcess make;
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(QStringLiteral(GARVO_SOURCE_DIR "/scripts/make-ps2-image"),
-               {out, startupId, title});
-    if (!make.waitForFinished(60000) || make.exitCode() != 0) {
-        qWarning() << "make-ps2-image failed:" << make.readAll();
-        return QString();
-    }
-    return out;
+    return SimWorld::TBuilder(folder)
+        .Console(QString::fromLatin1(ConsoleIp))
+        .Drive(QStringLiteral("cd0:"))
+        .Failure();
 }
 
 // The names of the images on a simulated console disk, as the tool lists them.

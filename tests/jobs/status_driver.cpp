@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_Status.h"
 #include "f_jobqueue.h"
@@ -133,8 +134,8 @@ int main(int argc, char **argv)
     QObject::connect(&done, &QTimer::timeout, [&] {
         // A stopped queue keeps its jobs: the end is the idle window, not an empty list.
         if (!status.Running() && !status.isVisible() && !wait.isVisible()) {
-            for (const Dialogs::Record &record : dialogs ? dialogs->Records() : QList<Dialogs::Record>())
-                std::printf("box: %s\n", qPrintable(QString(record.text).replace('\r', ' ')));
+            for (QString text : dialogs ? TestEnv::BoxTexts(*dialogs) : QStringList())
+                std::printf("box: %s\n", qPrintable(text.replace(QLatin1Char('\r'), QLatin1Char(' '))));
             std::printf("run ended\n");
             app.quit();
         }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../jobs/jobkit.h"
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_PC2PS.h"
 #include "shutdown.h"
@@ -61,15 +62,17 @@ public:
     // a game disc and an empty cd1:.
     void MakeWorld()
     {
-        QVERIFY(Tool({"sim_console", "192.168.0.10"}));
-        QVERIFY(Tool({"sim_disk", "hdd1:", "ps2", "8000"}));
-        QVERIFY(Tool({"sim_disk", "hdd0:", "pc", "250000"}));
-        QVERIFY(Tool({"sim_drive", "cd0:"}));
-        QVERIFY(Tool({"sim_drive", "cd1:"}));
-        const QString game = Image(QStringLiteral("game.iso"), QStringLiteral("SLES_530.04"),
-                                   QStringLiteral("DRIVE DEMO"));
-        QVERIFY(!game.isEmpty());
-        QVERIFY(Tool({"sim_insert", "cd0:", game}));
+        const QString failure = SimWorld::TBuilder(folder)
+                                    .Console(QStringLiteral("192.168.0.10"))
+                                    .Disk(QStringLiteral("hdd1:"), QStringLiteral("ps2"), 8000)
+                                    .Disk(QStringLiteral("hdd0:"), QStringLiteral("pc"), 250000)
+                                    .Drive(QStringLiteral("cd0:"))
+                                    .Drive(QStringLiteral("cd1:"))
+                                    .Disc(QStringLiteral("cd0:"), QStringLiteral("game.iso"),
+                                          QStringLiteral("SLES_530.04"),
+                                          QStringLiteral("DRIVE DEMO"))
+                                    .Failure();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Shows the window as the main window does (without its own message loop).
@@ -100,14 +103,7 @@ public:
     std::unique_ptr<TfPC2PS> pc;
 };
 
-// The texts of the boxes shown, in order.
-inline QStringList BoxTexts(const Dialogs::Recorder &dialogs)
-{
-    QStringList texts;
-    for (const Dialogs::Record &record : dialogs.Records())
-        texts << record.text;
-    return texts;
-}
+using TestEnv::BoxTexts;
 
 // Whether the window's focus is on the control of that name; a file field hands its
 // focus to its text line.

@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <cstdio>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_Main.h"
 #include "f_PS2PC.h"
@@ -49,8 +50,8 @@ int main(int argc, char **argv)
         select(0);
         if (page == QLatin1String("delete"))
             select(2);
-        for (const Dialogs::Record &record : dialogs.Records())
-            std::printf("box: %s\n", qPrintable(record.text));
+        for (const QString &text : TestEnv::BoxTexts(dialogs))
+            std::printf("box: %s\n", qPrintable(text));
         std::fflush(stdout);
     });
     QTimer::singleShot(15000, &app, &QApplication::quit);

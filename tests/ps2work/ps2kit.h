@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../jobs/jobkit.h"
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_PS2PC.h"
 #include "shutdown.h"
@@ -184,14 +185,7 @@ public:
     }
 
     // The texts of the boxes shown since the last call.
-    QStringList TakeBoxes()
-    {
-        QStringList texts;
-        for (const Dialogs::Record &record : dialogs.Records())
-            texts << record.text;
-        dialogs.Clear();
-        return texts;
-    }
+    QStringList TakeBoxes() { return TestEnv::TakeBoxTexts(dialogs); }
 
     // Presses the window's button of that name even where its state would refuse the press,
     // so that the action's own checks are what stops it; the boxes it raised.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "boxes.h"
 #include "dialogs.h"
 #include "f_Main.h"
 #include "f_PC2PS.h"
@@ -133,8 +134,8 @@ int main(int argc, char **argv)
         fJobQueue->pb_jobgo->click();
     });
     Then(20000, [&dialogs] {
-        for (const Dialogs::Record &record : dialogs.Records())
-            std::fprintf(stderr, "box: %s\n", qPrintable(record.text));
+        for (const QString &text : TestEnv::BoxTexts(dialogs))
+            std::fprintf(stderr, "box: %s\n", qPrintable(text));
         QCoreApplication::exit(0);
     });
     const int result = QApplication::exec();

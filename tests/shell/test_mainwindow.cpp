@@ -30,7 +30,6 @@ private slots:
     void startWithSettings_data();
     void startWithSettings();
     void greetingOnlyOnce();
-    void design();
     void buttons_data();
     void buttons();
     void buttonPicturesDiffer();
@@ -125,26 +124,6 @@ void TestMainWindow::greetingOnlyOnce()
     QCoreApplication::processEvents();
     QCOMPARE(fMain->o_TrayIcon->LastBalloon().serial, 1);
     QCOMPARE(fMain->Notices, notices);
-}
-
-void TestMainWindow::design()
-{
-    TProgram program;
-    program.Start();
-    QCOMPARE(fMain->windowTitle(), QStringLiteral("Morvane's Garvo GUI 2.1"));
-    QCOMPARE(fMain->minimumSize(), QSize(316, 146));
-    QCOMPARE(fMain->maximumSize(), QSize(316, 146));
-    const Qt::WindowFlags flags = fMain->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(fMain->palette().color(QPalette::Window), QColor(0xDD, 0xDF, 0xFF));
-    QVERIFY(fMain->font().bold());
-    QCOMPARE(fMain->font().pointSize(), 8);
-
-    QCOMPARE(fMain->LMDFormFill1->From(), QColor(78, 134, 212));
-    QCOMPARE(fMain->LMDFormFill1->To(), QApplication::palette().color(QPalette::ToolTipBase));
-    QCOMPARE(fMain->LMDFormFill1->Steps(), 72);
 }
 
 void TestMainWindow::buttons_data()

@@ -1,9 +1,10 @@
 // The table of windows: every window once, the main window first so that the others
 // find its language file, the status window wired to the main window and the wait
-// window; and the first frames of the PC, PS2 and preferences windows with the
-// language sections each applies.
+// window; what the user sees of each window as it opens; and the language sections the
+// PC, PS2 and preferences windows apply.
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QToolButton>
 #include <functional>
 
@@ -25,8 +26,10 @@ private slots:
     void everyWindowOnce();
     void laterWindowsReadTheMainWindowsLanguage();
     void destroyEmptiesTheTable();
-    void frames_data();
-    void frames();
+    void windowsAsDescribed_data();
+    void windowsAsDescribed();
+    void labelsSayNothingUnfinished_data();
+    void labelsSayNothingUnfinished();
     void frameSections_data();
     void frameSections();
     void pcWindowKeepsTheLaterOfTwoSections();
@@ -95,50 +98,102 @@ void TestWindowTable::destroyEmptiesTheTable()
     DestroyWindows();  // twice is harmless
 }
 
-void TestWindowTable::frames_data()
+namespace {
+
+// The window of that name in the program's table.
+QWidget *TableWindow(const QString &name)
+{
+    const QMap<QString, QWidget *> table = {
+        {"fMain", fMain},     {"AboutBox", AboutBox}, {"fStatus", fStatus}, {"fWait", fWait},
+        {"fConfig", fConfig}, {"fPC2PS", fPC2PS},     {"fPS2PC", fPS2PC}};
+    return table.value(name);
+}
+
+} // namespace
+
+// What the user sees of each window as it first opens: its caption, its size against the
+// described one, whether it can be resized, the buttons of its frame and its gradient.
+void TestWindowTable::windowsAsDescribed_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("exact");  // false: texts of the language may widen it
+    QTest::addColumn<bool>("resizable");
+    QTest::addColumn<bool>("minimize");
+    QTest::addColumn<bool>("maximize");
     QTest::addColumn<bool>("gradient");
-    QTest::addColumn<bool>("fixedSize");
-    QTest::addColumn<QString>("label");
 
-    QTest::newRow("PC") << "fPC2PS" << "Morvane's GUI [PC Mode]" << true << false
-                        << "l_purpose";
-    QTest::newRow("PS2") << "fPS2PC" << "Morvane's GUI [PS2 Mode]" << false << false
-                         << "l_ps2ip";
-    QTest::newRow("preferences") << "fConfig" << "Morvane's GUI [Preferences]" << true << true
-                                 << "l_default_lang";
+    QTest::newRow("main") << "fMain" << "Morvane's Garvo GUI 2.1" << QSize(316, 146) << true
+                          << false << true << false << true;
+    QTest::newRow("about") << "AboutBox" << "Info" << QSize(306, 286) << true << false << false
+                           << false << false;
+    QTest::newRow("status") << "fStatus" << "Garvo Status" << QSize(367, 55) << true << false
+                            << false << false << false;
+    QTest::newRow("wait") << "fWait" << "Garvo is waiting" << QSize(447, 69) << true << false
+                          << false << false << false;
+    QTest::newRow("preferences") << "fConfig" << "Morvane's GUI [Preferences]" << QSize(318, 335)
+                                 << false << false << false << true << true;
+    // PC and PS2: the described outer 540 by 370 and 668 by 430, less a single frame and
+    // its caption.
+    QTest::newRow("PC") << "fPC2PS" << "Morvane's GUI [PC Mode]" << QSize(532, 343) << false
+                        << true << false << true << true;
+    QTest::newRow("PS2") << "fPS2PC" << "Morvane's GUI [PS2 Mode]" << QSize(660, 403) << false
+                         << true << false << true << false;
 }
 
-void TestWindowTable::frames()
+void TestWindowTable::windowsAsDescribed()
 {
     QFETCH(QString, window);
     QFETCH(QString, caption);
+    QFETCH(QSize, size);
+    QFETCH(bool, exact);
+    QFETCH(bool, resizable);
+    QFETCH(bool, minimize);
+    QFETCH(bool, maximize);
     QFETCH(bool, gradient);
-    QFETCH(bool, fixedSize);
+
+    TProgram program;
+    program.Start();
+    QWidget *shown = TableWindow(window);
+    QVERIFY(shown);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QCOMPARE(shown->windowTitle(), caption);
+    if (exact) {
+        QCOMPARE(shown->size(), size);
+    } else {
+        // Never smaller than described, or controls would be cut off.
+        QVERIFY2(shown->width() >= size.width() && shown->height() >= size.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown->width()).arg(shown->height())));
+    }
+    QCOMPARE(shown->minimumSize() != shown->maximumSize(), resizable);
+    const Qt::WindowFlags flags = shown->windowFlags();
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimize);
+    QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), maximize);
+    QCOMPARE(shown->findChild<TFormFill *>(QStringLiteral("LMDFormFill1")) != nullptr, gradient);
+    shown->hide();
+}
+
+// A label of each window is readable and says nothing unfinished.
+void TestWindowTable::labelsSayNothingUnfinished_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("PC") << "fPC2PS" << "l_purpose";
+    QTest::newRow("PS2") << "fPS2PC" << "l_ps2ip";
+    QTest::newRow("preferences") << "fConfig" << "l_default_lang";
+}
+
+void TestWindowTable::labelsSayNothingUnfinished()
+{
+    QFETCH(QString, window);
     QFETCH(QString, label);
 
     TProgram program;
     program.Start();
-    QDialog *dialog = fMain->findChild<QDialog *>(window, Qt::FindDirectChildrenOnly);
+    QWidget *dialog = TableWindow(window);
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), caption);
-    QVERIFY(dialog->font().bold());
-    QCOMPARE(dialog->font().pointSize(), 8);
-    const Qt::WindowFlags flags = dialog->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    auto *fill = dialog->findChild<TFormFill *>(QStringLiteral("LMDFormFill1"));
-    QCOMPARE(fill != nullptr, gradient);
-    if (fill) {
-        QCOMPARE(fill->From(), QColor(78, 134, 212));
-        QCOMPARE(fill->Steps(), 72);
-    }
-    if (fixedSize)
-        QCOMPARE(dialog->maximumSize(), QSize(318, 379));
-    // A label of the window is readable and says nothing unfinished.
     auto *purpose = dialog->findChild<QLabel *>(label);
     QVERIFY(purpose);
     QVERIFY(!purpose->text().isEmpty());

@@ -71,12 +71,10 @@ int Spawn(const QByteArray &program, const QList<QByteArray> &args, const QByteA
 
 } // namespace
 
-QString ToolPath() { return qEnvironmentVariable("GARVO_BUNDLE") + QStringLiteral("/garvo-standin"); }
-QString ScriptsDir() { return QStringLiteral(GARVO_SCRIPTS_DIR); }
 
 Running::Running(const QList<QByteArray> &args, const QByteArray &sim, const QByteArray &cwd)
 {
-    pid_ = Spawn(QFile::encodeName(ToolPath()), args, sim, &fd_, cwd);
+    pid_ = Spawn(QFile::encodeName(StandIn()), args, sim, &fd_, cwd);
 }
 
 Running::~Running()
@@ -314,59 +312,94 @@ char Bcd(int value) { return char((value / 10) * 16 + value % 10); }
 
 } // namespace
 
-bool WriteMode2BinCue(const QString &iso, const QString &cue)
+namespace {
+
+// The ISO's sectors as raw 2352-byte CD sectors: sync, header with the address and the
+// mode, then for mode 2 the form 1 subheader twice (submode "data"), 2048 bytes of data,
+// then EDC and ECC, left zero: readers of the user data do not check them.
+QByteArray RawSectors(const QByteArray &data, int mode)
+{
+    const QByteArray sync = QByteArray(1, '\0') + QByteArray(10, char(0xff)) + QByteArray(1, '\0');
+    const QByteArray subheader = QByteArray::fromHex("00000800");
+    QByteArray raw;
+    raw.reserve(data.size() / 2048 * 2352);
+    for (qsizetype lsn = 0; lsn * 2048 < data.size(); ++lsn) {
+        const qsizetype lba = lsn + 150;
+        raw += sync;
+        raw += Bcd(int(lba / 4500));
+        raw += Bcd(int((lba / 75) % 60));
+        raw += Bcd(int(lba % 75));
+        raw += char(mode);
+        if (mode == 2)
+            raw += subheader + subheader;
+        raw += data.mid(lsn * 2048, 2048);
+        raw += QByteArray(mode == 2 ? 4 + 276 : 4 + 8 + 276, '\0');
+    }
+    return raw;
+}
+
+} // namespace
+
+bool WriteRawBinCue(const QString &iso, const QString &cue, int mode, int pregapSectors)
 {
     const QByteArray data = ReadAll(iso);
     if (data.isEmpty() || data.size() % 2048 != 0)
         return false;
     const QString binName = QFileInfo(cue).completeBaseName() + QStringLiteral(".bin");
     QFile bin(QFileInfo(cue).dir().filePath(binName));
-    if (!bin.open(QIODevice::WriteOnly))
+    const QByteArray raw = QByteArray(pregapSectors * 2352, '\0') + RawSectors(data, mode);
+    if (!bin.open(QIODevice::WriteOnly) || bin.write(raw) != raw.size())
         return false;
-    const QByteArray sync = QByteArray(1, '\0') + QByteArray(10, char(0xff)) + QByteArray(1, '\0');
-    // Form 1 data sectors: sync, header with the address and mode 2, the subheader twice
-    // (submode "data"), 2048 bytes of data, then EDC and ECC, left zero: readers of the
-    // user data do not check them.
-    const QByteArray subheader = QByteArray::fromHex("00000800");
-    for (qsizetype lsn = 0; lsn * 2048 < data.size(); ++lsn) {
-        const qsizetype lba = lsn + 150;
-        QByteArray sector = sync;
-        sector += Bcd(int(lba / 4500));
-        sector += Bcd(int((lba / 75) % 60));
-        sector += Bcd(int(lba % 75));
-        sector += char(2);
-        sector += subheader + subheader;
-        sector += data.mid(lsn * 2048, 2048);
-        sector += QByteArray(4 + 276, '\0');
-        if (bin.write(sector) != 2352)
-            return false;
-    }
     QFile sheet(cue);
     if (!sheet.open(QIODevice::WriteOnly))
         return false;
-    sheet.write("FILE \"" + binName.toUtf8() + "\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+    const QByteArray index1 = QString::asprintf("%02d:%02d:%02d", pregapSectors / 4500, pregapSectors / 75 % 60,
+                                                pregapSectors % 75).toLatin1();
+    sheet.write("FILE \"" + binName.toUtf8() + "\" BINARY\r\n  TRACK 01 MODE" + QByteArray::number(mode) +
+                "/2352\r\n" + (pregapSectors ? "    INDEX 00 00:00:00\r\n" : "") + "    INDEX 01 " + index1 +
+                "\r\n");
     return true;
 }
 
+bool WriteMode2BinCue(const QString &iso, const QString &cue) { return WriteRawBinCue(iso, cue, 2, 0); }
+
 bool WriteNrg(const QString &iso, const QString &nrg, bool version2)
 {
-    const QByteArray data = ReadAll(iso);
-    if (data.isEmpty() || data.size() % 2048 != 0)
+    return WriteNrgImage(iso, nrg, NrgLayout{version2, false, false, 0});
+}
+
+bool WriteNrgImage(const QString &iso, const QString &nrg, const NrgLayout &layout)
+{
+    const QByteArray iso2048 = ReadAll(iso);
+    if (iso2048.isEmpty() || iso2048.size() % 2048 != 0)
         return false;
-    // One track-at-once data track of 2048-byte sectors (mode 0), at the file's start.
+    const QByteArray track = layout.raw ? RawSectors(iso2048, 2) : iso2048;
+    const quint64 start = quint64(layout.leadingBytes);
+    const quint64 end = start + quint64(track.size());
+    const int w = layout.version2 ? 8 : 4;
     QByteArray chunks;
-    if (version2)
-        chunks += Chunk("ETN2", BigEndian(0, 8) + BigEndian(quint64(data.size()), 8) + BigEndian(0, 4) +
-                                    BigEndian(0, 4) + BigEndian(0, 8));
-    else
-        chunks += Chunk("ETNF", BigEndian(0, 4) + BigEndian(quint64(data.size()), 4) + BigEndian(0, 4) +
-                                    BigEndian(0, 4) + BigEndian(0, 4));
+    if (layout.discAtOnce) {
+        // Head: its own size, UPC, TOC type, first and last track; then the one track:
+        // ISRC, sector size, mode, 2 unknown bytes, index 0, index 1, end.
+        QByteArray daoChunk = BigEndian(0, 4) + QByteArray(14, '\0') + BigEndian(0, 2) + char(1) + char(1);
+        daoChunk += QByteArray(12, '\0') + BigEndian(layout.raw ? 2352 : 2048, 2) +
+                    BigEndian(layout.raw ? 0x0600 : 0x0000, 2) + BigEndian(0, 2) + BigEndian(start, w) +
+                    BigEndian(start, w) + BigEndian(end, w);
+        chunks += Chunk(layout.version2 ? "DAOX" : "DAOI", daoChunk);
+        chunks += Chunk(layout.version2 ? "CUEX" : "CUES", QByteArray(16, '\0'));
+    } else {
+        // One track-at-once track: offset, length, mode (0: 2048-byte data, 6: raw mode 2).
+        chunks += Chunk(layout.version2 ? "ETN2" : "ETNF", BigEndian(start, w) + BigEndian(quint64(track.size()), w) +
+                                                              BigEndian(layout.raw ? 6 : 0, 4) + BigEndian(0, 4) +
+                                                              BigEndian(0, w));
+    }
     chunks += Chunk("SINF", BigEndian(1, 4));
     chunks += Chunk("END!", {});
-    const QByteArray footer = version2 ? QByteArray("NER5") + BigEndian(quint64(data.size()), 8)
-                                       : QByteArray("NERO") + BigEndian(quint64(data.size()), 4);
+    const QByteArray footer = layout.version2 ? QByteArray("NER5") + BigEndian(end, 8)
+                                              : QByteArray("NERO") + BigEndian(end, 4);
+    const QByteArray all = QByteArray(layout.leadingBytes, '\0') + track + chunks + footer;
     QFile file(nrg);
-    return file.open(QIODevice::WriteOnly) && file.write(data + chunks + footer) == data.size() + chunks.size() + footer.size();
+    return file.open(QIODevice::WriteOnly) && file.write(all) == all.size();
 }
 
 } // namespace ToolKit

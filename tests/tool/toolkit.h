@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "testenv.h"
+
 namespace ToolKit {
 
 struct Result {
@@ -66,8 +68,8 @@ private:
     QTemporaryDir dir_;
 };
 
-QString ToolPath();
-QString ScriptsDir();
+using TestEnv::ScriptsDir;
+using TestEnv::StandIn;
 
 // Characters from..to (1-based, inclusive) of a line; shorter lines give what there is.
 QByteArray Columns(const QByteArray &line, int from, int to = -1);
@@ -93,6 +95,15 @@ TocLine ReadTocLine(const QByteArray &line);
 // Image containers made from an ISO: BIN/CUE with MODE2/2352 (form 1) sectors, and NRG.
 bool WriteMode2BinCue(const QString &iso, const QString &cue);
 bool WriteNrg(const QString &iso, const QString &nrg, bool version2);
+// BIN/CUE of raw sectors in mode 1 or 2 (form 1), the track after a pregap of zero sectors.
+bool WriteRawBinCue(const QString &iso, const QString &cue, int mode, int pregapSectors);
+struct NrgLayout {
+    bool version2;    // NER5 footer and 64-bit tables
+    bool discAtOnce;  // DAOI/DAOX table instead of ETNF/ETN2
+    bool raw;         // raw mode 2 sectors instead of 2048-byte ones
+    int leadingBytes; // zeros before the track
+};
+bool WriteNrgImage(const QString &iso, const QString &nrg, const NrgLayout &layout);
 
 QByteArray ReadAll(const QString &path);
 

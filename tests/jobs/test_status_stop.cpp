@@ -74,13 +74,7 @@ class TestStatusStop : public QObject {
             }
         };
     }
-    QString Boxes() const
-    {
-        QStringList texts;
-        for (const Dialogs::Record &record : fx_.dialogs->Records())
-            texts << record.text;
-        return texts.join(QStringLiteral(" | "));
-    }
+    QString Boxes() const { return TestEnv::BoxTexts(*fx_.dialogs).join(QStringLiteral(" | ")); }
     void CheckStopped()
     {
         QVERIFY2(ErrorBoxes() == 0, qPrintable(Boxes()));
@@ -320,4 +314,4 @@ private:
 };
 
 QTEST_MAIN(TestStatusStop)
-#include "tst_status_stop.moc"
+#include "test_status_stop.moc"

@@ -445,4 +445,4 @@ private slots:
 };
 
 QTEST_MAIN(TestJobQueue)
-#include "tst_jobqueue.moc"
+#include "test_jobqueue.moc"

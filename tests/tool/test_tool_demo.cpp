@@ -21,7 +21,7 @@ void TestToolDemo::demoWorld()
     const QString folder = world.path("demo-sim");
     const Result made = world.RunProgram(QStringLiteral("/bin/bash"),
                                          {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
-                                         {"GARVO_TOOL=" + QFile::encodeName(ToolPath())});
+                                         {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
     QVERIFY2(made.status == 0, made.output.constData());
     const QByteArray sim = QFile::encodeName(folder);
     auto run = [&](const QList<QByteArray> &args) {
@@ -58,10 +58,10 @@ void TestToolDemo::demoWorld()
     // A second run refuses to touch the world it made.
     const Result again = world.RunProgram(QStringLiteral("/bin/bash"),
                                           {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
-                                          {"GARVO_TOOL=" + QFile::encodeName(ToolPath())});
+                                          {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
     QVERIFY(again.status != 0);
     QCOMPARE(Lines(run({"tesk_toc", "192.168.0.10"}).output).size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestToolDemo)
-#include "tst_tool_demo.moc"
+#include "test_tool_demo.moc"

@@ -309,4 +309,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueueEndToEnd)
-#include "tst_queue_e2e.moc"
+#include "test_queue_e2e.moc"

@@ -165,4 +165,4 @@ private slots:
 };
 
 QTEST_MAIN(TestStatusTransfer)
-#include "tst_status_transfer.moc"
+#include "test_status_transfer.moc"

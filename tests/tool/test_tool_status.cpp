@@ -25,6 +25,9 @@ private slots:
     void status();
     void outputThatIsNoPlainFile_data();
     void outputThatIsNoPlainFile();
+    void unknownTargetSaysSo_data();
+    void unknownTargetSaysSo();
+    void hugeDriveConfIsReadToItsCap();
 
 private:
     QByteArray Resolve(const QByteArray &arg, const World &world) const;
@@ -96,7 +99,7 @@ void TestToolStatus::initTestCase()
     nrg("track.nrg", [&](QByteArray &d) { d.replace(isoSize + 12, 4, QByteArray::fromHex("7fffffff")); });
     // A chunk length that runs past the footer.
     nrg("length.nrg", [&](QByteArray &d) { d.replace(isoSize + 4, 4, QByteArray::fromHex("00ffffff")); });
-    // A session chunk whose length runs far past the end: libcdio itself crashes on it.
+    // A session chunk whose length runs far past the end.
     nrg("session.nrg", [&](QByteArray &d) { d[isoSize + 32] = char(0xff); });
     // No END! chunk.
     nrg("noend.nrg", [](QByteArray &d) { d.replace(d.indexOf("END!"), 4, "DONE"); });
@@ -257,5 +260,54 @@ void TestToolStatus::outputThatIsNoPlainFile()
     QVERIFY(throughLink ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode));
 }
 
+// What the program shows for a device that is not there is the tool's own line.
+void TestToolStatus::unknownTargetSaysSo_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QByteArray>("output");
+    const QByteArray console = "garvo: 192.168.0.99: no such console\n";
+    const QByteArray ip = "192.168.0.99";
+    QTest::newRow("table of contents") << Command{"tesk_toc", ip} << console;
+    QTest::newRow("install") << Command{"inject_cd", ip, "New", "@game.iso"} << console;
+    QTest::newRow("copy back") << Command{"extract", ip, "Present", "%out.iso"} << console;
+    QTest::newRow("delete") << Command{"delete", ip, "Present"} << console;
+    QTest::newRow("format") << Command{"initialize", ip} << console;
+    QTest::newRow("power off") << Command{"poweroff", ip} << console;
+    QTest::newRow("attached disk") << Command{"tesk_toc", "hdd7:"} << QByteArray("garvo: hdd7: no such disk\n");
+    QTest::newRow("drive") << Command{"inject_cd", "192.168.0.10", "New", "cd5:"}
+                           << QByteArray("garvo: cd5: no such drive\n");
+}
+
+void TestToolStatus::unknownTargetSaysSo()
+{
+    QFETCH(Command, command);
+    QFETCH(QByteArray, output);
+    World world;
+    world.Must({"sim_console", "192.168.0.10"});
+    Command resolved;
+    for (const QByteArray &arg : command)
+        resolved << Resolve(arg, world);
+    const Result result = world.Run(resolved);
+    QCOMPARE(result.status, 105);
+    QCOMPARE(result.output, output);
+}
+
+// A drive.conf grown huge (here a sparse file of more than a GiB) is read only as far as
+// any of the sim's files can be long: the line far behind does not count.
+void TestToolStatus::hugeDriveConfIsReadToItsCap()
+{
+    World world;
+    world.Must({"sim_drive", "cd0:"});
+    world.Must({"sim_insert", "cd0:", Resolve("@game.iso", world)});
+    QFile conf(QFile::decodeName(world.sim()) + "/drives/cd0/drive.conf");
+    QVERIFY(conf.open(QIODevice::ReadWrite));
+    QVERIFY(conf.seek(qint64(1) << 30));
+    QVERIFY(conf.write("\ndisc=\n") > 0);
+    conf.close();
+    const Result query = world.Run({"query"});
+    QCOMPARE(query.status, 0);
+    QVERIFY2(query.output.contains("\tcd0:  [CD 1MB] SLES_123.45 \"Game\"\n"), query.output.constData());
+}
+
 QTEST_GUILESS_MAIN(TestToolStatus)
-#include "tst_tool_status.moc"
+#include "test_tool_status.moc"

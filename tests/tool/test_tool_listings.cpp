@@ -283,4 +283,4 @@ void TestToolListings::labelControlCharactersStayInTheLine()
 }
 
 QTEST_GUILESS_MAIN(TestToolListings)
-#include "tst_tool_listings.moc"
+#include "test_tool_listings.moc"

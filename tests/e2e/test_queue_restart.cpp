@@ -121,4 +121,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueueRestart)
-#include "tst_queue_restart.moc"
+#include "test_queue_restart.moc"

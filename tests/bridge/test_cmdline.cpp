@@ -156,4 +156,4 @@ void TestCmdline::composeRefusesLongLines()
 }
 
 QTEST_APPLESS_MAIN(TestCmdline)
-#include "tst_cmdline.moc"
+#include "test_cmdline.moc"

@@ -212,4 +212,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestJobHost)
-#include "tst_jobhost.moc"
+#include "test_jobhost.moc"

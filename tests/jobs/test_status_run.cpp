@@ -434,4 +434,4 @@ private slots:
 };
 
 QTEST_MAIN(TestStatusRun)
-#include "tst_status_run.moc"
+#include "test_status_run.moc"

@@ -62,7 +62,7 @@ Result TestToolCmdlines::Exec(const QByteArray &arguments)
 {
     g_output.clear();
     Result result;
-    result.status = exec_cli(QFile::encodeName(ToolPath()).constData(), arguments.constData(),
+    result.status = exec_cli(QFile::encodeName(StandIn()).constData(), arguments.constData(),
                              QFile::encodeName(world_->path(QString())).constData(), Collect);
     result.output = g_output;
     return result;
@@ -129,4 +129,4 @@ void TestToolCmdlines::copiesAndListings()
 }
 
 QTEST_GUILESS_MAIN(TestToolCmdlines)
-#include "tst_tool_cmdlines.moc"
+#include "test_tool_cmdlines.moc"

@@ -616,4 +616,4 @@ void TestExecCli::withoutProcessDescriptor()
 }
 
 QTEST_APPLESS_MAIN(TestExecCli)
-#include "tst_exec_cli.moc"
+#include "test_exec_cli.moc"

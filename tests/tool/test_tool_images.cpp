@@ -79,6 +79,12 @@ void TestToolImages::containers_data()
     QTest::newRow("bin named directly") << "bin";
     QTest::newRow("nrg version 1") << "nrg1";
     QTest::newRow("nrg version 2") << "nrg2";
+    QTest::newRow("bin/cue MODE1/2352") << "mode1raw";
+    QTest::newRow("bin/cue after a pregap") << "pregap";
+    QTest::newRow("nrg track far into the file") << "nrglate";
+    QTest::newRow("nrg raw mode 2 track") << "nrgraw";
+    QTest::newRow("nrg disc-at-once version 1") << "dao1";
+    QTest::newRow("nrg disc-at-once version 2, raw") << "dao2";
 }
 
 void TestToolImages::containers()
@@ -99,9 +105,17 @@ void TestToolImages::containers()
         QVERIFY(cue.open(QIODevice::WriteOnly));
         cue.write("FILE \"game1.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
         source = cue.fileName();
-    } else if (kind.startsWith("nrg")) {
+    } else if (kind == "mode1raw" || kind == "pregap") {
+        source = world.path("raw.cue");
+        QVERIFY(WriteRawBinCue(iso, source, kind == "pregap" ? 2 : 1, kind == "pregap" ? 150 : 0));
+    } else if (kind == "nrg1" || kind == "nrg2") {
         source = world.path("game.nrg");
         QVERIFY(WriteNrg(iso, source, kind == "nrg2"));
+    } else if (kind.startsWith("nrg") || kind.startsWith("dao")) {
+        source = world.path("game.nrg");
+        const NrgLayout layout{kind == "dao2", kind.startsWith("dao"), kind == "nrgraw" || kind == "dao2",
+                               kind == "nrglate" || kind.startsWith("dao") ? 300 * 1024 : 0};
+        QVERIFY(WriteNrgImage(iso, source, layout));
     }
     const QByteArray src = QFile::encodeName(source);
 
@@ -220,4 +234,4 @@ void TestToolImages::powerOffUntilSwitchedOn()
 }
 
 QTEST_GUILESS_MAIN(TestToolImages)
-#include "tst_tool_images.moc"
+#include "test_tool_images.moc"

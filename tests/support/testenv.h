@@ -30,7 +30,9 @@ inline bool WriteAll(const QString &path, const QByteArray &bytes)
 inline QString BundleDir() { return qEnvironmentVariable("GARVO_BUNDLE"); }
 inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
 // The stand-in tool as the bundle ships it; tests copy it into their folder as `garvo`.
-inline QString StandIn() { return BundleDir() + QStringLiteral("/garvo-standin"); }
+QString StandIn();
+// The scripts folder of the source tree: make-ps2-image, make-demo-sim.
+QString ScriptsDir();
 
 // A program folder of its own for one test: the bundle's tool and language files copied
 // in, the program's folder pointed at it, GARVO_SIM at its sim/ subfolder, and the
@@ -38,33 +40,8 @@ inline QString StandIn() { return BundleDir() + QStringLiteral("/garvo-standin")
 // preferences window never writes into the real one.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(bool withTool = true)
-    {
-        QVERIFY2(dir_.isValid(), "no temporary folder");
-        const QDir bundle(BundleDir());
-        if (withTool) {
-            QFile::copy(StandIn(), Path(QStringLiteral("garvo")));
-            QFile(Path(QStringLiteral("garvo")))
-                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
-            QFile::copy(bundle.filePath(name), Path(name));
-        QDir(dir_.path()).mkpath(QStringLiteral("sim"));
-        qputenv("GARVO_SIM", Path(QStringLiteral("sim")).toLocal8Bit());
-        hadProfile_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        savedProfile_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", Profile().toLocal8Bit());
-        Paths::SetProgramFolderOverride(dir_.path() + QLatin1Char('/'));
-    }
-    ~ProgramFolder()
-    {
-        Paths::SetProgramFolderOverride(QString());
-        qunsetenv("GARVO_SIM");
-        if (hadProfile_)
-            qputenv("XDG_CONFIG_HOME", savedProfile_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
+    explicit ProgramFolder(bool withTool = true);
+    ~ProgramFolder();
     ProgramFolder(const ProgramFolder &) = delete;
     ProgramFolder &operator=(const ProgramFolder &) = delete;
 

@@ -468,4 +468,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWait)
-#include "tst_wait.moc"
+#include "test_wait.moc"

@@ -108,4 +108,4 @@ void TestToolInterrupt::interrupted()
 }
 
 QTEST_GUILESS_MAIN(TestToolInterrupt)
-#include "tst_tool_interrupt.moc"
+#include "test_tool_interrupt.moc"

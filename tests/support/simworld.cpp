@@ -1,0 +1,95 @@
+#include "simworld.h"
+
+#include <QDebug>
+
+namespace SimWorld {
+
+namespace {
+// A stuck tool fails its test instead of hanging the suite.
+constexpr int kPatienceMs = 60000;
+} // namespace
+
+bool RunTool(QProcess &tool, const TestEnv::ProgramFolder &folder, const QStringList &arguments)
+{
+    tool.setWorkingDirectory(folder.Folder());
+    tool.start(folder.Path(QStringLiteral("garvo")), arguments);
+    return tool.waitForFinished(kPatienceMs);
+}
+
+int ToolStatus(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
+{
+    QProcess tool;
+    if (!RunTool(tool, folder, arguments) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return tool.exitCode();
+}
+
+QByteArray Tool(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    RunTool(tool, folder, arguments);
+    return tool.readAll();
+}
+
+bool ToolOk(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    const bool ok = RunTool(tool, folder, arguments) && tool.exitStatus() == QProcess::NormalExit
+        && tool.exitCode() == 0;
+    if (!ok)
+        qWarning() << "garvo" << arguments << "failed:" << tool.exitCode() << tool.readAll();
+    return ok;
+}
+
+QString MakeImage(const TestEnv::ProgramFolder &folder, const QString &file,
+                  const QString &startupId, const QString &title)
+{
+    const QString out = folder.Path(file);
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(TestEnv::ScriptsDir() + QStringLiteral("/make-ps2-image"), {out, startupId, title});
+    if (!make.waitForFinished(kPatienceMs) || make.exitCode() != 0) {
+        qWarning() << "make-ps2-image failed:" << make.readAll();
+        return QString();
+    }
+    return out;
+}
+
+TBuilder &TBuilder::Step(const QStringList &arguments)
+{
+    if (failure_.isEmpty() && !ToolOk(folder_, arguments))
+        failure_ = arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed");
+    return *this;
+}
+
+TBuilder &TBuilder::Console(const QString &address)
+{
+    return Step({QStringLiteral("sim_console"), address});
+}
+
+TBuilder &TBuilder::Disk(const QString &device, const QString &kind, int megabytes)
+{
+    return Step({QStringLiteral("sim_disk"), device, kind, QString::number(megabytes)});
+}
+
+TBuilder &TBuilder::Drive(const QString &drive)
+{
+    return Step({QStringLiteral("sim_drive"), drive});
+}
+
+TBuilder &TBuilder::Disc(const QString &drive, const QString &file, const QString &startupId,
+                         const QString &title)
+{
+    if (!failure_.isEmpty())
+        return *this;
+    const QString image = MakeImage(folder_, file, startupId, title);
+    if (image.isEmpty()) {
+        failure_ = QStringLiteral("make-ps2-image ") + file + QStringLiteral(" failed");
+        return *this;
+    }
+    return Step({QStringLiteral("sim_insert"), drive, image});
+}
+
+} // namespace SimWorld
