@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -19,6 +18,7 @@
 
 #include "dialogs.h"
 #include "inifile.h"
+#include "plainfile.h"
 #include "u_functions.h"
 #include "u_language.h"
 #include "widgets/fileedit.h"
@@ -154,7 +154,7 @@ void TfLog::ChangeLang()
     saveTitle_ = LanguageText(language, common, QStringLiteral("LOGSAVETITLE"),
                               QStringLiteral("Save Log"));
     saveFailed_ = LanguageText(language, common, QStringLiteral("LOGSAVEFAILED"),
-                               QStringLiteral("The log could not be saved to:#LF#%s"));
+                               QStringLiteral("The log could not be saved to:#LF#%s#LF#%s"));
     saveFailed_.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
     saveFilter_ = LanguageText(language, common, QStringLiteral("LOGSAVEFILTER"),
                                QStringLiteral("Text file|*.txt"));
@@ -345,14 +345,12 @@ void TfLog::pb_logsaveClick()
     if (path.isEmpty())
         return;
     // Run by run: the session's whole text is never held at once.
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly)
-        && log_.WriteSession([&file](const QByteArray &piece) {
-               return file.write(piece) == piece.size();
-           }, words_)
-        && file.commit();
+    PlainFile::Replacement file(path);
+    const bool saved = log_.WriteSession([&file](const QByteArray &piece) {
+        return file.Write(piece);
+    }, words_) && file.Commit();
     if (!saved)
-        Dialogs::Error(FillPlaceholders(saveFailed_, {path}));
+        Dialogs::Error(FillPlaceholders(saveFailed_, {QDir::toNativeSeparators(path), file.Error()}));
 }
 
 void TfLog::pb_logcopyClick()

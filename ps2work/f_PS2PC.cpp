@@ -259,7 +259,7 @@ void TfPS2PC::ChangeLang()
     df_tocfilter->setPlaceholderText(LanguageText(language, QStringLiteral("COMMON"),
                                                   QStringLiteral("TOCFILTERHINT"),
                                                   QStringLiteral("Name or startup ID")));
-    FitToContents(this, DesignSize());
+    GrowToContents(this, DesignSize());
 }
 
 bool TfPS2PC::event(QEvent *e)

@@ -203,7 +203,7 @@ const TKey keys[] = {
     {"COMMON", "LOGTITLE", "Garvo Tool Log", 0},
     {"COMMON", "LOGDETAILS", "Details", 0},
     {"COMMON", "LOGSAVETITLE", "Save Log", 0},
-    {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s", 1},
+    {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSAVEFILTER", "Text file|*.txt", 0},
     {"COMMON", "LOGSTOPPED", "stopped by the user", 0},
     {"LOGTEXT", "RUN", "Run %s, started %s", 2},
@@ -221,6 +221,9 @@ const TKey keys[] = {
     {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
     {"COMMON", "S_JOBSTOPPED", nullptr, 0},
     {"COMMON", "S_STOPJOBITEM", nullptr, 0},
+    {"COMMON", "S_JOBDONE", nullptr, 0},
+    {"COMMON", "S_JOBFAILED", nullptr, 0},
+    {"COMMON", "S_JOBSFAILED", nullptr, 2},
     // many images added at once: the summary, the progress, the reasons for a skip
     {"COMMON", "IMAGESADDED", nullptr, 1},
     {"COMMON", "IMAGESSKIPPED", nullptr, 0},

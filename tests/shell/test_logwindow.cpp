@@ -14,9 +14,13 @@
 #include "f_Log.h"
 #include "f_Status.h"
 #include "paths.h"
+#include "plainfile.h"
 #include "shellkit.h"
 #include "u_toollog.h"
 #include "widgets/fileedit.h"
+#include "writefailure.h"
+
+#include <optional>
 
 using ShellKit::TProgram;
 
@@ -73,6 +77,7 @@ private slots:
     void longRunShowsItsEnd();
     void escapeClosesAndKeysReachIt();
     void saveAndCopy();
+    void saveFailureIsReported_data();
     void saveFailureIsReported();
     void fileBesideTheSettings();
     void germanTexts();
@@ -333,23 +338,47 @@ void TestLogWindow::saveAndCopy()
     QVERIFY(!QFile::exists(target));
 }
 
-// Made with a file where a folder should be, which holds for root as well.
+void TestLogWindow::saveFailureIsReported_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a file where the folder should be") << "parent";
+    QTest::newRow("a full disk") << "full";
+}
+
+// Made in ways that hold for root as well; the file that was there stays as it was.
 void TestLogWindow::saveFailureIsReported()
 {
+    QFETCH(QString, how);
     TProgram program(true);
     program.Start();
     QVERIFY(RunTool("tesk_toc 192.168.0.10"));
     fMain->PO_Log->trigger();
-    QVERIFY(TestEnv::WriteAll(program.folder.Path(QStringLiteral("plain")), "keep"));
-    const QString target = program.folder.Path(QStringLiteral("plain/log.txt"));
+    QString target = program.folder.Path(QStringLiteral("saved.txt"));
+    if (how == QLatin1String("parent")) {
+        QVERIFY(TestEnv::WriteAll(program.folder.Path(QStringLiteral("plain")), "keep"));
+        target = program.folder.Path(QStringLiteral("plain/log.txt"));
+    } else {
+        QVERIFY(TestEnv::WriteAll(target, "the older save"));
+    }
     BrowseDialog::SetHook([&](QWidget *, const BrowseDialog::Request &) { return target; });
     program.dialogs.Clear();
-    fLog->pb_logsave->click();
+    {
+        std::optional<TestEnv::FullDisk> full;
+        if (how == QLatin1String("full"))
+            full.emplace(rlim_t(100));
+        fLog->pb_logsave->click();
+    }
     QCOMPARE(program.dialogs.Records().size(), 1);
     QCOMPARE(program.dialogs.Records().at(0).kind, Dialogs::Kind::Error);
-    QCOMPARE(program.dialogs.Records().at(0).text,
-             QStringLiteral("The log could not be saved to:\r") + target);
-    QCOMPARE(TestEnv::ReadAll(program.folder.Path(QStringLiteral("plain"))), QByteArray("keep"));
+    const QString said = program.dialogs.Records().at(0).text;
+    const QString named = QStringLiteral("The log could not be saved to:\r") + target + QLatin1Char('\r');
+    QVERIFY2(said.startsWith(named) && said.size() > named.size(), qPrintable(said));
+    if (how == QLatin1String("parent")) {
+        QCOMPARE(TestEnv::ReadAll(program.folder.Path(QStringLiteral("plain"))), QByteArray("keep"));
+    } else {
+        QCOMPARE(TestEnv::ReadAll(target), QByteArray("the older save"));
+        QVERIFY(!QFile::exists(PlainFile::TemporaryName(target)));
+    }
 }
 
 void TestLogWindow::fileBesideTheSettings()
