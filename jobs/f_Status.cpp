@@ -35,6 +35,8 @@ constexpr int ButtonWidth = 56;
 constexpr int BarWidth = ClientWidth - ButtonWidth;
 // How long a start waits for another window's tool run to end before it looks again.
 constexpr int BusyRetryMs = 50;
+// How long a run's result stays on show by default.
+constexpr int DefaultResultHoldMs = 4000;
 // A progress line is short; an unfinished line is kept no longer than this, so that a
 // tool printing one endless line costs no more per chunk than any other.
 constexpr qsizetype MaxPendingLine = 4096;
@@ -42,6 +44,13 @@ constexpr qsizetype MaxPendingLine = 4096;
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor SkyBlue(0x87, 0xCE, 0xEB);
 const QColor Green(0x00, 0x80, 0x00);
+
+int ResultHoldFromEnvironment()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("GARVO_RESULT_MS", &ok);
+    return ok && ms >= 0 ? ms : DefaultResultHoldMs;
+}
 
 int ToFill(long long number)
 {
@@ -56,7 +65,9 @@ TfStatus::TfStatus(QWidget *parent)
       p_status(new TProgressFill(this)),
       p_statustext(new TProgressFill(this)),
       pb_stop(new QPushButton(this)),
-      pb_log(new QPushButton(this))
+      pb_log(new QPushButton(this)),
+      ResultHoldMs(ResultHoldFromEnvironment()),
+      resultTimer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
@@ -91,6 +102,9 @@ TfStatus::TfStatus(QWidget *parent)
     pb_stop->setEnabled(false);
     pb_stop->setFocusPolicy(Qt::NoFocus);
     connect(pb_stop, &QPushButton::clicked, this, &TfStatus::pb_stopClick);
+
+    resultTimer_->setSingleShot(true);
+    connect(resultTimer_, &QTimer::timeout, this, &TfStatus::HideResult);
 
     // Leaving the program stops the run first: no job starts after it and no tool is
     // left behind.
@@ -222,8 +236,17 @@ void TfStatus::StartJob()
     const QByteArray immediate = std::exchange(ImmediateJob, QByteArray());
     if (!queued && immediate.isEmpty())
         return;
+    BeginRun();
+    const TRunOutcome outcome = queued ? RunQueue() : RunImmediate(immediate);
+    EndRun(outcome, queued);
+}
+
+void TfStatus::BeginRun()
+{
     running_ = true;
     stopAsked_ = false;
+    resultTimer_->stop();
+    showingResult_ = false;
 
     WaitingForDisc = false;
     JobAborted = false;
@@ -238,48 +261,62 @@ void TfStatus::StartJob()
     show();
     raise();
     Msg::ProcessMessages();
+}
 
-    // The first job that had not finished when the run was stopped; 0 when none was.
-    int unfinished = 0;
-    const int n = std::clamp(JobCount, 0, MaxJobs);
-    if (queued) {
-        for (int k = 1; k <= n; ++k) {
+TfStatus::TRunOutcome TfStatus::RunQueue()
+{
+    TRunOutcome outcome;
+    outcome.jobs = std::clamp(JobCount, 0, MaxJobs);
+    for (int k = 1; k <= outcome.jobs; ++k) {
+        if (stopAsked_) {
+            outcome.unfinished = k;
+            break;
+        }
+        const TTesk_Job &job = Jobs[k];
+        WaitingForDisc = false;
+        JobAborted = false;
+        CurrentSource = job.Source;
+        CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
+                                    QString::fromLocal8Bit(ToolFolder));
+        CurrentTool->Subject = SourceSubject(job.Source);
+        // The job's own line stands while its disc is awaited.
+        StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
+            + QString::number(JobCount) + QStringLiteral(") ") + job.JobName;
+        p_statustext->SetCaption(StatusText);
+        if (!CheckStartup(job.StartupId, job.ImageName)) {
             if (stopAsked_) {
-                unfinished = k;
-                break;
-            }
-            const TTesk_Job &job = Jobs[k];
-            WaitingForDisc = false;
-            JobAborted = false;
-            CurrentSource = job.Source;
-            CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
-                                        QString::fromLocal8Bit(ToolFolder));
-            CurrentTool->Subject = SourceSubject(job.Source);
-            // The job's own line stands while its disc is awaited.
-            StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
-                + QString::number(JobCount) + QStringLiteral(") ") + job.JobName;
-            p_statustext->SetCaption(StatusText);
-            if (!CheckStartup(job.StartupId, job.ImageName)) {
-                if (stopAsked_) {
-                    unfinished = k;
-                    break;
-                }
-                FinishJob(k);
-                continue;
-            }
-            CurrentTool->Run(job.ExecuteString);
-            if (CurrentTool->Stopped) {
-                unfinished = k;
+                outcome.unfinished = k;
                 break;
             }
             FinishJob(k);
+            continue;
         }
-    } else {
-        CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
-                                    QString::fromLocal8Bit(ToolFolder));
-        CurrentTool->Subject = ImmediateSubject;
-        CurrentTool->Run(immediate);
+        CurrentTool->Run(job.ExecuteString);
+        if (CurrentTool->Stopped) {
+            outcome.unfinished = k;
+            break;
+        }
+        ++outcome.ran;
+        outcome.failed += CurrentTool->Reported() ? 1 : 0;
+        FinishJob(k);
     }
+    return outcome;
+}
+
+TfStatus::TRunOutcome TfStatus::RunImmediate(const QByteArray &arguments)
+{
+    CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
+                                QString::fromLocal8Bit(ToolFolder));
+    CurrentTool->Subject = ImmediateSubject;
+    CurrentTool->Run(arguments);
+    TRunOutcome outcome;
+    outcome.ran = 1;
+    outcome.failed = CurrentTool->Reported() ? 1 : 0;
+    return outcome;
+}
+
+void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
+{
     // A stop that came after the last job had ended still stops the run's end actions.
     const bool stopped = stopAsked_ || (CurrentTool && CurrentTool->Stopped);
 
@@ -288,8 +325,8 @@ void TfStatus::StartJob()
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {
-        if (unfinished > 0)
-            KeepPendingFrom(unfinished, n);
+        if (outcome.unfinished > 0)
+            KeepPendingFrom(outcome.unfinished, outcome.jobs);
         else
             JobCount = 0;
         JobsChanged();
@@ -303,28 +340,14 @@ void TfStatus::StartJob()
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
-    if (stopped) {
+    const QString result = ResultText(stopped, outcome.failed, outcome.ran, queued);
+    if (stopped)
         EndStoppedRun();
-    } else {
-        if (CurrentTool && CurrentTool->Lan && PowerOffConsole) {
-            CurrentTool->PowerOff();
-            if (!ShutdownPc)
-                Msg::PostClose(main_);
-        }
-        PowerOffConsole = false;
-        if (ShutdownPc) {
-            ShutdownPc = false;
-            // The system answers later; a refusal must not pass for a PC going down.
-            Shutdown::PowerOffPc(this, [](const QString &reason) {
-                Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
-                                             QStringLiteral("The computer could not be powered off."))
-                               + QLatin1Char('\r') + reason);
-            });
-        }
-    }
-    close();
-
+    else
+        PowerOffAtEnd();
     running_ = false;
+    ShowResult(result, outcome.failed > 0 && !stopped);
+    emit RunEnded(result);
     if (quitAfterRun_) {
         quitAfterRun_ = false;
         startDeferred_ = queueDeferred_ = false;
@@ -338,6 +361,25 @@ void TfStatus::StartJob()
     if (startDeferred_) {
         startDeferred_ = false;
         Msg::PostMessage(this, Msg::WM_STARTJOB);
+    }
+}
+
+void TfStatus::PowerOffAtEnd()
+{
+    if (CurrentTool && CurrentTool->Lan && PowerOffConsole) {
+        CurrentTool->PowerOff();
+        if (!ShutdownPc)
+            Msg::PostClose(main_);
+    }
+    PowerOffConsole = false;
+    if (ShutdownPc) {
+        ShutdownPc = false;
+        // The system answers later; a refusal must not pass for a PC going down.
+        Shutdown::PowerOffPc(this, [](const QString &reason) {
+            Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
+                                         QStringLiteral("The computer could not be powered off."))
+                           + QLatin1Char('\r') + reason);
+        });
     }
 }
 

@@ -14,6 +14,7 @@ class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
+class QTimer;
 class TProgressFill;
 class TTesk;
 class TTrayIcon;
@@ -70,6 +71,15 @@ public:
     bool MayQuit();
     // MayQuit was answered with Yes: the program closes once the run has ended.
     bool QuitsAfterRun() const { return quitAfterRun_; }
+    // How long the window shows a run's result before it hides (a click hides it at
+    // once); 0 hides it as the run ends. GARVO_RESULT_MS overrides the default.
+    int ResultHoldMs;
+    // The result of a run is on show.
+    bool ShowingResult() const { return showingResult_; }
+
+signals:
+    // A run has ended, with its result in words ("Job done", "Job stopped", ...).
+    void RunEnded(const QString &result);
 
 protected:
     bool event(QEvent *event) override;
@@ -80,6 +90,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // How a run went: the jobs it had, those that ran to their end and failed among them,
+    // the first that had not finished when it was stopped (0: none).
+    struct TRunOutcome {
+        int jobs = 0;
+        int ran = 0;
+        int failed = 0;
+        int unfinished = 0;
+    };
+    // The steps of a run: the window and the tray take the running state, the queue or
+    // the job started at once runs, and the run ends with its power-offs and result.
+    void BeginRun();
+    TRunOutcome RunQueue();
+    TRunOutcome RunImmediate(const QByteArray &arguments);
+    void EndRun(const TRunOutcome &outcome, bool queued);
+    // The console and the PC as the run's settings ask, at the end of a run not stopped.
+    void PowerOffAtEnd();
     void SetTrayRunning(bool running);
     // A balloon that found no tray and no desktop notices.
     void ShowNotice(const QString &title, const QString &text);
@@ -94,6 +120,11 @@ private:
     // After a stopped queue: the jobs from first on move to the front of the list.
     void KeepPendingFrom(int first, int last);
     void EndStoppedRun();
+    // The run's result in words, from how it ended.
+    QString ResultText(bool stopped, int failed, int ran, bool queued) const;
+    // Shows the result, tells it by a notice and hides the window after ResultHoldMs.
+    void ShowResult(const QString &result, bool failed);
+    void HideResult();
     // Takes each complete line of ToolOutput once and keeps only the unfinished last one.
     void ShowProgress();
 
@@ -110,5 +141,8 @@ private:
     // Once the user has dragged the window, it keeps that place for the session.
     bool placedByUser_ = false;
     bool dragging_ = false;
+    bool dragged_ = false;
     QPoint dragOffset_;
+    bool showingResult_ = false;
+    QTimer *const resultTimer_;
 };

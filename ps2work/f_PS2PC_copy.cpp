@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
+#include "plainfile.h"
 #include "u_functions.h"
 #include "u_jobs.h"
 #include "widgets/fileedit.h"
@@ -21,15 +21,24 @@
 
 namespace {
 
-QByteArray RawName(const QTreeWidgetItem *item)
+// Windows gives these names to devices, also with an extension and in any case.
+bool IsDeviceName(QByteArrayView stem)
 {
-    return item->data(0, TfPS2PC::RawNameRole).toByteArray();
+    static const QList<QByteArrayView> devices = {"CON", "PRN", "AUX", "NUL"};
+    static const QList<QByteArrayView> numbered = {"COM", "LPT"};
+    const QByteArray upper = stem.toByteArray().toUpper();
+    if (devices.contains(upper))
+        return true;
+    return upper.size() == 4 && numbered.contains(QByteArrayView(upper).first(3))
+        && upper[3] >= '1' && upper[3] <= '9';
 }
 
 // The image's name as a file name, the same one on every system: what Windows forbids in
 // a name (a separator would also lead into another folder, a colon to a data stream) and
 // control characters become "_", and so does each trailing dot or blank, which Windows
-// drops; that also turns "." and ".." into names of their own.
+// drops; that also turns "." and ".." into names of their own. A device name before the
+// first dot (blanks after it do not count) gets a "_" after it: "CON" is "CON_", "nul.x"
+// is "nul_.x".
 QByteArray FileName(QByteArray name)
 {
     static constexpr QByteArrayView forbidden(":*?\"<>|\\/");
@@ -39,7 +48,28 @@ QByteArray FileName(QByteArray name)
     }
     for (qsizetype i = name.size() - 1; i >= 0 && (name[i] == '.' || name[i] == ' '); --i)
         name[i] = '_';
+    const qsizetype dot = name.indexOf('.');
+    qsizetype stem = dot < 0 ? name.size() : dot;
+    while (stem > 0 && name[stem - 1] == ' ')
+        --stem;
+    if (IsDeviceName(QByteArrayView(name).first(stem)))
+        name.insert(stem, '_');
     return name;
+}
+
+// The tool would only say "Unknown Error" about a folder that takes no file; the user is
+// told which folder and why before anything is formed.
+bool FolderTakesTheCopy(const QByteArray &file)
+{
+    const QString folder = QFileInfo(QString::fromLocal8Bit(file)).path();
+    QString why;
+    if (PlainFile::FolderTakesFiles(folder, &why))
+        return true;
+    Dialogs::Error(FillPlaceholders(
+        CommonMessage(QStringLiteral("COPYFOLDER"),
+                      QStringLiteral("The image cannot be copied into this folder:#LF#%s#LF#%s")),
+        {QDir::toNativeSeparators(folder), why}));
+    return false;
 }
 
 // As a file dialog would: an existing file is replaced only when the user says so.
@@ -104,12 +134,12 @@ void TfPS2PC::pb_isogoClick()
         return;
     // The Start button may be enabled while nothing is selected (after the list was read
     // again); there is no image to copy then.
-    const QTreeWidgetItem *image = FirstSelected();
-    if (!image || !status_)
+    const int image = FirstSelected();
+    if (image < 0 || !status_)
         return;
     const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
-        + FileName(RawName(image)) + ".iso";
-    if (!MayReplace(file))
+        + FileName(RawImageName(image)) + ".iso";
+    if (!FolderTakesTheCopy(file) || !MayReplace(file))
         return;
     HandCopy(target, image, S_EXCTRACTPC, cb_shutdown_iso->isChecked(),
              cb_shutdown_pc_iso->isChecked(), file);
@@ -129,20 +159,20 @@ void TfPS2PC::pb_ps2ps2goClick()
         Dialogs::Error(Text(SAMEDEVICE));
         return;
     }
-    const QTreeWidgetItem *image = FirstSelected();
-    if (!image || !status_)
+    const int image = FirstSelected();
+    if (image < 0 || !status_)
         return;
     HandCopy(target, image, S_TRANSFERPS2, cb_shutdown_ps2->isChecked(),
-             cb_shutdown_pc_ps2->isChecked(), second + ':' + RawName(image) + ".iso");
+             cb_shutdown_pc_ps2->isChecked(), second + ':' + RawImageName(image) + ".iso");
 }
 
 // Hands the copy of one image to the status window, to run at once or to queue.
-void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, int textNumber,
+void TfPS2PC::HandCopy(const QByteArray &target, int image, int textNumber,
                        bool powerOffConsole, bool shutdownPc, const QByteArray &destination)
 {
     auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
                               ToolPath::Folder());
-    const QString statusText = FillPlaceholders(Text(textNumber), {image->text(0)});
+    const QString statusText = FillPlaceholders(Text(textNumber), {ImageName(image)});
     status_->StatusText = statusText;
     if (job_mode == 99)
         status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
@@ -154,7 +184,7 @@ void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, i
     status_->Lan = lan_mode;
     status_->Target = target;
 
-    tool->Extract(RawName(image), destination, job_mode == 99);
+    tool->Extract(RawImageName(image), destination, job_mode == 99);
     tool.reset();
     if (job_mode != 99)
         close();

@@ -44,6 +44,7 @@ const TKey keys[] = {
     {"BUTTONS", "pb_start_cdiso", "Start Job", 0},
     {"LABEL", "l_ps2ip", "PS2 IP Adrdess:", 0},
     {"LABEL", "l_ps2local", "local PS2 Device:", 0},
+    {"LABEL", "l_tocfilter", "Filter:", 0},
     {"LABEL", "l_select_local_cd_a", "Select local CD-Device", 0},
     {"LABEL", "l_startup", "Startup:", 0},
     {"LABEL", "l_appname", "Application Name:", 0},
@@ -168,6 +169,8 @@ const TKey keys[] = {
     {"COMMON", "DELETEMORE", nullptr, 1},
     // the disk's space beside the image list
     {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // the hint in the image list's filter field
+    {"COMMON", "TOCFILTERHINT", nullptr, 0},
     // the PC window names the field a job still needs
     {"COMMON", "MISSINGNAME", nullptr, 0},
     {"COMMON", "MISSINGSTARTUP", nullptr, 0},
@@ -179,6 +182,8 @@ const TKey keys[] = {
     {"COMMON", "BADADDRESS", nullptr, 2},
     // before a copy replaces an existing image file
     {"COMMON", "QREPLACEFILE", nullptr, 1},
+    // before a copy to the PC: the folder takes no file
+    {"COMMON", "COPYFOLDER", nullptr, 2},
     // the system refused to power the PC off
     {"COMMON", "PCOFFFAILED", nullptr, 0},
     // the saved job queue: the restore question, a damaged or unwritable file
@@ -187,6 +192,7 @@ const TKey keys[] = {
     {"COMMON", "QUEUEBAD", nullptr, 1},
     {"COMMON", "QUEUENOTSAVED", nullptr, 2},
     // the tool's log: its window and the error box's button
+    {"BUTTONS", "pb_logall", "Show All", 0},
     {"BUTTONS", "pb_logsave", "Save...", 0},
     {"BUTTONS", "pb_logcopy", "Copy", 0},
     {"BUTTONS", "pb_logclose", "Close", 0},
@@ -199,12 +205,27 @@ const TKey keys[] = {
     {"COMMON", "LOGTITLE", "Garvo Tool Log", 0},
     {"COMMON", "LOGDETAILS", "Details", 0},
     {"COMMON", "LOGSAVETITLE", "Save Log", 0},
-    {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s", 1},
+    {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s#LF#%s", 2},
+    {"COMMON", "LOGSAVEFILTER", "Text file|*.txt", 0},
+    {"COMMON", "LOGSTOPPED", "stopped by the user", 0},
+    {"LOGTEXT", "RUN", "Run %s, started %s", 2},
+    {"LOGTEXT", "TOOK", "took %s s", 1},
+    {"LOGTEXT", "COMMAND", "Command line", 0},
+    {"LOGTEXT", "FOLDER", "Folder", 0},
+    {"LOGTEXT", "STATUS", "Exit status", 0},
+    {"LOGTEXT", "RUNNING", "still running", 0},
+    {"LOGTEXT", "NOTSTARTED", "the tool could not be started", 0},
+    {"LOGTEXT", "OUTPUT", "Output", 0},
+    {"LOGTEXT", "LEFTOUT", "Output (the first %s bytes left out)", 1},
+    {"LOGTEXT", "UNREAD", "(the output could not be read back)", 0},
     // stopping a run: the two questions, the notice, the tray entry
     {"COMMON", "S_QSTOPJOB", nullptr, 0},
     {"COMMON", "S_QSTOPQUEUE", nullptr, 0},
     {"COMMON", "S_JOBSTOPPED", nullptr, 0},
     {"COMMON", "S_STOPJOBITEM", nullptr, 0},
+    {"COMMON", "S_JOBDONE", nullptr, 0},
+    {"COMMON", "S_JOBFAILED", nullptr, 0},
+    {"COMMON", "S_JOBSFAILED", nullptr, 2},
     // many images added at once: the summary, the progress, the reasons for a skip
     {"COMMON", "IMAGESADDED", nullptr, 1},
     {"COMMON", "IMAGESSKIPPED", nullptr, 0},
