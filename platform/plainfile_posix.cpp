@@ -225,8 +225,9 @@ bool FolderTakesFiles(const QString &folder, QString *why)
         Descriptor file(::open(probe.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) {
+            // A folder that is there but makes no files (as in /proc) says ENOENT.
             if (errno != EEXIST)
-                Fail(error, errno);
+                Fail(error, errno == ENOENT ? EACCES : errno);
             continue;
         }
         if (!WriteAll(file.get(), "x") || ::fsync(file.get()) != 0)
