@@ -1,9 +1,9 @@
 // Prints, as name=value lines:
 //   startup_ms       garvo_gui started on the demo world (offscreen) until its main window
-//                    is shown (median of the rounds)
+//                    is first exposed (median of the rounds)
 //   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that size
 //   startup_ratio    startup_ms / bare_startup_ms
-//   rss_kb           resident memory of garvo_gui at that moment (median)
+//   rss_kb           resident memory of garvo_gui once every window exists (median)
 //   bare_rss_kb      the same for the bare program
 //   rss_ratio        rss_kb / bare_rss_kb
 // Target: both ratios <= 1.5. The two programs take turns, so both meet the same state of
@@ -79,9 +79,12 @@ bool Measure(const std::string &program, const std::vector<std::string> &env, Sa
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(rc));
         return false;
     }
+    // The time is taken at the main window's first expose, the memory once every window
+    // exists.
     std::string seen;
     bool shown = false;
-    while (!shown) {
+    bool made = false;
+    while (!made) {
         pollfd fd{out[0], POLLIN, 0};
         if (::poll(&fd, 1, 30000) <= 0)
             break;
@@ -90,9 +93,12 @@ bool Measure(const std::string &program, const std::vector<std::string> &env, Sa
         if (n <= 0)
             break;
         seen.append(buffer, static_cast<size_t>(n));
-        shown = seen.find("main window shown") != std::string::npos;
+        if (!shown && seen.find("main window shown") != std::string::npos) {
+            shown = true;
+            sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
+        made = seen.find("every window made") != std::string::npos;
     }
-    sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     sample.rssKb = RssKb(pid);
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -100,7 +106,7 @@ bool Measure(const std::string &program, const std::vector<std::string> &env, Sa
     ::close(out[0]);
     if (!shown)
         std::fprintf(stderr, "%s showed no window\n", program.c_str());
-    return shown;
+    return shown && made;
 }
 
 int Run(const std::vector<std::string> &args, const std::vector<std::string> &env)
