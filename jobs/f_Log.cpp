@@ -18,7 +18,7 @@
 
 #include "dialogs.h"
 #include "inifile.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_language.h"
 #include "u_toollog.h"
 #include "widgets/fileedit.h"

@@ -25,17 +25,19 @@
 #include "messages.h"
 #include "paths.h"
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_address.h"
 #include "u_language.h"
 #include "u_settings.h"
+#include "u_tesk.h"
+#include "u_toolpath.h"
+#include "u_visibleoutput.h"
 #include "widgets/checkgroup.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
-#include "widgets/windowfont.h"
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
+#include "widgets/windowfont.h"
 #include "windowfit.h"
-#include "u_toolpath.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
-#include "f_Log.h"
 #include "dropfiles.h"
+#include "f_Log.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
 #include "f_Status.h"
@@ -23,13 +23,13 @@
 #include "messages.h"
 #include "trayicon.h"
 #include "u_about.h"
-#include "widgets/flatbutton.h"
-#include "u_functions.h"
 #include "u_queuefile.h"
-#include "widgets/pictures.h"
 #include "u_settings.h"
+#include "u_visibleoutput.h"
 #include "u_windows.h"
+#include "widgets/flatbutton.h"
 #include "widgets/formfill.h"
+#include "widgets/pictures.h"
 
 namespace {
 

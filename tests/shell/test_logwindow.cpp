@@ -13,6 +13,7 @@
 #include "f_Status.h"
 #include "paths.h"
 #include "shellkit.h"
+#include "u_tesk.h"
 #include "u_toollog.h"
 #include "widgets/fileedit.h"
 
