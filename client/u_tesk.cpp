@@ -268,7 +268,7 @@ bool TTesk::Run(const QByteArray &arguments)
     // A stop is the user's doing, which the log says beside the status.
     QString logged = message;
     if (Stopped)
-        logged = QStringLiteral("stopped by the user")
+        logged = CommonMessage(QStringLiteral("LOGSTOPPED"), QStringLiteral("stopped by the user"))
             + (message.isEmpty() ? QString() : QLatin1Char('\r') + message);
     log.End(run, status, logged);
     LastRun = run;

@@ -1,6 +1,9 @@
 // TToolLog: what each run of the tool said, within bounds, and the log file.
 #include "u_toollog.h"
 
+#include "u_commands.h"
+#include "u_toollogfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,32 +26,59 @@ QByteArray Seconds(qint64 milliseconds)
 
 } // namespace
 
-QByteArray TToolRun::Text() const
+QByteArray TToolLog::Header(const TToolRun &run, const TToolRunWords &words, qint64 from)
 {
-    QByteArray text = "Run " + QByteArray::number(Number) + ", started "
-        + Started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-    if (Finished)
-        text += ", took " + Seconds(DurationMs) + " s";
-    text += "\nCommand line: " + CommandLine + "\nFolder: " + Folder + '\n';
-    if (!Finished) {
-        text += "Exit status: still running\n";
+    const QString started = run.Started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text = FillPlaceholders(words.Run, {QString::number(run.Number), started});
+    if (run.Finished)
+        text += QStringLiteral(", ")
+            + FillPlaceholders(words.Took, {QString::fromLatin1(Seconds(run.DurationMs))});
+    QByteArray bytes = text.toLocal8Bit() + '\n' + words.Command.toLocal8Bit() + ": "
+        + run.CommandLine + '\n' + words.Folder.toLocal8Bit() + ": " + run.Folder + '\n';
+    text = words.Status + QStringLiteral(": ");
+    if (!run.Finished) {
+        text += words.Running;
     } else {
-        text += "Exit status: " + QByteArray::number(Status);
-        if (Status < 0)
-            text += " (the tool could not be started)";
+        text += QString::number(run.Status);
+        if (run.Status < 0)
+            text += QStringLiteral(" (") + words.NotStarted + QLatin1Char(')');
         // A message of several lines keeps them, indented under the status.
-        if (!Message.isEmpty())
-            text += ": " + Message.toLocal8Bit().replace('\r', "\n  ");
-        text += '\n';
+        if (!run.Message.isEmpty())
+            text += QStringLiteral(": ") + QString(run.Message).replace(QLatin1Char('\r'),
+                                                                       QStringLiteral("\n  "));
     }
-    // A run still going may hold a little more than the bound until its next trim.
-    const qsizetype skip = std::max<qsizetype>(0, Output.size() - TToolLog::MaxOutput);
-    const qint64 dropped = Dropped + skip;
-    if (dropped > 0)
-        text += "Output (the first " + QByteArray::number(dropped) + " bytes left out):\n";
-    else
-        text += "Output:\n";
-    text += QByteArrayView(Output).sliced(skip);
+    const qint64 left = run.Dropped + from;
+    text += QLatin1Char('\n')
+        + (left > 0 ? FillPlaceholders(words.LeftOut, {QString::number(left)}) : words.Output);
+    return bytes + text.toLocal8Bit() + ":\n";
+}
+
+bool TToolLog::ReadOutput(const TToolRun &run, qint64 from, qint64 length, QByteArray &bytes)
+{
+    from = std::clamp<qint64>(from, 0, run.Kept);
+    length = std::clamp<qint64>(length, 0, run.Kept - from);
+    if (run.SpoolAt < 0) {
+        bytes = run.Output.mid(from, length);
+        return true;
+    }
+    return spool_.Read(run.SpoolAt + from, length, bytes);
+}
+
+QByteArray TToolLog::Output(const TToolRun &run)
+{
+    QByteArray bytes;
+    ReadOutput(run, 0, run.Kept, bytes);
+    return bytes;
+}
+
+QByteArray TToolLog::Text(const TToolRun &run, const TToolRunWords &words, qint64 from)
+{
+    // What a run still going holds past the bound is left out, as its next trim will.
+    from = std::max(from, run.Kept - MaxOutput);
+    QByteArray output;
+    if (!ReadOutput(run, from, run.Kept - from, output))
+        output = words.Unread.toLocal8Bit();
+    QByteArray text = Header(run, words, from) + output;
     if (!text.endsWith('\n'))
         text += '\n';
     return text;
@@ -64,7 +94,7 @@ quint64 TToolLog::Begin(const QByteArray &program, const QByteArray &arguments,
                         const QByteArray &folder)
 {
     while (runs_.size() >= size_t(MaxRuns))
-        runs_.pop_front();
+        Drop();
     TToolRun run;
     run.Number = next_++;
     run.CommandLine = '"' + program + "\" " + arguments;
@@ -117,12 +147,14 @@ void TToolLog::Append(const char *bytes, qsizetype length)
             live.PendingCr = false;
             if (*p == '\n') {
                 out.append('\n');
+                run->Kept = out.size();
                 live.LineStart = out.size();
                 ++p;
                 continue;
             }
             // A carriage return without a line feed: the tool writes the line anew.
             out.truncate(live.LineStart);
+            run->Kept = out.size();
         }
         const char *stop = p;
         while (stop < end && *stop != '\r' && *stop != '\n')
@@ -153,6 +185,7 @@ void TToolLog::Put(TToolRun &run, TLive &live, const char *bytes, qsizetype leng
         if (out.size() + piece > MaxOutput && out.capacity() < 2 * MaxOutput + Piece)
             out.reserve(2 * MaxOutput + Piece);
         out.append(bytes, piece);
+        run.Kept = out.size();
         bytes += piece;
         length -= piece;
     }
@@ -171,6 +204,7 @@ void TToolLog::Trim(TToolRun &run, TLive &live, qsizetype keep)
     const qsizetype rest = out.size() - cut;
     std::memmove(out.data(), out.constData() + cut, size_t(rest));
     out.truncate(rest);
+    run.Kept = rest;
     live.LineStart = std::max<qsizetype>(0, live.LineStart - cut);
     run.Dropped += cut;
 }
@@ -191,32 +225,95 @@ void TToolLog::End(quint64 number, int status, const QString &message)
     run->Status = status;
     run->Message = message;
     Trim(*run, live, MaxOutput);
-    run->Output.squeeze();
     WriteToFile(*run);
+    SpoolOutput(*run);
     emit RunEnded(number);
 }
 
-QByteArray TToolLog::SessionText() const
+void TToolLog::SpoolOutput(TToolRun &run)
+{
+    if (run.Output.isEmpty())
+        return;
+    const qint64 at = spool_.Put(run.Output);
+    if (at < 0) {
+        // Without a spool the output stays here, as small as it can be.
+        run.Output.squeeze();
+        return;
+    }
+    run.SpoolAt = at;
+    run.Output = QByteArray();
+}
+
+void TToolLog::Drop()
+{
+    runs_.pop_front();
+    // Runs end in the order they are spooled but may be dropped before they end.
+    qint64 keptFrom = -1;
+    for (const TToolRun &run : runs_) {
+        if (run.SpoolAt >= 0) {
+            keptFrom = run.SpoolAt;
+            break;
+        }
+    }
+    if (keptFrom >= 0)
+        spool_.Release(keptFrom);
+}
+
+bool TToolLog::WriteSession(const std::function<bool(const QByteArray &)> &write,
+                            const TToolRunWords &words)
+{
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+        if (it != runs_.rbegin() && !write(QByteArray("\n")))
+            return false;
+        const TToolRun &run = *it;
+        const qint64 from = std::max<qint64>(0, run.Kept - MaxOutput);
+        QByteArray piece = Header(run, words, from);
+        QByteArray output;
+        for (qint64 at = from; at < run.Kept; at += Piece) {
+            if (!ReadOutput(run, at, Piece, output)) {
+                piece += words.Unread.toLocal8Bit();
+                break;
+            }
+            piece += output;
+            if (!write(piece))
+                return false;
+            piece.clear();
+        }
+        if (!piece.isEmpty() && !write(piece))
+            return false;
+        if (!output.endsWith('\n') && !write(QByteArray("\n")))
+            return false;
+    }
+    return true;
+}
+
+QByteArray TToolLog::SessionText(const TToolRunWords &words)
 {
     QByteArray text;
-    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
-        if (!text.isEmpty())
-            text += '\n';
-        text += it->Text();
-    }
+    WriteSession([&text](const QByteArray &piece) {
+        text += piece;
+        return true;
+    }, words);
     return text;
 }
 
 void TToolLog::SetFile(const QString &path)
 {
     file_ = path;
+    fileChecked_ = false;
+    // The spool lives beside the log file; without one in the temporary folder.
+    spool_.SetFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
 }
 
 void TToolLog::WriteToFile(const TToolRun &run)
 {
     if (file_.isEmpty())
         return;
-    const QByteArray text = run.Text() + '\n';
+    // The session's first record must not follow half a record of a program killed
+    // while it wrote.
+    if (!fileChecked_)
+        fileChecked_ = ToolLogFile::Repair(file_);
+    const QByteArray text = ToolLogFile::Record(run.Number, Text(run));
     const QFileInfo info(file_);
     if (info.isFile() && info.size() > 0 && info.size() + text.size() > MaxFile) {
         const QString older = file_ + QStringLiteral(".1");
@@ -227,13 +324,12 @@ void TToolLog::WriteToFile(const TToolRun &run)
     }
     // The settings folder of an installed program is made by the first file written there.
     QDir().mkpath(info.absolutePath());
-    QFile file(file_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        file.write(text);
+    ToolLogFile::Append(file_, text);
 }
 
 void TToolLog::Clear()
 {
     runs_.clear();
     live_.clear();
+    spool_.Clear();
 }

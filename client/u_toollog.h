@@ -1,7 +1,9 @@
 #pragma once
 // The tool's output log: every run of the tool this session with its command line,
-// start, duration, output and exit status, kept in memory within fixed bounds and
-// appended to a log file that is rotated before it grows past its limit.
+// start, duration, output and exit status, within fixed bounds. Memory holds the runs'
+// headers and the output of a run in progress; a finished run's output is kept in a
+// spool file and read back when it is shown or saved. Finished runs are also appended to
+// a log file that is rotated before it grows past its limit.
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -11,8 +13,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
-// One run. Output keeps what the tool printed, a line that it overwrote with a carriage
+#include "u_toollogspool.h"
+
+// One run. Its output is what the tool printed, a line that it overwrote with a carriage
 // return kept in its last state; beyond the bound only the newest part is kept.
 struct TToolRun {
     quint64 Number = 0;         // counts the runs of the session from 1
@@ -23,11 +28,25 @@ struct TToolRun {
     bool Finished = false;
     int Status = 0;
     QString Message;            // the exit status's message, empty for 0
-    QByteArray Output;
+    QByteArray Output;          // the output while the run lasts (or when no spool took it)
     qint64 Dropped = 0;         // bytes of older output no longer kept
+    qint64 Kept = 0;            // bytes of output kept, here or in the spool
+    qint64 SpoolAt = -1;        // where the spool keeps them; -1 for Output
+};
 
-    // Header and output as the log window, Copy, Save and the log file show it.
-    QByteArray Text() const;
+// The words of a run's text, %s standing for a value; the log file always has these,
+// the log window those of the user's language.
+struct TToolRunWords {
+    QString Run = QStringLiteral("Run %s, started %s");
+    QString Took = QStringLiteral("took %s s");
+    QString Command = QStringLiteral("Command line");
+    QString Folder = QStringLiteral("Folder");
+    QString Status = QStringLiteral("Exit status");
+    QString Running = QStringLiteral("still running");
+    QString NotStarted = QStringLiteral("the tool could not be started");
+    QString Output = QStringLiteral("Output");
+    QString LeftOut = QStringLiteral("Output (the first %s bytes left out)");
+    QString Unread = QStringLiteral("(the output could not be read back)");
 };
 
 class TToolLog : public QObject {
@@ -54,8 +73,23 @@ public:
     const std::deque<TToolRun> &Runs() const { return runs_; }
     // The kept run of that number, or null.
     const TToolRun *Find(quint64 number) const;
-    // Every kept run's text, the newest first.
-    QByteArray SessionText() const;
+
+    // The run's text: its header, then its output from the given place on (0 for all of
+    // it). Output that cannot be read back is said to be so.
+    QByteArray Text(const TToolRun &run, const TToolRunWords &words = {}, qint64 from = 0);
+    // The header alone, ending with the line that leads the output shown from that place
+    // of the kept output on.
+    static QByteArray Header(const TToolRun &run, const TToolRunWords &words, qint64 from = 0);
+    // Output bytes [from, from + length) of the run; false when they cannot be read back.
+    bool ReadOutput(const TToolRun &run, qint64 from, qint64 length, QByteArray &bytes);
+    // The output of the whole run.
+    QByteArray Output(const TToolRun &run);
+    // Hands every kept run's text, the newest first, to write in pieces of bounded
+    // size; stops at the first piece write refuses. False when a piece was refused.
+    bool WriteSession(const std::function<bool(const QByteArray &)> &write,
+                      const TToolRunWords &words = {});
+    // Every kept run's text, the newest first, in one piece.
+    QByteArray SessionText(const TToolRunWords &words = {});
 
     // Where finished runs are appended; empty for no file. A file that cannot be written
     // is skipped without a word: the log never stands in the way of a run.
@@ -67,6 +101,9 @@ public:
 
     // Forgets every run; the file is left as it is.
     void Clear();
+
+    // The spool that keeps finished runs' output: for tests and benchmarks.
+    const TToolLogSpool &Spool() const { return spool_; }
 
 signals:
     void RunBegun(quint64 number);
@@ -86,9 +123,13 @@ private:
     void Put(TToolRun &run, TLive &live, const char *bytes, qsizetype length);
     void Trim(TToolRun &run, TLive &live, qsizetype keep);
     void WriteToFile(const TToolRun &run);
+    void SpoolOutput(TToolRun &run);
+    void Drop();
 
     std::deque<TToolRun> runs_;
     QList<TLive> live_;        // the unfinished runs, the newest last
     quint64 next_ = 1;
     QString file_;
+    bool fileChecked_ = false;   // a torn tail has been looked for this session
+    TToolLogSpool spool_;
 };

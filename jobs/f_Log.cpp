@@ -8,9 +8,9 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -18,9 +18,9 @@
 
 #include "dialogs.h"
 #include "inifile.h"
+#include "plainfile.h"
 #include "u_commands.h"
 #include "u_language.h"
-#include "u_toollog.h"
 #include "widgets/fileedit.h"
 
 namespace {
@@ -28,6 +28,8 @@ namespace {
 constexpr int NumberRole = Qt::UserRole;
 // Output comes in fast; the window catches up a few times a second.
 constexpr int RefreshMs = 250;
+// A shortened text begins at a line start when one is this close.
+constexpr qsizetype LineSearch = 4096;
 
 enum Column { ColNumber, ColStarted, ColDuration, ColStatus, ColCommand, ColumnCount };
 
@@ -44,12 +46,26 @@ quint64 NumberOf(const QTreeWidgetItem *item)
     return item ? item->data(ColNumber, NumberRole).toULongLong() : 0;
 }
 
+// The exit status in one line of the list: the parts of a message of several lines
+// stay apart.
+QString StatusText(const TToolRun &run)
+{
+    if (!run.Finished)
+        return QStringLiteral("...");
+    QString status = QString::number(run.Status);
+    if (!run.Message.isEmpty())
+        status += QStringLiteral(": ") + QString(run.Message).replace(QLatin1Char('\r'),
+                                                                     QStringLiteral("; "));
+    return status;
+}
+
 } // namespace
 
 TfLog::TfLog(TToolLog &log, QWidget *parent)
     : QWidget(parent, Qt::Window),
       lv_runs(new QTreeWidget(this)),
       df_log(new QPlainTextEdit(this)),
+      pb_logall(new QPushButton(this)),
       pb_logsave(new QPushButton(this)),
       pb_logcopy(new QPushButton(this)),
       pb_logclose(new QPushButton(this)),
@@ -76,6 +92,7 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
         const char *name;
         void (TfLog::*click)();
     } buttons[] = {
+        {pb_logall, "pb_logall", &TfLog::pb_logallClick},
         {pb_logsave, "pb_logsave", &TfLog::pb_logsaveClick},
         {pb_logcopy, "pb_logcopy", &TfLog::pb_logcopyClick},
         {pb_logclose, "pb_logclose", &TfLog::pb_logcloseClick},
@@ -99,6 +116,14 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
     connect(&log_, &TToolLog::RunBegun, this, [this](quint64 n) { Changed(n, true); });
     connect(&log_, &TToolLog::OutputAdded, this, [this](quint64 n) { Changed(n, false); });
     connect(&log_, &TToolLog::RunEnded, this, [this](quint64 n) { Changed(n, true); });
+    const QScrollBar *bar = df_log->verticalScrollBar();
+    // Only the user's own scrolling decides whether the view follows: the text's layout
+    // moves the bar as well, and later than the text is set.
+    connect(bar, &QScrollBar::actionTriggered, this, &TfLog::Followed);
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { RangeGrew(maximum); });
+    // Like the other windows: Escape closes it.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &TfLog::pb_logcloseClick);
     connect(lv_runs, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!item || NumberOf(item) == shown_)
             return;
@@ -115,6 +140,7 @@ void TfLog::ChangeLang()
     const QString common = QStringLiteral("COMMON");
     setWindowTitle(LanguageText(language, common, QStringLiteral("LOGTITLE"),
                                 QStringLiteral("Garvo Tool Log")));
+    pb_logall->setText(QStringLiteral("Show All"));
     pb_logsave->setText(QStringLiteral("Save..."));
     pb_logcopy->setText(QStringLiteral("Copy"));
     pb_logclose->setText(QStringLiteral("Close"));
@@ -128,8 +154,29 @@ void TfLog::ChangeLang()
     saveTitle_ = LanguageText(language, common, QStringLiteral("LOGSAVETITLE"),
                               QStringLiteral("Save Log"));
     saveFailed_ = LanguageText(language, common, QStringLiteral("LOGSAVEFAILED"),
-                               QStringLiteral("The log could not be saved to:#LF#%s"));
+                               QStringLiteral("The log could not be saved to:#LF#%s#LF#%s"));
     saveFailed_.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    saveFilter_ = LanguageText(language, common, QStringLiteral("LOGSAVEFILTER"),
+                               QStringLiteral("Text file|*.txt"));
+
+    const QString words = QStringLiteral("LOGTEXT");
+    const TToolRunWords english;
+    const struct {
+        QString TToolRunWords::*word;
+        const char *key;
+    } keys[] = {
+        {&TToolRunWords::Run, "RUN"},         {&TToolRunWords::Took, "TOOK"},
+        {&TToolRunWords::Command, "COMMAND"}, {&TToolRunWords::Folder, "FOLDER"},
+        {&TToolRunWords::Status, "STATUS"},   {&TToolRunWords::Running, "RUNNING"},
+        {&TToolRunWords::NotStarted, "NOTSTARTED"},
+        {&TToolRunWords::Output, "OUTPUT"},   {&TToolRunWords::LeftOut, "LEFTOUT"},
+        {&TToolRunWords::Unread, "UNREAD"},
+    };
+    for (const auto &key : keys)
+        words_.*key.word = LanguageText(language, words, QLatin1String(key.key), english.*key.word);
+    textRun_ = 0;
+    if (isVisible())
+        ShowText();
 }
 
 void TfLog::ShowRun(quint64 number)
@@ -151,6 +198,8 @@ void TfLog::ShowRun(quint64 number)
     show();
     raise();
     activateWindow();
+    // The keys reach the window at once: Escape closes it, the arrows choose a run.
+    lv_runs->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TfLog::Changed(quint64 number, bool listToo)
@@ -193,20 +242,15 @@ void TfLog::FillList()
     QList<QTreeWidgetItem *> items;
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
         const TToolRun &run = *it;
-        QString status = QStringLiteral("...");
-        if (run.Finished) {
-            status = QString::number(run.Status);
-            if (!run.Message.isEmpty())
-                status += QStringLiteral(": ") + run.Message;
-        }
         auto *item = new QTreeWidgetItem(QStringList{
             QString::number(run.Number),
             run.Started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
             run.Finished ? QString::number(double(run.DurationMs) / 1000.0, 'f', 1)
                                + QStringLiteral(" s")
                          : QStringLiteral("..."),
-            status, Shown(run.CommandLine)});
+            StatusText(run), Shown(run.CommandLine)});
         item->setData(ColNumber, NumberRole, run.Number);
+        item->setToolTip(ColStatus, QString(run.Message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         items.append(item);
     }
     lv_runs->addTopLevelItems(items);
@@ -221,21 +265,71 @@ void TfLog::FillList()
         lv_runs->resizeColumnToContents(column);
 }
 
+QByteArray TfLog::TextOf(const TToolRun &run, bool &cut)
+{
+    // What a run still going holds past the bound is left out, as its next trim will.
+    qint64 from = std::max<qint64>(0, run.Kept - TToolLog::MaxOutput);
+    cut = !showAll_ && run.Kept - from > ShownTail;
+    if (cut)
+        from = run.Kept - ShownTail;
+    QByteArray output;
+    if (!log_.ReadOutput(run, from, run.Kept - from, output))
+        output = words_.Unread.toLocal8Bit();
+    else if (cut) {
+        const qsizetype lf = output.left(LineSearch).indexOf('\n');
+        if (lf >= 0) {
+            output.remove(0, lf + 1);
+            from += lf + 1;
+        }
+    }
+    QByteArray text = TToolLog::Header(run, words_, from) + output;
+    if (!text.endsWith('\n'))
+        text += '\n';
+    return text;
+}
+
 void TfLog::ShowText()
 {
     textStale_ = false;
     const TToolRun *run = log_.Find(shown_);
-    QScrollBar *bar = df_log->verticalScrollBar();
+    const bool same = textRun_ == shown_;
+    if (!same)
+        showAll_ = false;
+    bool cut = false;
+    const QString text = run ? Shown(TextOf(*run, cut)) : QString();
+    pb_logall->setEnabled(cut);
+
     // A reader who scrolled up keeps the place; otherwise the newest line stays in view.
-    const bool same = df_log->property("run").toULongLong() == shown_;
-    const bool atEnd = !same || bar->value() >= bar->maximum();
+    QScrollBar *bar = df_log->verticalScrollBar();
+    const bool follow = !same || follow_;
     const int value = bar->value();
-    df_log->setPlainText(run ? Shown(run->Text()) : QString());
-    df_log->setProperty("run", shown_);
-    if (atEnd)
-        df_log->moveCursor(QTextCursor::End);  // lays the text out as far as its end
+    df_log->setPlainText(text);
+    follow_ = follow;
+    if (follow)
+        df_log->moveCursor(QTextCursor::End);
     else
         bar->setValue(value);
+    textRun_ = shown_;
+}
+
+void TfLog::Followed()
+{
+    const QScrollBar *bar = df_log->verticalScrollBar();
+    follow_ = bar->sliderPosition() >= bar->maximum();
+}
+
+// The text's layout grows after it is set (a horizontal scroll bar that appears takes a
+// line's room): the end stays in view for a reader who was there.
+void TfLog::RangeGrew(int maximum)
+{
+    if (follow_)
+        df_log->verticalScrollBar()->setValue(maximum);
+}
+
+void TfLog::pb_logallClick()
+{
+    showAll_ = true;
+    ShowText();
 }
 
 void TfLog::pb_logsaveClick()
@@ -243,24 +337,26 @@ void TfLog::pb_logsaveClick()
     BrowseDialog::Request request;
     request.kind = BrowseDialog::Kind::Save;
     request.title = saveTitle_;
-    request.filter = BrowseDialog::QtFilter(QStringLiteral("Text file|*.txt"));
+    request.filter = BrowseDialog::QtFilter(saveFilter_);
     request.defaultSuffix = QStringLiteral("txt");
     request.startIn = QDir::homePath();
     request.current = QStringLiteral("garvo_gui-log.txt");
     const QString path = BrowseDialog::Ask(this, request);
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray text = log_.SessionText();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size()
-        || !file.commit())
-        Dialogs::Error(FillPlaceholders(saveFailed_, {path}));
+    // Run by run: the session's whole text is never held at once.
+    PlainFile::Replacement file(path);
+    const bool saved = log_.WriteSession([&file](const QByteArray &piece) {
+        return file.Write(piece);
+    }, words_) && file.Commit();
+    if (!saved)
+        Dialogs::Error(FillPlaceholders(saveFailed_, {QDir::toNativeSeparators(path), file.Error()}));
 }
 
 void TfLog::pb_logcopyClick()
 {
     if (const TToolRun *run = log_.Find(shown_))
-        QGuiApplication::clipboard()->setText(Shown(run->Text()));
+        QGuiApplication::clipboard()->setText(Shown(log_.Text(*run, words_)));
 }
 
 void TfLog::pb_logcloseClick()

@@ -37,6 +37,8 @@ constexpr int ButtonWidth = 56;
 constexpr int BarWidth = ClientWidth - ButtonWidth;
 // How long a start waits for another window's tool run to end before it looks again.
 constexpr int BusyRetryMs = 50;
+// How long a run's result stays on show by default.
+constexpr int DefaultResultHoldMs = 4000;
 // A progress line is short; an unfinished line is kept no longer than this, so that a
 // tool printing one endless line costs no more per chunk than any other.
 constexpr qsizetype MaxPendingLine = 4096;
@@ -44,6 +46,13 @@ constexpr qsizetype MaxPendingLine = 4096;
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor SkyBlue(0x87, 0xCE, 0xEB);
 const QColor Green(0x00, 0x80, 0x00);
+
+int ResultHoldFromEnvironment()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("GARVO_RESULT_MS", &ok);
+    return ok && ms >= 0 ? ms : DefaultResultHoldMs;
+}
 
 int ToFill(long long number)
 {
@@ -58,7 +67,9 @@ TfStatus::TfStatus(QWidget *parent)
       p_status(new TProgressFill(this)),
       p_statustext(new TProgressFill(this)),
       pb_stop(new QPushButton(this)),
-      pb_log(new QPushButton(this))
+      pb_log(new QPushButton(this)),
+      ResultHoldMs(ResultHoldFromEnvironment()),
+      resultTimer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
@@ -93,6 +104,9 @@ TfStatus::TfStatus(QWidget *parent)
     pb_stop->setEnabled(false);
     pb_stop->setFocusPolicy(Qt::NoFocus);
     connect(pb_stop, &QPushButton::clicked, this, &TfStatus::pb_stopClick);
+
+    resultTimer_->setSingleShot(true);
+    connect(resultTimer_, &QTimer::timeout, this, &TfStatus::HideResult);
 
     // Leaving the program stops the run first: no job starts after it and no tool is
     // left behind.
@@ -226,6 +240,8 @@ void TfStatus::StartJob()
         return;
     running_ = true;
     stopAsked_ = false;
+    resultTimer_->stop();
+    showingResult_ = false;
 
     WaitingForDisc = false;
     JobAborted = false;
@@ -243,6 +259,8 @@ void TfStatus::StartJob()
 
     // The first job that had not finished when the run was stopped; 0 when none was.
     int unfinished = 0;
+    int ran = 0;
+    int failed = 0;
     const int n = std::clamp(JobCount, 0, MaxJobs);
     if (queued) {
         for (int k = 1; k <= n; ++k) {
@@ -274,6 +292,8 @@ void TfStatus::StartJob()
                 unfinished = k;
                 break;
             }
+            ++ran;
+            failed += CurrentTool->Reported() ? 1 : 0;
             FinishJob(k);
         }
     } else {
@@ -281,6 +301,8 @@ void TfStatus::StartJob()
                                     QString::fromLocal8Bit(ToolFolder));
         CurrentTool->Subject = ImmediateSubject;
         CurrentTool->Run(immediate);
+        ran = 1;
+        failed = CurrentTool->Reported() ? 1 : 0;
     }
     // A stop that came after the last job had ended still stops the run's end actions.
     const bool stopped = stopAsked_ || (CurrentTool && CurrentTool->Stopped);
@@ -305,6 +327,7 @@ void TfStatus::StartJob()
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
+    const QString result = ResultText(stopped, failed, ran, queued);
     if (stopped) {
         EndStoppedRun();
     } else {
@@ -324,9 +347,9 @@ void TfStatus::StartJob()
             });
         }
     }
-    close();
-
     running_ = false;
+    ShowResult(result, failed > 0 && !stopped);
+    emit RunEnded(result);
     if (quitAfterRun_) {
         quitAfterRun_ = false;
         startDeferred_ = queueDeferred_ = false;

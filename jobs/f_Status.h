@@ -14,6 +14,7 @@ class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
+class QTimer;
 class TProgressFill;
 class TTesk;
 class TTrayIcon;
@@ -70,6 +71,15 @@ public:
     bool MayQuit();
     // MayQuit was answered with Yes: the program closes once the run has ended.
     bool QuitsAfterRun() const { return quitAfterRun_; }
+    // How long the window shows a run's result before it hides (a click hides it at
+    // once); 0 hides it as the run ends. GARVO_RESULT_MS overrides the default.
+    int ResultHoldMs;
+    // The result of a run is on show.
+    bool ShowingResult() const { return showingResult_; }
+
+signals:
+    // A run has ended, with its result in words ("Job done", "Job stopped", ...).
+    void RunEnded(const QString &result);
 
 protected:
     bool event(QEvent *event) override;
@@ -94,6 +104,11 @@ private:
     // After a stopped queue: the jobs from first on move to the front of the list.
     void KeepPendingFrom(int first, int last);
     void EndStoppedRun();
+    // The run's result in words, from how it ended.
+    QString ResultText(bool stopped, int failed, int ran, bool queued) const;
+    // Shows the result, tells it by a notice and hides the window after ResultHoldMs.
+    void ShowResult(const QString &result, bool failed);
+    void HideResult();
     // Takes each complete line of ToolOutput once and keeps only the unfinished last one.
     void ShowProgress();
 
@@ -110,5 +125,8 @@ private:
     // Once the user has dragged the window, it keeps that place for the session.
     bool placedByUser_ = false;
     bool dragging_ = false;
+    bool dragged_ = false;
     QPoint dragOffset_;
+    bool showingResult_ = false;
+    QTimer *const resultTimer_;
 };

@@ -6,11 +6,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 #include "dialogs.h"
 #include "f_wait.h"
 #include "messages.h"
+#include "u_commands.h"
 #include "u_toolrun.h"
 #include "u_visibleoutput.h"
 #include "widgets/progressfill.h"
@@ -38,10 +40,47 @@ void TfStatus::EndStoppedRun()
     // The end-of-run power-offs belonged to a run that did not end as planned.
     PowerOffConsole = false;
     ShutdownPc = false;
-    const QString text = CommonMessage(QStringLiteral("S_JOBSTOPPED"), QStringLiteral("Job stopped"));
-    p_status->SetCaption(text);
+}
+
+QString TfStatus::ResultText(bool stopped, int failed, int ran, bool queued) const
+{
+    if (stopped)
+        return CommonMessage(QStringLiteral("S_JOBSTOPPED"), QStringLiteral("Job stopped"));
+    if (failed > 0 && queued && ran > 1)
+        return FillPlaceholders(CommonMessage(QStringLiteral("S_JOBSFAILED"),
+                                              QStringLiteral("%s of %s jobs failed")),
+                                {QString::number(failed), QString::number(ran)});
+    if (failed > 0)
+        return CommonMessage(QStringLiteral("S_JOBFAILED"), QStringLiteral("Job failed"));
+    return CommonMessage(QStringLiteral("S_JOBDONE"), QStringLiteral("Job done"));
+}
+
+void TfStatus::ShowResult(const QString &result, bool failed)
+{
+    // A program about to close, or no time to show it: the window hides as the run ends.
+    const bool hold = ResultHoldMs > 0 && !quitAfterRun_;
+    if (!hold)
+        HideResult();
     if (JobNotices)
-        JobNotices->Notify(1, QStringLiteral("Job Status"), text, 3000);
+        JobNotices->Notify(failed ? 2 : 1, QStringLiteral("Job Status"), result, 3000);
+    if (!hold)
+        return;
+    showingResult_ = true;
+    p_statustext->SetCaption(StatusText);
+    p_status->SetCaption(result);
+    if (isVisible())
+        raise();
+    resultTimer_->start(ResultHoldMs);
+}
+
+void TfStatus::HideResult()
+{
+    resultTimer_->stop();
+    showingResult_ = false;
+    p_statustext->SetCaption(QStringLiteral("No Status"));
+    p_status->SetValue(0);
+    p_status->SetCaption(QStringLiteral("0%"));
+    close();
 }
 
 bool TfStatus::AskStop()
@@ -98,6 +137,10 @@ void TfStatus::keyPressEvent(QKeyEvent *event)
         AskStop();
         return;
     }
+    if (event->key() == Qt::Key_Escape && showingResult_) {
+        HideResult();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -118,6 +161,7 @@ void TfStatus::mousePressEvent(QMouseEvent *event)
     // The window has no frame: its body is what the user drags it by.
     if (event->button() == Qt::LeftButton) {
         dragging_ = true;
+        dragged_ = false;
         dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
         event->accept();
         return;
@@ -130,6 +174,7 @@ void TfStatus::mouseMoveEvent(QMouseEvent *event)
     if (dragging_ && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - dragOffset_);
         placedByUser_ = true;
+        dragged_ = true;
         event->accept();
         return;
     }
@@ -138,7 +183,11 @@ void TfStatus::mouseMoveEvent(QMouseEvent *event)
 
 void TfStatus::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         dragging_ = false;
+        // A click on a result on show has read it: the window goes.
+        if (showingResult_ && !dragged_)
+            HideResult();
+    }
     QWidget::mouseReleaseEvent(event);
 }

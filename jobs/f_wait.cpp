@@ -107,9 +107,12 @@ void TfWait::TellAborted()
 
 void TfWait::closeEvent(QCloseEvent *event)
 {
-    // Closed any other way while the wait lasts (the window's close box, Alt+F4), it
-    // aborts: a wait with no window would never end.
-    if (status_ && status_->WaitingForDisc)
-        TellAborted();
+    // Closed any other way than by its button while the wait lasts (the close box,
+    // Alt+F4): the window has no frame, so that happens by accident. It asks as Stop
+    // does; Yes stops the queue with this job and those after it kept, No keeps waiting.
+    if (status_ && status_->WaitingForDisc && !status_->AskStop()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }

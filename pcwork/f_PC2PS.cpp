@@ -289,7 +289,7 @@ void TfPC2PS::ChangeLang()
         group->SetItems(transfer);
         group->SetItemIndex(0);
     }
-    FitToTexts();
+    GrowToContents(this, QSize(ClientWidth, ClientHeight));
 }
 
 void TfPC2PS::FitToTexts()

@@ -5,10 +5,10 @@
 #include <QLayout>
 #include <QWidget>
 
-void FitToContents(QWidget *window, const QSize &design)
+namespace {
+
+QSize NeededSize(QWidget *window, const QSize &design)
 {
-    if (!window)
-        return;
     // New captions reach the window's minimum one nested layout at a time; let each
     // level take its turn before the minimum is read.
     for (int level = 0; level < 4; ++level)
@@ -17,5 +17,21 @@ void FitToContents(QWidget *window, const QSize &design)
         layout->invalidate();
         layout->activate();
     }
-    window->resize(design.expandedTo(window->minimumSizeHint()));
+    return design.expandedTo(window->minimumSizeHint());
+}
+
+} // namespace
+
+void FitToContents(QWidget *window, const QSize &design)
+{
+    if (window)
+        window->resize(NeededSize(window, design));
+}
+
+void GrowToContents(QWidget *window, const QSize &design)
+{
+    if (!window)
+        return;
+    const QSize needed = NeededSize(window, design);
+    window->resize(window->isVisible() ? needed.expandedTo(window->size()) : needed);
 }

@@ -325,7 +325,7 @@ void TfPS2PC::ChangeLang()
             column, LanguageText(language, QStringLiteral("TOCLIST"), QString::number(column),
                                  ColumnCaptions[column]));
     }
-    FitToContents(this, DesignSize());
+    GrowToContents(this, DesignSize());
 }
 
 bool TfPS2PC::event(QEvent *e)

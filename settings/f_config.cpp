@@ -152,7 +152,9 @@ void TfConfig::BuildControls()
 void TfConfig::FormShow()
 {
     languageShown_ = CurrentLanguageFile();
+    showing_ = true;
     ChangeLang();
+    showing_ = false;
     ListLanguages();
     LoadControls();
     if (!PrepareToolConfig())
@@ -301,13 +303,15 @@ void TfConfig::ChangeLang()
 void TfConfig::FitWidth()
 {
     // The designed width, or wider where a language's caption needs it; a shorter
-    // language brings the window back to its design.
+    // language brings the window back to its design at the next showing.
     int width = ClientWidth;
     for (QWidget *control : std::initializer_list<QWidget *>{
              l_default_ps2ip, l_default_isofolder, l_garvo_config, l_garvo_tool, cb_aspi,
              cb_128limit, cb_toxicpartition, cb_comress})
         width = std::max(width, control->x() + control->sizeHint().width() + 8);
     width = std::max(width, rb_tesk_release->x() + rb_tesk_release->sizeHint().width() + 8);
+    if (isVisible() && !showing_)
+        width = std::max(width, this->width());
     setFixedSize(width, ClientHeight);
     for (QWidget *field : std::initializer_list<QWidget *>{df_iso, df_teskconf, df_tool, cb_aspi,
                                                            cb_128limit, cb_toxicpartition,

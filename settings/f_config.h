@@ -71,7 +71,8 @@ protected:
 private:
     void BuildControls();
     void PlaceSaveButton();
-    // As wide as the longest caption of the language needs, never narrower than designed.
+    // As wide as the longest caption of the language needs, never narrower than designed;
+    // while the window is on screen it only grows, so it never moves from under the mouse.
     void FitWidth();
     void ListLanguages();
     void LoadControls();
@@ -83,4 +84,6 @@ private:
     QString toolShown_;
     // The language file in use when the window was shown.
     QString languageShown_;
+    // A showing lays the window out anew, from its design.
+    bool showing_ = false;
 };

@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 #include "dropfiles.h"
@@ -79,6 +81,12 @@ void ShowModal(QDialog *window, Place place, const QWidget *main)
         return;
     }
     PlaceWindow(window, place, main);
+    // The window that opens takes the keyboard, so the user's first key (Escape, Tab)
+    // reaches it and not the window underneath.
+    QTimer::singleShot(0, window, [window] {
+        window->raise();
+        window->activateWindow();
+    });
     window->exec();
 }
 
@@ -103,7 +111,8 @@ TfMain::TfMain(QWidget *parent)
       PO_JobQueue(new QAction(TrayPopupMenu)),
       PO_Config(new QAction(TrayPopupMenu)),
       N2(new QAction(TrayPopupMenu)),
-      PO_Close(new QAction(TrayPopupMenu))
+      PO_Close(new QAction(TrayPopupMenu)),
+      l_lastresult(new QLabel(this))
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Morvane's Garvo GUI 2.1"));
@@ -128,6 +137,9 @@ TfMain::TfMain(QWidget *parent)
 
     BuildButtons();
     BuildTray();
+    l_lastresult->setObjectName(QStringLiteral("l_lastresult"));
+    l_lastresult->setAlignment(Qt::AlignCenter);
+    l_lastresult->hide();
     // A key, not a control: the window's described layout stays as it is.
     auto *showLog = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     showLog->setObjectName(QStringLiteral("sc_log"));
@@ -148,6 +160,21 @@ TfMain::~TfMain()
         Notices->CloseLanguage();
         Notices = nullptr;
     }
+}
+
+void TfMain::KeepRunResult(const QString &result)
+{
+    const bool unseen = o_TrayIcon->LastBalloon().shown == TTrayIcon::Shown::Window;
+    if (!unseen || result.isEmpty()) {
+        l_lastresult->hide();
+        setFixedSize(ClientWidth, ClientHeight);
+        return;
+    }
+    l_lastresult->setText(result);
+    const int line = l_lastresult->sizeHint().height() + 4;
+    l_lastresult->setGeometry(0, ClientHeight, ClientWidth, line);
+    l_lastresult->show();
+    setFixedSize(ClientWidth, ClientHeight + line);
 }
 
 void TfMain::BuildButtons()

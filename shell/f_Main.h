@@ -12,6 +12,7 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QEvent;
+class QLabel;
 class QMenu;
 class TFormFill;
 class TTrayIcon;
@@ -46,6 +47,9 @@ public:
     QAction *const PO_Config;
     QAction *const N2;
     QAction *const PO_Close;
+    // The last run's result, at the foot of the window, where neither a tray nor the
+    // desktop's notices could show it.
+    QLabel *const l_lastresult;
 
     // Created by AfterCreate, released by FormClose. LanguageFile and Release come
     // with TLanguageHolder.
@@ -71,6 +75,8 @@ public:
     void pb_configClick();
     void pb_aboutClick();
     void pb_closeClick();
+    // A run has ended: its result stays in the window when no notice could show it.
+    void KeepRunResult(const QString &result);
 
 signals:
     // The main window has closed: the program ends. main() quits on it; tests watch it.

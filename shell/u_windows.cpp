@@ -85,6 +85,8 @@ void CreateWindows()
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);
+    QObject::connect(fStatus, &TfStatus::RunEnded, fMain, &TfMain::KeepRunResult,
+                     Qt::UniqueConnection);
     fPC2PS->SetStatusWindow(fStatus);
     fPC2PS->SetTrayIcon(fMain->o_TrayIcon);
     fPS2PC->SetStatusWindow(fStatus);

@@ -4,7 +4,7 @@
 add_executable(garvo_fake_tool fake_garvo.cpp)
 target_link_libraries(garvo_fake_tool PRIVATE garvo_warnings)
 
-foreach(name test_tesk test_tesk_text test_toolpath test_toollog test_commands
+foreach(name test_tesk test_tesk_text test_toolpath test_toollog test_toollogfile test_commands
     test_commands_queue test_commands_tool)
   garvo_add_test(NAME ${name} LABEL client SOURCES ${name}.cpp LIBS garvo_core Qt6::Test)
   target_compile_definitions(${name} PRIVATE

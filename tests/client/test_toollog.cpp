@@ -13,6 +13,7 @@
 #include "testenv.h"
 #include "u_tesk.h"
 #include "u_toollog.h"
+#include "u_toollogfile.h"
 #include "u_toolrun.h"
 
 namespace {
@@ -29,6 +30,16 @@ bool RunFake(const QString &folder, const QByteArray &arguments)
 const TToolRun &Newest()
 {
     return TToolLog::Session().Runs().back();
+}
+
+QByteArray OutputOf(const TToolRun &run)
+{
+    return TToolLog::Session().Output(run);
+}
+
+QByteArray TextOf(const TToolRun &run)
+{
+    return TToolLog::Session().Text(run);
 }
 
 } // namespace
@@ -97,7 +108,7 @@ void TestToolLog::keepsLastStateOfEachLine()
     for (const QByteArray &chunk : chunks)
         log.Append(chunk.constData(), chunk.size());
     log.End(run, 0, QString());
-    QCOMPARE(log.Find(run)->Output, kept);
+    QCOMPARE(log.Output(*log.Find(run)), kept);
 }
 
 void TestToolLog::runKeepsCommandStatusAndOutput_data()
@@ -134,12 +145,12 @@ void TestToolLog::runKeepsCommandStatusAndOutput()
     QVERIFY(run.Finished);
     QCOMPARE(run.Status, status);
     QCOMPARE(run.Message, message);
-    QCOMPARE(run.Output, output);
+    QCOMPARE(OutputOf(run), output);
     QCOMPARE(run.Dropped, 0);
     QVERIFY(run.Started >= before && run.Started <= QDateTime::currentDateTime());
     QVERIFY(run.DurationMs >= 0 && run.DurationMs < 60000);
 
-    const QByteArray text = run.Text();
+    const QByteArray text = TextOf(run);
     QVERIFY(text.startsWith("Run " + QByteArray::number(run.Number) + ", started "));
     QVERIFY(text.contains("Command line: " + run.CommandLine + '\n'));
     QVERIFY(text.contains("Exit status: " + QByteArray::number(status)
@@ -171,7 +182,7 @@ void TestToolLog::detailsOpensTheLogAtTheRun()
     QVERIFY(!RunFake(QString(), "exit 0"));
     QCOMPARE(shown.count(), 2);
     QCOMPARE(Newest().Status, -1);
-    QVERIFY(Newest().Text().contains("Exit status: -1 (the tool could not be started): Unknown Error\n"));
+    QVERIFY(TextOf(Newest()).contains("Exit status: -1 (the tool could not be started): Unknown Error\n"));
     QCOMPARE(recorder.Records().size(), 3);
     for (const Dialogs::Record &record : recorder.Records())
         QVERIFY(!record.details.isEmpty());
@@ -232,16 +243,18 @@ void TestToolLog::bigRunStaysWithinTheBound()
     QCOMPARE(ToolOutput.size(), all.size());
 
     const TToolRun &run = Newest();
+    const QByteArray kept = OutputOf(run);
     QCOMPARE(run.Status, 0);
-    QVERIFY(run.Output.size() <= TToolLog::MaxOutput);
-    QVERIFY(run.Output.size() > TToolLog::MaxOutput - 64 * 1024);
-    QVERIFY(run.Output.capacity() <= TToolLog::MaxOutput);
+    QVERIFY(kept.size() <= TToolLog::MaxOutput);
+    QVERIFY(kept.size() > TToolLog::MaxOutput - 64 * 1024);
+    // A finished run's output is no longer held in memory.
+    QCOMPARE(run.Output.capacity(), 0);
     QVERIFY2(peak <= 2 * TToolLog::MaxOutput + 64 * 1024, qPrintable(QString::number(peak)));
-    QVERIFY(run.Output.startsWith("line "));
-    QVERIFY(run.Output.endsWith("\nline 900000\n"));
-    QVERIFY(all.endsWith(run.Output));
-    QCOMPARE(run.Dropped + run.Output.size(), all.size());
-    QVERIFY(run.Text().contains("Output (the first " + QByteArray::number(run.Dropped)
+    QVERIFY(kept.startsWith("line "));
+    QVERIFY(kept.endsWith("\nline 900000\n"));
+    QVERIFY(all.endsWith(kept));
+    QCOMPARE(run.Dropped + kept.size(), all.size());
+    QVERIFY(TextOf(run).contains("Output (the first " + QByteArray::number(run.Dropped)
                                 + " bytes left out):\n"));
 }
 
@@ -252,8 +265,8 @@ void TestToolLog::keepsTheLastHundredRuns()
         QVERIFY(RunFake(folder_, "say 0 run" + QByteArray::number(i)));
     const std::deque<TToolRun> &runs = TToolLog::Session().Runs();
     QCOMPARE(runs.size(), size_t(TToolLog::MaxRuns));
-    QCOMPARE(runs.front().Output, QByteArray("run6"));
-    QCOMPARE(runs.back().Output, QByteArray("run105"));
+    QCOMPARE(OutputOf(runs.front()), QByteArray("run6"));
+    QCOMPARE(OutputOf(runs.back()), QByteArray("run105"));
     // Newest first in the text of the session.
     const QByteArray text = TToolLog::Session().SessionText();
     QVERIFY(text.indexOf("Output:\nrun105\n") < text.indexOf("Output:\nrun104\n"));
@@ -273,7 +286,8 @@ void TestToolLog::fileIsAppendedAndRotated()
     QVERIFY(RunFake(folder_, "say 110 second"));
     QByteArray written = TestEnv::ReadAll(file);
     const std::deque<TToolRun> &runs = TToolLog::Session().Runs();
-    QCOMPARE(written, runs.at(0).Text() + '\n' + runs.at(1).Text() + '\n');
+    QCOMPARE(written, ToolLogFile::Record(runs.at(0).Number, TextOf(runs.at(0)))
+                          + ToolLogFile::Record(runs.at(1).Number, TextOf(runs.at(1))));
     QVERIFY(written.indexOf("Output:\nfirst\n") < written.indexOf("Output:\nsecond\n"));
     QVERIFY(written.contains("Exit status: 110: 192.168.0.10: partition with such name already exists.\n"));
     QCOMPARE(TestEnv::ReadAll(older), QByteArray("the oldest\n"));
@@ -331,7 +345,7 @@ void TestToolLog::unwritableFileNeverStopsARun()
     QCOMPARE(ToolOutput, QByteArray("still\nruns\n"));
     QVERIFY(window.counts.value(Msg::WM_TRANSFER) > 0);
     QVERIFY(recorder.Records().isEmpty());
-    QCOMPARE(Newest().Output, QByteArray("still\nruns\n"));
+    QCOMPARE(OutputOf(Newest()), QByteArray("still\nruns\n"));
 
     if (how == QLatin1String("older")) {
         // The file cannot be moved aside: it starts over rather than grow without end.

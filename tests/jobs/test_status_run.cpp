@@ -209,6 +209,85 @@ private slots:
         CheckIdle();
     }
 
+    // At its end a run's result stays on show until the window is clicked or its time
+    // is over: done, failed, or how many of the queue's jobs failed.
+    void theResultStaysOnShow_data()
+    {
+        QTest::addColumn<QByteArray>("exitStatus");
+        QTest::addColumn<bool>("queue");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("balloonIcon");
+        const int info = int(TTrayIcon::BalloonIcon::Information);
+        const int warning = int(TTrayIcon::BalloonIcon::Warning);
+        QTest::newRow("done") << QByteArray("0") << false << "Job done" << info;
+        QTest::newRow("failed") << QByteArray("110") << false << "Job failed" << warning;
+        QTest::newRow("one of two failed") << QByteArray("0") << true << "1 of 2 jobs failed"
+                                           << warning;
+    }
+    void theResultStaysOnShow()
+    {
+        QFETCH(QByteArray, exitStatus);
+        QFETCH(bool, queue);
+        QFETCH(QString, result);
+        QFETCH(int, balloonIcon);
+        qputenv("GARVO_FAKE_EXIT", exitStatus);
+        Status().ResultHoldMs = 600000;
+        QStringList ended;
+        connect(&Status(), &TfStatus::RunEnded, this, [&](const QString &text) { ended << text; });
+        if (queue) {
+            // The second job fails.
+            Status().OnTransfer = [] { qputenv("GARVO_FAKE_EXIT", "110"); };
+            QueueExtract("192.168.0.10", true, "A", QStringLiteral("Copy A"));
+            QueueExtract("192.168.0.10", true, "B", QStringLiteral("Copy B"));
+            Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        } else {
+            Status().StatusText = QStringLiteral("Copy Now");
+            QueueExtract("192.168.0.10", true, "Now", QString(), false);
+        }
+        JobKit::DeliverPosted();
+
+        QCOMPARE(ended, QStringList{result});
+        QVERIFY(!Status().Running());
+        QVERIFY(Status().isVisible());
+        QCOMPARE(Status().p_status->Caption(), result);
+        QCOMPARE(Status().p_statustext->Caption(),
+                 queue ? QStringLiteral("(2/2) Copy B") : QStringLiteral("Copy Now"));
+        QVERIFY(!Status().pb_stop->isEnabled());
+        QCOMPARE(Main().tray->LastBalloon().title, QStringLiteral("Job Status"));
+        QCOMPARE(Main().tray->LastBalloon().text, result);
+        QCOMPARE(int(Main().tray->LastBalloon().icon), balloonIcon);
+        // The rest of the program is back while the result shows.
+        QVERIFY(Main().isVisible());
+        QVERIFY(Main().ItemEnabled("PO_JobQueue"));
+
+        QTest::mouseClick(&Status(), Qt::LeftButton, {}, QPoint(100, 10));
+        CheckIdle();
+    }
+
+    // Left alone, the result goes by itself; a new run takes the window over at once.
+    void theResultGoesByItself()
+    {
+        Status().ResultHoldMs = 50;
+        Status().StatusText = QStringLiteral("First");
+        QueueExtract("192.168.0.10", true, "One", QString(), false);
+        JobKit::DeliverPosted();
+        QVERIFY(Status().ShowingResult());
+        QTRY_VERIFY(!Status().isVisible());
+        CheckIdle();
+
+        Status().ResultHoldMs = 600000;
+        QueueExtract("192.168.0.10", true, "Two", QString(), false);
+        JobKit::DeliverPosted();
+        QVERIFY(Status().ShowingResult());
+        Status().StatusText = QStringLiteral("Third");
+        QueueExtract("192.168.0.10", true, "Three", QString(), false);
+        JobKit::DeliverPosted();
+        QCOMPARE(Status().Seen.last().StatusText, QStringLiteral("Third"));
+        QVERIFY(Status().Seen.last().Progress.contains(QLatin1Char('%')));
+        QCOMPARE(Log().size(), 3);
+        Status().close();
+    }
+
     // A bad image blames the image file, not the console the job was for; queued or
     // started at once, from a file or a drive.
     void badImageNamesTheFile()

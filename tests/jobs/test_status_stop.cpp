@@ -78,7 +78,6 @@ class TestStatusStop : public QObject {
     void CheckStopped()
     {
         QVERIFY2(ErrorBoxes() == 0, qPrintable(Boxes()));
-        QCOMPARE(Status().p_status->Caption(), QStringLiteral("Job stopped"));
         QCOMPARE(Main().tray->LastBalloon().text, QStringLiteral("Job stopped"));
         QVERIFY(!Status().isVisible());
         QVERIFY(!Status().Running());

@@ -1,5 +1,6 @@
 // The wait for the right disc before a queued install from a drive, with the stand-in
 // tool's simulated drive.
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -128,38 +129,53 @@ private slots:
         QVERIFY(fx_.dialogs->Records().isEmpty());
     }
 
-    // Closing the wait window any other way than its button (its close box, Alt+F4) is
-    // the same as the abort: the job is skipped and the queue goes on.
-    void closingTheWaitWindowAborts()
+    // Closing the wait window any other way than its button (its close box, Alt+F4: the
+    // window system's close request) asks as Stop does. Yes stops the queue and keeps the
+    // awaited job and the one after it; No keeps the wait, which the button still ends.
+    void closingTheWaitWindowAsksToStop_data()
     {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("Yes stops the queue") << true;
+        QTest::newRow("No keeps waiting") << false;
+    }
+    void closingTheWaitWindowAsksToStop()
+    {
+        QFETCH(bool, stop);
         QueueDiscInstall();
         JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true,
                              JobKit::ImageSource(imageOther_), "Next", QByteArray(),
                              QStringLiteral("Install Next"));
         JobKit::TWaitScript &script = fx_.windows->waits;
-        bool stuck = false;
-        QObject guard;  // the rescue below must not outlive this test
+        bool visibleAfterNo = false;
         script.Actions << [&] {
-            Wait().close();
-            // A wait left without its window would never end; end it so the test can fail.
-            QTimer::singleShot(3000, &guard, [&] {
-                if (Status().WaitingForDisc) {
-                    stuck = true;
-                    Abort();
-                }
-            });
+            if (!stop)
+                fx_.dialogs->AnswerNext(Dialogs::Answer::No);
+            QCloseEvent request;
+            QCoreApplication::sendEvent(Wait().windowHandle(), &request);
+            if (!stop) {
+                visibleAfterNo = Wait().isVisible() && Status().WaitingForDisc;
+                Abort();
+            }
         };
-        const int beeps = Msg::BeepCount();
         RunQueue();
 
-        QVERIFY(!stuck);
         QCOMPARE(script.Shown, 1);
-        QCOMPARE(Msg::BeepCount(), beeps + 2);
+        QCOMPARE(fx_.dialogs->Records().size(), 1);
+        QCOMPARE(fx_.dialogs->Records().first().text, QStringLiteral("Stop the job queue?"));
+        QVERIFY(!Wait().isVisible());
         QVERIFY(!Status().WaitingForDisc);
-        QCOMPARE(Status().JobLines(), QStringList{"(2/2) Install Next"});
         const QStringList console = JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp);
         QVERIFY(!console.contains("Game A"));
-        QVERIFY(console.contains("Next"));
+        if (stop) {
+            QCOMPARE(Status().JobCount, 2);
+            QCOMPARE(Status().Jobs[1].ImageName, QByteArray("Game A"));
+            QCOMPARE(Status().Jobs[2].ImageName, QByteArray("Next"));
+            QVERIFY(!console.contains("Next"));
+        } else {
+            QVERIFY(visibleAfterNo);
+            QCOMPARE(Status().JobLines(), QStringList{"(2/2) Install Next"});
+            QVERIFY(console.contains("Next"));
+        }
     }
 
     // The disc's answer is read by the check, never taken as progress: a title holding

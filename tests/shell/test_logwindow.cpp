@@ -7,15 +7,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include "f_Log.h"
 #include "f_Status.h"
 #include "paths.h"
+#include "plainfile.h"
 #include "shellkit.h"
 #include "u_tesk.h"
 #include "u_toollog.h"
 #include "widgets/fileedit.h"
+#include "writefailure.h"
+
+#include <optional>
 
 using ShellKit::TProgram;
 
@@ -32,6 +38,23 @@ bool RunTool(const QByteArray &arguments)
 }
 
 QString Shown() { return fLog->df_log->toPlainText(); }
+
+// Whether the text's last line lies wholly inside the view, as the user sees it.
+bool EndInView()
+{
+    QTextCursor end(fLog->df_log->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousBlock);
+    return fLog->df_log->viewport()->rect().contains(fLog->df_log->cursorRect(end));
+}
+
+QByteArray Lines(int from, int to)
+{
+    QByteArray lines;
+    for (int i = from; i <= to; ++i)
+        lines += QByteArray::number(i) + "% copied\n";
+    return lines;
+}
 
 } // namespace
 
@@ -52,7 +75,10 @@ private slots:
     void detailsFromAModalWindow();
     void runsNewestFirst();
     void followsARunWhileItLasts();
+    void longRunShowsItsEnd();
+    void escapeClosesAndKeysReachIt();
     void saveAndCopy();
+    void saveFailureIsReported_data();
     void saveFailureIsReported();
     void fileBesideTheSettings();
     void germanTexts();
@@ -165,7 +191,8 @@ void TestLogWindow::runsNewestFirst()
     QVERIFY(Shown().startsWith(QStringLiteral("Run %1,").arg(first)));
 }
 
-// The window catches up with a run still going, without waiting for its end.
+// The window catches up with a run still going, without waiting for its end, and keeps
+// its end in view while the user is there; a user who scrolled up keeps the place.
 void TestLogWindow::followsARunWhileItLasts()
 {
     TProgram program(true);
@@ -177,17 +204,106 @@ void TestLogWindow::followsARunWhileItLasts()
     QTRY_COMPARE(fLog->ShownRun(), run);
     QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: still running\nOutput:\n 20%")));
     QCOMPARE(fLog->lv_runs->topLevelItem(0)->text(3), QStringLiteral("..."));
-    QByteArray lines;
-    for (int i = 30; i <= 400; ++i)
-        lines += QByteArray::number(i) + "% copied\n";
+
+    // A line wider than the view brings a horizontal scroll bar, which takes a line's
+    // room once the text is laid out.
+    const QByteArray wide = QByteArray(400, '=') + '\n';
+    log.Append(wide.constData(), wide.size());
+    QByteArray lines = Lines(30, 200);
     log.Append(lines.constData(), lines.size());
-    log.End(run, 109, QStringLiteral("Operation were interrupted"));
-    QTRY_VERIFY(Shown().contains(QStringLiteral("Exit status: 109: Operation were interrupted\nOutput:\n30% copied\n31% copied\n")));
-    // The newest line stays in view.
-    const QScrollBar *bar = fLog->df_log->verticalScrollBar();
-    QVERIFY(bar->maximum() > 0);
+    QTRY_VERIFY(Shown().endsWith(QStringLiteral("200% copied\n")));
+    QTRY_VERIFY(EndInView());
+
+    lines = Lines(201, 400);
+    log.Append(lines.constData(), lines.size());
+    QTRY_VERIFY(Shown().endsWith(QStringLiteral("400% copied\n")));
+    QTRY_VERIFY(EndInView());
+
+    // Scrolled up by the user: new output leaves the view where it is.
+    QScrollBar *bar = fLog->df_log->verticalScrollBar();
+    QTest::keyClick(fLog->df_log, Qt::Key_PageUp);
+    const int place = bar->value();
+    QVERIFY(place < bar->maximum());
+    lines = Lines(401, 450);
+    log.Append(lines.constData(), lines.size());
+    QTRY_VERIFY(Shown().endsWith(QStringLiteral("450% copied\n")));
+    QCOMPARE(bar->value(), place);
+    QVERIFY(!EndInView());
+
+    // Back at the end, it follows again, to the run's end.
+    for (int page = 0; page < 10 && bar->value() < bar->maximum(); ++page)
+        QTest::keyClick(fLog->df_log, Qt::Key_PageDown);
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(fLog->lv_runs->topLevelItem(0)->text(3), QStringLiteral("109: Operation were interrupted"));
+    log.End(run, 109, QStringLiteral("stopped by the user\rOperation were interrupted"));
+    QTRY_VERIFY(Shown().contains(QStringLiteral(
+        "Exit status: 109: stopped by the user\n  Operation were interrupted\nOutput:\n===")));
+    QTRY_VERIFY(EndInView());
+    // A smaller window shows fewer lines: still the last ones.
+    fLog->resize(fLog->width(), fLog->height() - 120);
+    QTRY_VERIFY(EndInView());
+    // One line in the list, its two parts apart.
+    QTRY_COMPARE(fLog->lv_runs->topLevelItem(0)->text(3),
+                 QStringLiteral("109: stopped by the user; Operation were interrupted"));
+}
+
+// A run of 1 MiB shows its end at once; Show All shows the rest, until another run is
+// chosen.
+void TestLogWindow::longRunShowsItsEnd()
+{
+    TProgram program(true);
+    program.Start();
+    TToolLog &log = TToolLog::Session();
+    const quint64 small = log.Begin("garvo", "small", "/");
+    log.Append("little\n", 7);
+    log.End(small, 0, QString());
+    const quint64 big = log.Begin("garvo", "big", "/");
+    QByteArray output;
+    for (int i = 0; output.size() < TToolLog::MaxOutput - 100; ++i)
+        output += "line " + QByteArray::number(i) + " of the copy\n";
+    log.Append(output.constData(), output.size());
+    log.End(big, 0, QString());
+    fMain->PO_Log->trigger();
+    QTRY_COMPARE(fLog->ShownRun(), big);
+
+    const QString shown = Shown();
+    const QString end = QString::fromLatin1(output.right(TfLog::ShownTail));
+    const QString from = end.mid(end.indexOf(QLatin1Char('\n')) + 1);
+    const qsizetype left = output.size() - from.size();
+    QVERIFY(shown.endsWith(QStringLiteral("Output (the first %1 bytes left out):\n").arg(left) + from));
+    QVERIFY(from.startsWith(QStringLiteral("line ")));
+    QVERIFY(fLog->pb_logall->isEnabled());
+
+    fLog->pb_logall->click();
+    QCOMPARE(Shown(), QString::fromLatin1(log.Text(*log.Find(big))));
+    QVERIFY(Shown().endsWith(QStringLiteral("Output:\n") + QString::fromLatin1(output)));
+    QVERIFY(!fLog->pb_logall->isEnabled());
+
+    // Another run and back: its end again.
+    fLog->lv_runs->setCurrentItem(fLog->lv_runs->topLevelItem(1));
+    QCOMPARE(Shown(), QString::fromLatin1(log.Text(*log.Find(small))));
+    QVERIFY(!fLog->pb_logall->isEnabled());
+    fLog->lv_runs->setCurrentItem(fLog->lv_runs->topLevelItem(0));
+    QCOMPARE(Shown(), shown);
+}
+
+// Opened by its key, the window takes the keys: the arrows choose a run, Escape closes it.
+void TestLogWindow::escapeClosesAndKeysReachIt()
+{
+    TProgram program(true);
+    program.Start();
+    QVERIFY(RunTool("tesk_toc 192.168.0.10"));
+    QVERIFY(RunTool("no_such_command"));
+    fMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fMain));
+    QTest::keyClick(fMain, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowActive(fLog));
+    QTRY_COMPARE(QApplication::focusWidget(), fLog->lv_runs);
+    const quint64 newest = fLog->ShownRun();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(fLog->ShownRun(), newest - 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!fLog->isVisible());
+    QVERIFY(fMain->isVisible());
 }
 
 void TestLogWindow::saveAndCopy()
@@ -214,7 +330,7 @@ void TestLogWindow::saveAndCopy()
 
     fLog->pb_logcopy->click();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromLocal8Bit(TToolLog::Session().Runs().back().Text()));
+             QString::fromLocal8Bit(TToolLog::Session().Text(TToolLog::Session().Runs().back())));
 
     // Cancelled: nothing is written.
     QFile::remove(target);
@@ -223,23 +339,47 @@ void TestLogWindow::saveAndCopy()
     QVERIFY(!QFile::exists(target));
 }
 
-// Made with a file where a folder should be, which holds for root as well.
+void TestLogWindow::saveFailureIsReported_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a file where the folder should be") << "parent";
+    QTest::newRow("a full disk") << "full";
+}
+
+// Made in ways that hold for root as well; the file that was there stays as it was.
 void TestLogWindow::saveFailureIsReported()
 {
+    QFETCH(QString, how);
     TProgram program(true);
     program.Start();
     QVERIFY(RunTool("tesk_toc 192.168.0.10"));
     fMain->PO_Log->trigger();
-    QVERIFY(TestEnv::WriteAll(program.folder.Path(QStringLiteral("plain")), "keep"));
-    const QString target = program.folder.Path(QStringLiteral("plain/log.txt"));
+    QString target = program.folder.Path(QStringLiteral("saved.txt"));
+    if (how == QLatin1String("parent")) {
+        QVERIFY(TestEnv::WriteAll(program.folder.Path(QStringLiteral("plain")), "keep"));
+        target = program.folder.Path(QStringLiteral("plain/log.txt"));
+    } else {
+        QVERIFY(TestEnv::WriteAll(target, "the older save"));
+    }
     BrowseDialog::SetHook([&](QWidget *, const BrowseDialog::Request &) { return target; });
     program.dialogs.Clear();
-    fLog->pb_logsave->click();
+    {
+        std::optional<TestEnv::FullDisk> full;
+        if (how == QLatin1String("full"))
+            full.emplace(rlim_t(100));
+        fLog->pb_logsave->click();
+    }
     QCOMPARE(program.dialogs.Records().size(), 1);
     QCOMPARE(program.dialogs.Records().at(0).kind, Dialogs::Kind::Error);
-    QCOMPARE(program.dialogs.Records().at(0).text,
-             QStringLiteral("The log could not be saved to:\r") + target);
-    QCOMPARE(TestEnv::ReadAll(program.folder.Path(QStringLiteral("plain"))), QByteArray("keep"));
+    const QString said = program.dialogs.Records().at(0).text;
+    const QString named = QStringLiteral("The log could not be saved to:\r") + target + QLatin1Char('\r');
+    QVERIFY2(said.startsWith(named) && said.size() > named.size(), qPrintable(said));
+    if (how == QLatin1String("parent")) {
+        QCOMPARE(TestEnv::ReadAll(program.folder.Path(QStringLiteral("plain"))), QByteArray("keep"));
+    } else {
+        QCOMPARE(TestEnv::ReadAll(target), QByteArray("the older save"));
+        QVERIFY(!QFile::exists(PlainFile::TemporaryName(target)));
+    }
 }
 
 void TestLogWindow::fileBesideTheSettings()
@@ -263,6 +403,31 @@ void TestLogWindow::germanTexts()
     QCOMPARE(fLog->pb_logsave->text(), QStringLiteral("Speichern..."));
     QCOMPARE(fLog->pb_logclose->text(), QString::fromUtf8("Schließen"));
     QCOMPARE(fLog->lv_runs->headerItem()->text(4), QStringLiteral("Befehlszeile"));
+    QCOMPARE(fLog->pb_logall->text(), QStringLiteral("Alles zeigen"));
+
+    // The run's text in the window, Copy and Save speak German; the log file does not.
+    QVERIFY(RunTool("tesk_toc 192.168.0.10"));
+    fMain->PO_Log->trigger();
+    const TToolRun &run = TToolLog::Session().Runs().back();
+    QVERIFY(Shown().startsWith(QStringLiteral("Lauf %1, begonnen ").arg(run.Number)));
+    QVERIFY(Shown().contains(QStringLiteral(", Dauer ")));
+    QVERIFY(Shown().contains(QStringLiteral("\nBefehlszeile: \"")));
+    QVERIFY(Shown().contains(QStringLiteral("\nOrdner: ")));
+    QVERIFY(Shown().contains(QStringLiteral("\nExit-Status: 105: ")));
+    QVERIFY(Shown().contains(QStringLiteral("\nAusgabe:\ngarvo: ")));
+    fLog->pb_logcopy->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), Shown());
+    BrowseDialog::Request asked;
+    const QString target = program.folder.Path(QStringLiteral("gespeichert.txt"));
+    BrowseDialog::SetHook([&](QWidget *, const BrowseDialog::Request &request) {
+        asked = request;
+        return target;
+    });
+    fLog->pb_logsave->click();
+    QVERIFY(asked.filter.startsWith(QStringLiteral("Textdatei")));
+    QVERIFY(TestEnv::ReadAll(target).startsWith(QStringLiteral("Lauf %1, begonnen ").arg(run.Number).toUtf8()));
+    const QByteArray file = TestEnv::ReadAll(program.folder.Path(QStringLiteral("garvo_gui.log")));
+    QVERIFY(file.contains("Run " + QByteArray::number(run.Number) + ", started "));
 }
 
 QTEST_MAIN(TestLogWindow)

@@ -329,11 +329,18 @@ void TestTrayRun::withoutATray()
         QVERIFY(mainVisible);
         QVERIFY(!mainEnabled);
         if (desktopNotices) {
-            QCOMPARE(noticed.last(), QStringLiteral("Garvo is working|Reading the list"));
+            // The run's result is told last, by the desktop, and the window needs no line.
+            QCOMPARE(noticed.mid(noticed.size() - 2),
+                     (QStringList{"Garvo is working|Reading the list", "Job Status|Job done"}));
             QCOMPARE(closedNotices, 1);
             QCOMPARE(line, QStringLiteral("Reading the list"));
+            QVERIFY(!fMain->l_lastresult->isVisible());
         } else {
             QCOMPARE(line, QStringLiteral("Garvo is working: Reading the list"));
+            // Nothing else could tell the result: the main window keeps it at its foot.
+            QVERIFY(fMain->l_lastresult->isVisible());
+            QCOMPARE(fMain->l_lastresult->text(), QStringLiteral("Job done"));
+            QVERIFY(fMain->rect().contains(fMain->l_lastresult->geometry()));
         }
         QVERIFY(fMain->isVisible());
         QVERIFY(fMain->isEnabled());

@@ -197,10 +197,25 @@ private slots:
             showAll(false);
         UseLanguage(program, QStringLiteral("DEUTSCH"));
         showAll(true);
+        QList<QSize> german;
+        for (QWidget *window : Windows())
+            german << window->size();
         if (!open)
             showAll(false);
         UseLanguage(program, QStringLiteral("ENGLISH"));
         showAll(true);
+        if (open) {
+            // On screen a window never shrinks under the mouse; its next showing brings
+            // back the size the language needs.
+            for (int i = 0; i < Windows().size(); ++i) {
+                QWidget *window = Windows()[i];
+                QVERIFY2(window->width() >= german[i].width()
+                             && window->height() >= german[i].height(),
+                         qPrintable(window->objectName()));
+            }
+            showAll(false);
+            showAll(true);
+        }
         for (int i = 0; i < Windows().size(); ++i) {
             QWidget *window = Windows()[i];
             Settle(window);

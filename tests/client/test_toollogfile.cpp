@@ -1,0 +1,260 @@
+// The log file's records: framed so that a torn tail is found and cut off before the
+// next run is appended, after a kill or on a full disk; and the spool that keeps the
+// finished runs' output out of memory.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "testenv.h"
+#include "u_toollog.h"
+#include "u_toollogfile.h"
+#ifdef Q_OS_UNIX
+#include "writefailure.h"
+#endif
+
+namespace {
+
+QByteArray RunText(quint64 number, const QByteArray &output)
+{
+    return "Run " + QByteArray::number(number) + ", started 2026-12-26 05:00:00, took 0.100 s\n"
+        + "Command line: \"garvo\" x\nFolder: /\nExit status: 0\nOutput:\n" + output;
+}
+
+// Splits a log file into its records; false when any part of it is no whole record.
+bool WholeRecords(const QByteArray &file, int *count = nullptr)
+{
+    int records = 0;
+    qsizetype at = 0;
+    while (at < file.size()) {
+        if (!file.sliced(at).startsWith("Run "))
+            return false;
+        const qsizetype comma = file.indexOf(',', at);
+        const QByteArray number = file.mid(at + 4, comma - at - 4);
+        const QByteArray end = "\nEnd of run " + number + ", ";
+        const qsizetype mark = file.indexOf(end, at);
+        const qsizetype lineEnd = mark < 0 ? -1 : file.indexOf('\n', mark + 1);
+        if (lineEnd < 0 || file.mid(lineEnd, 2) != "\n\n")
+            return false;
+        const QByteArray length = file.mid(mark + end.size(), lineEnd - mark - end.size());
+        if (length != QByteArray::number(mark + 1 - at) + " bytes")
+            return false;
+        at = lineEnd + 2;
+        ++records;
+    }
+    if (count)
+        *count = records;
+    return true;
+}
+
+QByteArray Lines(int count, const QByteArray &word)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += word + ' ' + QByteArray::number(i) + '\n';
+    return lines;
+}
+
+// One finished run through the log, as a tool run makes it.
+quint64 RunThrough(TToolLog &log, const QByteArray &output)
+{
+    const quint64 run = log.Begin("garvo", "x", "/");
+    log.Append(output.constData(), output.size());
+    log.End(run, 0, QString());
+    return run;
+}
+
+// The child of the kill test: appends runs to the file until it is killed, saying "r"
+// after each.
+int AppendRunsUntilKilled(const QString &file)
+{
+    TToolLog log;
+    log.SetFile(file);
+    const QByteArray output = Lines(20000, "a line of the run's output");
+    for (;;) {
+        RunThrough(log, output);
+        std::fputs("r\n", stdout);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+class TestToolLogFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+
+    void tornTailIsCut_data();
+    void tornTailIsCut();
+    void nextRunFollowsAWholeRecord();
+    void fullDiskLeavesNoHalfRecord();
+    void killsLeaveWholeRecords();
+    void finishedOutputIsReadBackFromTheSpool();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestToolLogFile::tornTailIsCut_data()
+{
+    QTest::addColumn<QByteArray>("whole");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QByteArray>("kept");
+
+    const QByteArray one = ToolLogFile::Record(1, RunText(1, "first\n"));
+    const QByteArray two = ToolLogFile::Record(2, RunText(2, Lines(50, "second")));
+    const QByteArray three = ToolLogFile::Record(3, RunText(3, "third\n"));
+    const QByteArray both = one + two;
+    QTest::newRow("whole") << both << QByteArray() << both;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("cut in the first line") << both << three.left(7) << both;
+    QTest::newRow("cut in the output") << both << three.left(three.indexOf("third") + 2) << both;
+    QTest::newRow("cut in the end line") << both << three.left(three.size() - 6) << both;
+    QTest::newRow("only the empty line missing") << both << three.chopped(1) << both;
+    QTest::newRow("the only record torn") << QByteArray() << two.left(two.size() / 2) << QByteArray();
+    // The output of the torn run holds what looks like an end line, but not of it.
+    const QByteArray fake = RunText(3, "x\nEnd of run 3, 5 bytes\n\nRun 3, started y\n");
+    QTest::newRow("an end line in the output") << both << fake << both;
+    QTest::newRow("older records, whole") << QByteArray() << QByteArray(RunText(1, "a\n") + '\n')
+                                          << RunText(1, "a\n") + '\n';
+    const QByteArray older = RunText(1, "a\n") + '\n';
+    QTest::newRow("older records, torn") << QByteArray() << older + RunText(2, "half") << older;
+}
+
+void TestToolLogFile::tornTailIsCut()
+{
+    QFETCH(QByteArray, whole);
+    QFETCH(QByteArray, tail);
+    QFETCH(QByteArray, kept);
+    const QString file = dir_.filePath(QStringLiteral("torn.log"));
+    QVERIFY(TestEnv::WriteAll(file, whole + tail));
+    QVERIFY(ToolLogFile::Repair(file));
+    QCOMPARE(TestEnv::ReadAll(file), kept);
+}
+
+// Through the log itself: the session's first record comes after the last whole one.
+void TestToolLogFile::nextRunFollowsAWholeRecord()
+{
+    const QString file = dir_.filePath(QStringLiteral("session.log"));
+    const QByteArray one = ToolLogFile::Record(7, RunText(7, "earlier\n"));
+    QVERIFY(TestEnv::WriteAll(file, one + RunText(8, "killed whi")));
+    TToolLog log;
+    log.SetFile(file);
+    const quint64 run = RunThrough(log, "now\n");
+    const QByteArray written = TestEnv::ReadAll(file);
+    QCOMPARE(written, one + ToolLogFile::Record(run, log.Text(*log.Find(run))));
+    QVERIFY(WholeRecords(written));
+}
+
+void TestToolLogFile::fullDiskLeavesNoHalfRecord()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a full disk is made with a file size limit");
+#else
+    const QString file = dir_.filePath(QStringLiteral("full.log"));
+    QFile::remove(file);
+    TToolLog log;
+    log.SetFile(file);
+    RunThrough(log, "fits\n");
+    const QByteArray before = TestEnv::ReadAll(file);
+    QVERIFY(WholeRecords(before));
+    {
+        const TestEnv::FullDisk full(rlim_t(before.size() + 4096));
+        const quint64 run = RunThrough(log, Lines(2000, "does not fit"));
+        // The run itself keeps all it said, though neither file could take it.
+        QCOMPARE(log.Output(*log.Find(run)), Lines(2000, "does not fit"));
+    }
+    QCOMPARE(TestEnv::ReadAll(file), before);
+    RunThrough(log, "after\n");
+    int records = 0;
+    QVERIFY(WholeRecords(TestEnv::ReadAll(file), &records));
+    QCOMPARE(records, 2);
+#endif
+}
+
+// Killed at random points while it appends; each time the next session starts on a
+// whole record, and the files hold nothing but whole records.
+void TestToolLogFile::killsLeaveWholeRecords()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("killed with SIGKILL");
+#else
+    QTemporaryDir place;
+    const QString file = place.filePath(QStringLiteral("garvo_gui.log"));
+    QRandomGenerator random(17);
+    for (int round = 0; round < 40; ++round) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--append-runs"), file});
+        QVERIFY(child.waitForStarted());
+        // After a random count of whole runs, in the middle of the next one or so.
+        const int runs = int(random.bounded(3));
+        for (int seen = 0; seen < runs;) {
+            QVERIFY2(child.waitForReadyRead(30000), "the child appends no runs");
+            seen += int(child.readAll().count('\n'));
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+
+        TToolLog log;
+        log.SetFile(file);
+        RunThrough(log, "after a kill\n");
+        QVERIFY2(WholeRecords(TestEnv::ReadAll(file)), qPrintable(QString::number(round)));
+        if (QFile::exists(file + QStringLiteral(".1")))
+            QVERIFY(WholeRecords(TestEnv::ReadAll(file + QStringLiteral(".1"))));
+    }
+    // The spools of the killed programs left nothing behind.
+    const QStringList left = QDir(place.path()).entryList(QDir::Files);
+    QCOMPARE(left, (QStringList{QStringLiteral("garvo_gui.log"), QStringLiteral("garvo_gui.log.1")}));
+#endif
+}
+
+// Runs dropped from the log free their room in the spool; the kept ones read back whole.
+void TestToolLogFile::finishedOutputIsReadBackFromTheSpool()
+{
+    TToolLog log;
+    const int total = TToolLog::MaxRuns * 2;
+    for (int i = 1; i <= total; ++i) {
+        const quint64 run = RunThrough(log, Lines(4000, "run " + QByteArray::number(i)));
+        QVERIFY(log.Find(run)->Output.isEmpty());
+        QVERIFY(log.Find(run)->SpoolAt >= 0);
+    }
+    qint64 kept = 0;
+    for (const TToolRun &run : log.Runs()) {
+        QCOMPARE(log.Output(run), Lines(4000, "run " + QByteArray::number(run.Number)));
+        kept += run.Kept;
+    }
+    QVERIFY2(log.Spool().FileSize() <= 2 * kept + 8 * 1024 * 1024,
+             qPrintable(QString::number(log.Spool().FileSize())));
+
+    // A part from inside, as the window reads the end of a run.
+    const TToolRun &newest = log.Runs().back();
+    QByteArray part;
+    QVERIFY(log.ReadOutput(newest, newest.Kept - 10, 100, part));
+    QCOMPARE(part, Lines(4000, "run " + QByteArray::number(total)).right(10));
+
+    log.Clear();
+    const quint64 again = RunThrough(log, "after clearing\n");
+    QCOMPARE(log.Output(*log.Find(again)), QByteArray("after clearing\n"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--append-runs") == 0)
+        return AppendRunsUntilKilled(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestToolLogFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_toollogfile.moc"
