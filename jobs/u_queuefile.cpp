@@ -128,6 +128,18 @@ bool TakeField(TLines &lines, const QByteArray &key, QByteArray &field)
     return lines.Take(key, raw) && DecodeValue(raw, field);
 }
 
+// What goes to the tool never holds a line end or a zero byte: the command line would be
+// cut there or carry a broken argument. Only a file changed by other hands has one.
+bool FitsACommandLine(const TTesk_Job &job)
+{
+    for (const QByteArray *field :
+         {&job.ExecuteString, &job.Target, &job.StartupId, &job.ImageName, &job.Source}) {
+        if (field->contains('\0') || field->contains('\r') || field->contains('\n'))
+            return false;
+    }
+    return true;
+}
+
 bool Fail(QString *reason, const QString &why, const TLines &lines)
 {
     if (reason)
@@ -189,6 +201,9 @@ bool Decode(const QByteArray &text, QList<TTesk_Job> &jobs, QString *reason)
             return Fail(reason, QStringLiteral("job %1 is damaged").arg(k), lines);
         job.Lan = lan == "1";
         job.JobName = QString::fromUtf8(name);
+        if (!FitsACommandLine(job))
+            return Fail(reason, QStringLiteral("job %1 holds a line end or a zero byte").arg(k),
+                        lines);
         read.append(job);
     }
     if (!lines.Take("END", value) || !value.isEmpty() || !lines.AtEnd())

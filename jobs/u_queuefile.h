@@ -16,7 +16,8 @@
 //   END
 // A value is every byte after the first blank up to the line end; "%", control
 // characters (CR, LF and NUL among them) and DEL are written as "%" and two hex digits,
-// so that every byte of a field comes back as it was.
+// so that every byte of a field comes back as it was. The fields that reach the tool never
+// hold a CR, LF or zero byte; a file where one does is refused like a damaged one.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,7 +30,8 @@ namespace QueueFile {
 QString Path();
 
 QByteArray Encode(const QList<TTesk_Job> &jobs);
-// False (and why in reason) for anything but a whole file of this version.
+// False (and why in reason) for anything but a whole file of this version whose jobs
+// each fit a command line.
 bool Decode(const QByteArray &text, QList<TTesk_Job> &jobs, QString *reason = nullptr);
 
 // The pending jobs 1 to JobCount.

@@ -37,10 +37,12 @@ TTesk_Job PlainJob(int n)
 TTesk_Job AwkwardJob()
 {
     TTesk_Job job;
-    job.ExecuteString = QByteArray("inject_cd hdd1: \"a\rb\nc\r\nd\0e\" cd0: SLES_1%2 +1 ", 46);
+    job.ExecuteString = "inject_cd hdd1: \"a\tb\x01\x1F\x7F\" cd0: SLES_1%2 +1 ";
     job.Target = "hdd1:";
     job.Lan = false;
-    job.JobName = QStringLiteral("Caf\u00E9 %s 100% \u2603 \U0001F3AE\ttab");
+    // A name is only shown, and language texts put line breaks into names.
+    job.JobName = QStringLiteral("Caf\u00E9 %s 100% \u2603 \U0001F3AE\ttab\ra\nb\r\n");
+    job.JobName += QChar(0);
     job.StartupId = "SLES_1%20";
     job.ImageName = QByteArray("caf\xE9 \x7F\x01 end  ", 13);  // not UTF-8, trailing blanks
     job.Source = "cd0:";
@@ -156,6 +158,16 @@ private slots:
         QTest::newRow("a raw control character") << changed("Game 1\"", "Game\x01 1\"");
         QTest::newRow("something after the end") << good + "JOB 3\n";
         QTest::newRow("an empty line") << changed("JOB 2\n", "\nJOB 2\n");
+        // What reaches the tool would be cut at a zero byte or split at a line end.
+        const QList<QByteArray> fields = {"ExecuteString inject_dvd 192.168.0.10",
+                                          "Target 192.168.0.10", "StartupId ",
+                                          "ImageName Game 1", "Source \"/isos"};
+        for (const QByteArray &field : fields) {
+            for (const char *escape : {"%00", "%0D", "%0A", "%0d%0a"}) {
+                QTest::addRow("%s in %s", escape, field.split(' ').first().constData())
+                    << changed(field, field + escape);
+            }
+        }
     }
 
     void foreignFilesAreRefused()
@@ -257,6 +269,9 @@ private slots:
         const QByteArray good = QueueFile::Encode(Numbered(4));
         QTest::newRow("cut in the middle") << good.left(good.size() / 2);
         QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11);
+        QByteArray cut = good;
+        cut.replace("ExecuteString inject_dvd", "ExecuteString inject_dvd%00format");
+        QTest::newRow("a command cut by a zero byte") << cut;
     }
 
     void damagedFileIsSetAside()

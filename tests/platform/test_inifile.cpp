@@ -84,6 +84,8 @@ private slots:
     void writeKeepsOtherBytes_data();
     void writeKeepsOtherBytes();
     void writeIntoMissingFile();
+    void utf16FileKeepsEveryUnit_data();
+    void utf16FileKeepsEveryUnit();
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
     void refusedWriteLeavesFile_data();
@@ -251,6 +253,8 @@ void TestIniFile::decodeText_data()
     QTest::newRow("ASCII") << QByteArray("plain") << QStringLiteral("plain");
     QTest::newRow("UTF-8") << QByteArray("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x8E\xAE") << QString::fromUtf8("ä€🎮");
     QTest::newRow("BOM dropped") << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("x");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEx\0\xAC\x20\x3C\xD8\xAE\xDF", 10) << QString::fromUtf8("x€🎮");
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0x\x20\xAC\xD8\x3C\xDF\xAE", 10) << QString::fromUtf8("x€🎮");
     QTest::newRow("1252 letters") << QByteArray("\xE4\xF6\xFC\xDF") << QString::fromUtf8("äöüß");
     QTest::newRow("1252 high table") << QByteArray("\x80\x8A\x99\x9F") << QString::fromUtf8("€Š™Ÿ");
     QTest::newRow("1252 undefined bytes") << QByteArray("\x81\x8D\x8F\x90\x9D")
@@ -282,6 +286,9 @@ void TestIniFile::writeKeepsOtherBytes_data()
     QTest::newRow("1252 file stays 1252") << "cp1252" << "COMMON" << "LANG" << QString::fromUtf8("FRANÇAIS €");
     QTest::newRow("1252 file moves to UTF-8") << "toutf8" << "COMMON" << "LANG" << QString::fromUtf8("日本語");
     QTest::newRow("BOM kept, padded value quoted") << "bom" << "COMMON" << "IP" << " padded ";
+    // Lines of a UTF-16 file keep their units, a lone surrogate and a pair among them.
+    QTest::newRow("UTF-16 LE file stays UTF-16 LE") << "utf16le" << "COMMON" << "lang" << QString::fromUtf8("日本語");
+    QTest::newRow("UTF-16 BE file stays UTF-16 BE") << "utf16be" << "COMMON" << "lang" << QString::fromUtf8("日本語");
     QTest::newRow("into the first of two equal sections") << "duplicate" << "COMMON" << "LANG" << "DEUTSCH";
     QTest::newRow("lone CR lines stay lone CR") << "lonecr" << "COMMON" << "LANG" << "DEUTSCH";
     QTest::newRow("section \"\" before the first header") << "nosection" << "" << "LANG" << "DEUTSCH";
@@ -303,6 +310,43 @@ void TestIniFile::writeKeepsOtherBytes()
     QVERIFY(ini.WriteString(section, key, value));
     QCOMPARE(ReadBytes(Path("t.ini")), expected);
     QCOMPARE(ini.ReadString(section, key, "<default>"), value);
+}
+
+void TestIniFile::utf16FileKeepsEveryUnit_data()
+{
+    QTest::addColumn<QByteArray>("file");   // UTF-16 LE without its byte order mark
+    const auto le = [](const char16_t *text) {
+        return QByteArray(reinterpret_cast<const char *>(text),
+                          qsizetype(std::char_traits<char16_t>::length(text) * 2));
+    };
+    QTest::newRow("a lone high surrogate") << le(u"[S]\r\nk=a\xD800" u"b\r\n");
+    QTest::newRow("a lone low surrogate at the end") << le(u"[S]\nk=v\n\xDC00");
+    QTest::newRow("a pair and a reversed pair") << le(u"[S]\nk=\xD83C\xDFAE \xDFAE\xD83C\n");
+    QTest::newRow("a zero unit") << le(u"[S]\nk=a") + QByteArray(2, '\0') + le(u"b\n");
+    QTest::newRow("an odd last byte") << le(u"[S]\nk=v\n") + 'x';
+    QTest::newRow("units that look like 8-bit bytes") << le(u"[S]\nk=\x00E9\x00FF\x0080\n");
+}
+
+// A write into a UTF-16 file keeps each unit of the other lines, as Windows' own write
+// does, whatever they hold.
+void TestIniFile::utf16FileKeepsEveryUnit()
+{
+    QFETCH(QByteArray, file);
+    for (const bool big : {false, true}) {
+        QByteArray body = file;
+        if (big) {
+            for (qsizetype i = 0; i + 1 < body.size(); i += 2)
+                std::swap(body[i], body[i + 1]);
+        }
+        const QByteArray bytes = (big ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) + body;
+        QCOMPARE(TIniText(bytes).Bytes(), bytes);
+        TIniText text(bytes);
+        QVERIFY(text.WriteString("T", "new", QString::fromUtf8("\u00e9")));
+        const QByteArray written = text.Bytes();
+        QVERIFY2(written.startsWith(bytes.left(bytes.size() - bytes.size() % 2)),
+                 written.toHex().constData());
+        QCOMPARE(TIniText(written).ReadString("t", "NEW", "<missing>"), QString::fromUtf8("\u00e9"));
+    }
 }
 
 void TestIniFile::writeIntoMissingFile()

@@ -103,10 +103,25 @@ QByteArray KeyLine(Dice &dice, bool wide)
         + Value(dice, wide) + Blanks(dice, wide);
 }
 
-QByteArray File(Dice &dice, bool &emptyName)
+// A file with a byte order mark in one of the three encodings Windows knows by one; the
+// encoding comes from dice of its own, so that the other files stay as they were.
+QByteArray Marked(Dice &encodings, const QByteArray &utf8)
+{
+    const QByteArray body = utf8.mid(3);
+    switch (encodings.Below(3)) {
+    case 0:
+        return utf8;
+    case 1:
+        return "\xff\xfe" + IniCodec::Utf8ToUtf16(body, false);
+    default:
+        return "\xfe\xff" + IniCodec::Utf8ToUtf16(body, true);
+    }
+}
+
+QByteArray File(Dice &dice, Dice &encodings, bool &emptyName)
 {
     emptyName = false;
-    const bool wide = dice.Below(8) == 0;   // with a UTF-8 byte order mark
+    const bool wide = dice.Below(8) == 0;   // with a byte order mark
     QByteArray text = wide ? QByteArray("\xef\xbb\xbf") : QByteArray();
     const int lines = 1 + dice.Below(12);
     for (int i = 0; i < lines; ++i) {
@@ -121,7 +136,10 @@ QByteArray File(Dice &dice, bool &emptyName)
         if (i + 1 < lines || dice.Below(2))
             text += LineEnd(dice);
     }
-    // A file that starts as UTF-16 would is read as UTF-16 there: not ours to mimic.
+    if (wide)
+        return Marked(encodings, text);
+    // Noise that happens to start like UTF-16 would read as characters beyond the code
+    // page, which the 8-bit call maps by a table of its own; UTF-16 files are made above.
     if (text.startsWith('\xff') || text.startsWith('\xfe'))
         text.prepend(' ');
     return text;
@@ -147,8 +165,8 @@ QByteArray Request(char kind, const QString &file, const QList<QByteArray> &fiel
     return line + '\n';
 }
 
-// Our answer as the 8-bit call would hand it out: a file with a byte order mark is
-// read as Unicode there and answered in the 8-bit code page.
+// Our answer as the 8-bit call would hand it out: a file with a byte order mark (UTF-8 or
+// UTF-16) is read as Unicode there and answered in the 8-bit code page.
 QByteArray Ours(const TIniText &text, bool wide, const Lookup &lookup)
 {
     const std::optional<QByteArray> value = text.Value(lookup.section, lookup.key);
@@ -193,6 +211,7 @@ void TestIniFileWine::sameAnswersAsWindows()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("prefix")));
 
     Dice dice(20261222);
+    Dice encodings(20261226);
     QByteArray requests;
     QList<Lookup> lookups;              // in request order, reads only
     QList<QByteArray> expectedOurs;     // our answer for each read, in order
@@ -201,8 +220,8 @@ void TestIniFileWine::sameAnswersAsWindows()
     for (int n = 0; n < 600; ++n) {
         const QString name = dir.filePath(QStringLiteral("f%1.ini").arg(n, 4, 10, QLatin1Char('0')));
         bool emptyName = false;
-        const QByteArray bytes = File(dice, emptyName);
-        const bool wide = bytes.startsWith("\xef\xbb\xbf");
+        const QByteArray bytes = File(dice, encodings, emptyName);
+        const bool wide = IniCodec::Detect(bytes) != IniCodec::Encoding::Bytes;
         QFile out(name);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
         out.close();
