@@ -238,6 +238,13 @@ void TfStatus::StartJob()
     const QByteArray immediate = std::exchange(ImmediateJob, QByteArray());
     if (!queued && immediate.isEmpty())
         return;
+    BeginRun();
+    const TRunOutcome outcome = queued ? RunQueue() : RunImmediate(immediate);
+    EndRun(outcome, queued);
+}
+
+void TfStatus::BeginRun()
+{
     running_ = true;
     stopAsked_ = false;
     resultTimer_->stop();
@@ -256,54 +263,62 @@ void TfStatus::StartJob()
     show();
     raise();
     Msg::ProcessMessages();
+}
 
-    // The first job that had not finished when the run was stopped; 0 when none was.
-    int unfinished = 0;
-    int ran = 0;
-    int failed = 0;
-    const int n = std::clamp(JobCount, 0, MaxJobs);
-    if (queued) {
-        for (int k = 1; k <= n; ++k) {
-            if (stopAsked_) {
-                unfinished = k;
-                break;
-            }
-            const TTesk_Job &job = Jobs[k];
-            WaitingForDisc = false;
-            JobAborted = false;
-            CurrentSource = job.Source;
-            CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
-                                        QString::fromLocal8Bit(ToolFolder));
-            CurrentTool->Subject = SourceSubject(job.Source);
-            // The job's own line stands while its disc is awaited.
-            StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
-                + QString::number(JobCount) + QStringLiteral(") ") + job.JobName;
-            p_statustext->SetCaption(StatusText);
-            if (!CheckStartup(job.StartupId, job.ImageName)) {
-                if (stopAsked_) {
-                    unfinished = k;
-                    break;
-                }
-                FinishJob(k);
-                continue;
-            }
-            CurrentTool->Run(job.ExecuteString);
-            if (CurrentTool->Stopped) {
-                unfinished = k;
-                break;
-            }
-            ++ran;
-            failed += CurrentTool->Reported() ? 1 : 0;
-            FinishJob(k);
+TfStatus::TRunOutcome TfStatus::RunQueue()
+{
+    TRunOutcome outcome;
+    outcome.jobs = std::clamp(JobCount, 0, MaxJobs);
+    for (int k = 1; k <= outcome.jobs; ++k) {
+        if (stopAsked_) {
+            outcome.unfinished = k;
+            break;
         }
-    } else {
-        CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
+        const TTesk_Job &job = Jobs[k];
+        WaitingForDisc = false;
+        JobAborted = false;
+        CurrentSource = job.Source;
+        CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
                                     QString::fromLocal8Bit(ToolFolder));
-        CurrentTool->Subject = ImmediateSubject;
-        CurrentTool->Run(immediate);
-        ran = 1;
-        failed = CurrentTool->Reported() ? 1 : 0;
+        CurrentTool->Subject = SourceSubject(job.Source);
+        // The job's own line stands while its disc is awaited.
+        StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
+            + QString::number(JobCount) + QStringLiteral(") ") + job.JobName;
+        p_statustext->SetCaption(StatusText);
+        if (!CheckStartup(job.StartupId, job.ImageName)) {
+            if (stopAsked_) {
+                outcome.unfinished = k;
+                break;
+            }
+            FinishJob(k);
+            continue;
+        }
+        CurrentTool->Run(job.ExecuteString);
+        if (CurrentTool->Stopped) {
+            outcome.unfinished = k;
+            break;
+        }
+        ++outcome.ran;
+        outcome.failed += CurrentTool->Reported() ? 1 : 0;
+        FinishJob(k);
     }
+    return outcome;
+}
+
+TfStatus::TRunOutcome TfStatus::RunImmediate(const QByteArray &arguments)
+{
+    CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
+                                QString::fromLocal8Bit(ToolFolder));
+    CurrentTool->Subject = ImmediateSubject;
+    CurrentTool->Run(arguments);
+    TRunOutcome outcome;
+    outcome.ran = 1;
+    outcome.failed = CurrentTool->Reported() ? 1 : 0;
+    return outcome;
+}
+
+void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
+{
     // A stop that came after the last job had ended still stops the run's end actions.
     const bool stopped = stopAsked_ || (CurrentTool && CurrentTool->Stopped);
 
@@ -312,8 +327,8 @@ void TfStatus::StartJob()
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {
-        if (unfinished > 0)
-            KeepPendingFrom(unfinished, n);
+        if (outcome.unfinished > 0)
+            KeepPendingFrom(outcome.unfinished, outcome.jobs);
         else
             JobCount = 0;
         JobsChanged();
@@ -327,28 +342,13 @@ void TfStatus::StartJob()
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
-    const QString result = ResultText(stopped, failed, ran, queued);
-    if (stopped) {
+    const QString result = ResultText(stopped, outcome.failed, outcome.ran, queued);
+    if (stopped)
         EndStoppedRun();
-    } else {
-        if (CurrentTool && CurrentTool->Lan && PowerOffConsole) {
-            CurrentTool->PowerOff();
-            if (!ShutdownPc)
-                Msg::PostClose(main_);
-        }
-        PowerOffConsole = false;
-        if (ShutdownPc) {
-            ShutdownPc = false;
-            // The system answers later; a refusal must not pass for a PC going down.
-            Shutdown::PowerOffPc(this, [](const QString &reason) {
-                Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
-                                             QStringLiteral("The computer could not be powered off."))
-                               + QLatin1Char('\r') + reason);
-            });
-        }
-    }
+    else
+        PowerOffAtEnd();
     running_ = false;
-    ShowResult(result, failed > 0 && !stopped);
+    ShowResult(result, outcome.failed > 0 && !stopped);
     emit RunEnded(result);
     if (quitAfterRun_) {
         quitAfterRun_ = false;
@@ -363,6 +363,25 @@ void TfStatus::StartJob()
     if (startDeferred_) {
         startDeferred_ = false;
         Msg::PostMessage(this, Msg::WM_STARTJOB);
+    }
+}
+
+void TfStatus::PowerOffAtEnd()
+{
+    if (CurrentTool && CurrentTool->Lan && PowerOffConsole) {
+        CurrentTool->PowerOff();
+        if (!ShutdownPc)
+            Msg::PostClose(main_);
+    }
+    PowerOffConsole = false;
+    if (ShutdownPc) {
+        ShutdownPc = false;
+        // The system answers later; a refusal must not pass for a PC going down.
+        Shutdown::PowerOffPc(this, [](const QString &reason) {
+            Dialogs::Error(CommonMessage(QStringLiteral("PCOFFFAILED"),
+                                         QStringLiteral("The computer could not be powered off."))
+                           + QLatin1Char('\r') + reason);
+        });
     }
 }
 

@@ -90,6 +90,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // How a run went: the jobs it had, those that ran to their end and failed among them,
+    // the first that had not finished when it was stopped (0: none).
+    struct TRunOutcome {
+        int jobs = 0;
+        int ran = 0;
+        int failed = 0;
+        int unfinished = 0;
+    };
+    // The steps of a run: the window and the tray take the running state, the queue or
+    // the job started at once runs, and the run ends with its power-offs and result.
+    void BeginRun();
+    TRunOutcome RunQueue();
+    TRunOutcome RunImmediate(const QByteArray &arguments);
+    void EndRun(const TRunOutcome &outcome, bool queued);
+    // The console and the PC as the run's settings ask, at the end of a run not stopped.
+    void PowerOffAtEnd();
     void SetTrayRunning(bool running);
     // A balloon that found no tray and no desktop notices.
     void ShowNotice(const QString &title, const QString &text);
