@@ -1,12 +1,15 @@
 // Prints, as name=value lines:
-//   startup_ms       garvo_gui started on the demo world (offscreen) until its main window
-//                    is shown (median of the rounds)
+//   startup_ms       garvo_gui started on a ready demo world, its settings naming the
+//                    stand-in as the tool (offscreen), until its main window is shown
+//                    (median of the rounds)
+//   demo_startup_ms  garvo_gui --demo, which makes its own world, until the same moment
+//   demo_ratio       demo_startup_ms / startup_ms
 //   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that size
 //   startup_ratio    startup_ms / bare_startup_ms
 //   rss_kb           resident memory of garvo_gui at that moment (median)
 //   bare_rss_kb      the same for the bare program
 //   rss_ratio        rss_kb / bare_rss_kb
-// Target: both ratios <= 1.5. The two programs take turns, so both meet the same state of
+// Target: all three ratios <= 1.5. The programs take turns, so both meet the same state of
 // the machine. Usage: bench_startup [ROUNDS]
 #include <algorithm>
 #include <cerrno>
@@ -48,7 +51,8 @@ long RssKb(pid_t pid)
 
 // Starts the program with its output on a pipe, waits for the line that says its
 // window is shown, notes the time and memory, then ends it.
-bool Measure(const std::string &program, const std::vector<std::string> &env, Sample &sample)
+bool Measure(const std::string &program, const std::vector<std::string> &args,
+             const std::vector<std::string> &env, Sample &sample)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -61,8 +65,12 @@ bool Measure(const std::string &program, const std::vector<std::string> &env, Sa
     for (std::string &s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    char *argv[] = {arg0.data(), nullptr};
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &s : argStrings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,7 +79,7 @@ bool Measure(const std::string &program, const std::vector<std::string> &env, Sa
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const auto start = Clock::now();
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) {
@@ -134,10 +142,24 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path work = pattern;
     const std::string sim = (work / "sim").string();
-    // The demo world, made once by the same script as --demo; the program finds it
-    // through GARVO_SIM, with settings and profile of the benchmark's own.
-    if (Run({(bundle / "make-demo-sim").string(), sim},
-            {"GARVO_TOOL=" + (bundle / "garvo-standin").string()}) != 0) {
+    // A copy of the program's folder with settings that name the stand-in as the tool: a
+    // user's ready world, which the build's own folder must not be made into.
+    const std::filesystem::path program = work / "program";
+    std::error_code copied;
+    std::filesystem::copy(bundle, program, std::filesystem::copy_options::recursive, copied);
+    std::filesystem::create_directories(work / "pc");
+    {
+        std::ofstream ini(program / "garvo_gui.ini", std::ios::trunc);
+        ini << "[COMMON]\nTOOL=" << (program / "garvo-standin").string() << "\nISOPATH=" << (work / "pc").string()
+            << "/\nTESKCONF=" << (work / "profile" / "garvo.conf").string() << "\n";
+    }
+    if (copied) {
+        std::fprintf(stderr, "cannot copy %s: %s\n", bundle.c_str(), copied.message().c_str());
+        return 1;
+    }
+    // The demo world, made once as --demo makes it; the program finds it through
+    // GARVO_SIM, with settings and profile of the benchmark's own.
+    if (Run({(program / "garvo-standin").string(), "sim_demo"}, {"GARVO_SIM=" + sim}) != 0) {
         std::fprintf(stderr, "the demo world could not be made\n");
         return 1;
     }
@@ -147,15 +169,21 @@ int main(int argc, char **argv)
         "XDG_RUNTIME_DIR=" + (work / "run").string()};
     std::filesystem::create_directories(work / "run");
     std::filesystem::permissions(work / "run", std::filesystem::perms::owner_all);
+    // --demo makes its world in the temporary folder and removes it when it ends.
+    std::filesystem::create_directories(work / "tmp");
+    std::vector<std::string> demoEnv = env;
+    demoEnv.push_back("TMPDIR=" + (work / "tmp").string());
 
-    std::vector<Sample> real, bare;
+    std::vector<Sample> real, demo, bare;
     // One start of each first, unmeasured, so that neither pays for a cold cache alone.
     for (int round = -1; round < rounds; ++round) {
-        Sample a, b;
-        if (!Measure((bundle / "garvo_gui").string(), env, a) || !Measure(BARE_WINDOW, env, b))
+        Sample a, d, b;
+        if (!Measure((program / "garvo_gui").string(), {}, env, a) ||
+            !Measure((program / "garvo_gui").string(), {"--demo"}, demoEnv, d) || !Measure(BARE_WINDOW, {}, env, b))
             return 1;
         if (round >= 0) {
             real.push_back(a);
+            demo.push_back(d);
             bare.push_back(b);
         }
     }
@@ -163,9 +191,11 @@ int main(int argc, char **argv)
 
     const auto ms = [](const Sample &s) { return s.ms; };
     const auto rss = [](const Sample &s) { return double(s.rssKb); };
-    const double startup = Median(real, ms), bareStartup = Median(bare, ms);
+    const double startup = Median(real, ms), bareStartup = Median(bare, ms), demoStartup = Median(demo, ms);
     const double rssKb = Median(real, rss), bareRssKb = Median(bare, rss);
     std::printf("startup_ms=%.1f\n", startup);
+    std::printf("demo_startup_ms=%.1f\n", demoStartup);
+    std::printf("demo_ratio=%.2f\n", demoStartup / startup);
     std::printf("bare_startup_ms=%.1f\n", bareStartup);
     std::printf("startup_ratio=%.2f\n", startup / bareStartup);
     std::printf("rss_kb=%.0f\n", rssKb);

@@ -1,20 +1,83 @@
 #include "u_demo.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
+#include "widgets/fileedit.h"
 #include "inifile.h"
 #include "paths.h"
 
 namespace {
 
-// Nine small images and their installs take a few seconds; far longer means a stuck tool.
-constexpr int MakeTimeoutMs = 120000;
+// Making the world takes milliseconds; far longer means a stuck tool.
+constexpr int MakeTimeoutMs = 60000;
+
+const QString &LockName()
+{
+    static const QString name = QStringLiteral("garvo_gui-demo.lock");
+    return name;
+}
+
+QString StandIn()
+{
+#ifdef Q_OS_WIN
+    return Paths::ProgramFolder() + QStringLiteral("garvo-standin.exe");
+#else
+    return Paths::ProgramFolder() + QStringLiteral("garvo-standin");
+#endif
+}
+
+// What QTemporaryDir makes of "garvo_gui-demo-XXXXXX".
+bool NamedAsOurs(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^garvo_gui-demo-[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool Abandoned(const QFileInfo &world, const QFileInfo &own)
+{
+    if (!NamedAsOurs(world.fileName()) || world.isSymLink() || world.isJunction() || !world.isDir()
+        || world.absoluteFilePath() == own.absoluteFilePath() || world.ownerId() != own.ownerId())
+        return false;
+    const QString lockPath = world.absoluteFilePath() + QLatin1Char('/') + LockName();
+    const QFileInfo lockInfo(lockPath);
+    if (!lockInfo.isFile() || lockInfo.isSymLink())
+        return false;
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0); // only a dead holder makes a lock stale, never its age
+    if (!lock.tryLock(0))
+        return false;
+    lock.unlock();
+    return true;
+}
 
 } // namespace
 
+void RemoveAbandonedDemoWorlds(const QString &folder, const QString &own)
+{
+    const QFileInfo ownInfo(own);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {QStringLiteral("garvo_gui-demo-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries)
+        if (Abandoned(entry, ownInfo))
+            QDir(entry.absoluteFilePath()).removeRecursively();
+}
+
 TDemoWorld::TDemoWorld() : dir_(QDir::tempPath() + QStringLiteral("/garvo_gui-demo-XXXXXX")) {}
+
+TDemoWorld::~TDemoWorld()
+{
+    if (lock_ && lock_->isLocked())
+        BrowseDialog::SetDefaultFolder(QString());
+    // The lock file goes before the folder does.
+    lock_.reset();
+}
+
+QString TDemoWorld::ImageFolder() const { return dir_.filePath(QStringLiteral("sim/demo")); }
 
 bool TDemoWorld::Make(QString *error)
 {
@@ -22,36 +85,68 @@ bool TDemoWorld::Make(QString *error)
         *error = QStringLiteral("cannot make a temporary folder: ") + dir_.errorString();
         return false;
     }
-    const QString program = Paths::ProgramFolder();
-    const QString standIn = program + QStringLiteral("garvo-standin");
-    const QString sim = dir_.filePath(QStringLiteral("sim"));
-    const QString settings = dir_.filePath(QStringLiteral("settings"));
-    // Copies back to the PC land here: the tool refuses to write inside its own world.
-    const QString copies = dir_.filePath(QStringLiteral("pc"));
+    // The tool makes the world while the rest is set up: a world without its lock file
+    // yet is no one's to remove.
+    QProcess maker;
+    if (!StartSim(maker, error))
+        return false;
+    lock_ = std::make_unique<QLockFile>(dir_.filePath(LockName()));
+    lock_->setStaleLockTime(0);
+    const bool locked = lock_->tryLock(0);
+    if (locked)
+        RemoveAbandonedDemoWorlds(QDir::tempPath(), dir_.path());
+    const bool set = locked && WriteSettings(error);
+    if (!FinishSim(maker, error))
+        return false;
+    if (!locked)
+        *error = QStringLiteral("cannot lock ") + dir_.filePath(LockName());
+    if (!set)
+        return false;
+    BrowseDialog::SetDefaultFolder(ImageFolder());
+    return true;
+}
+
+QString TDemoWorld::SimFolder() const { return dir_.filePath(QStringLiteral("sim")); }
+
+bool TDemoWorld::StartSim(QProcess &maker, QString *error)
+{
+    const QString standIn = StandIn();
     if (!QFileInfo(standIn).isExecutable()) {
         *error = QStringLiteral("the stand-in tool is missing: ") + standIn;
         return false;
     }
-
-    QProcess maker;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("GARVO_TOOL"), standIn);
+    env.insert(QStringLiteral("GARVO_SIM"), SimFolder());
     maker.setProcessEnvironment(env);
     maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     maker.setStandardOutputFile(QProcess::nullDevice());
-    maker.start(program + QStringLiteral("make-demo-sim"), {sim});
+    maker.start(standIn, {QStringLiteral("sim_demo")});
+    return true;
+}
+
+bool TDemoWorld::FinishSim(QProcess &maker, QString *error)
+{
     if (!maker.waitForFinished(MakeTimeoutMs) || maker.exitStatus() != QProcess::NormalExit
         || maker.exitCode() != 0) {
         maker.kill();
-        *error = QStringLiteral("the demo world could not be made in ") + sim
+        maker.waitForFinished(MakeTimeoutMs);
+        *error = QStringLiteral("the demo world could not be made in ") + SimFolder()
                  + (maker.error() == QProcess::FailedToStart
                         ? QStringLiteral(": ") + maker.errorString()
                         : QString());
         return false;
     }
+    qputenv("GARVO_SIM", QFile::encodeName(SimFolder()));
+    return true;
+}
 
-    // Settings of the demo's own: the stand-in as the tool, a folder for copies to the PC,
-    // and the tool's configuration file beside them.
+// Settings of the demo's own: the stand-in as the tool, a folder for copies to the PC,
+// and the tool's configuration file beside them.
+bool TDemoWorld::WriteSettings(QString *error)
+{
+    const QString settings = dir_.filePath(QStringLiteral("settings"));
+    // Copies back to the PC land here: the tool refuses to write inside its own world.
+    const QString copies = dir_.filePath(QStringLiteral("pc"));
     for (const QString &folder : {settings, copies}) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("cannot make ") + folder;
@@ -59,16 +154,17 @@ bool TDemoWorld::Make(QString *error)
         }
     }
     TIniFile ini(settings + QStringLiteral("/garvo_gui.ini"));
-    const QString section = QStringLiteral("COMMON");
-    const bool written = ini.WriteString(section, QStringLiteral("TOOL"), standIn)
-        && ini.WriteString(section, QStringLiteral("ISOPATH"), copies + QLatin1Char('/'))
-        && ini.WriteString(section, QStringLiteral("TESKCONF"), settings + QStringLiteral("/garvo.conf"));
+    // One write: each separate one would wait for the disk.
+    const bool written = ini.WriteStrings(
+        QStringLiteral("COMMON"),
+        {{QStringLiteral("TOOL"), StandIn()},
+         {QStringLiteral("ISOPATH"), copies + QLatin1Char('/')},
+         {QStringLiteral("TESKCONF"), settings + QStringLiteral("/garvo.conf")}});
     if (!written) {
         *error = QStringLiteral("cannot write ") + ini.FileName();
         return false;
     }
     Paths::SetSettingsFolderOverride(settings);
-    qputenv("GARVO_SIM", QFile::encodeName(sim));
     // The tool's configuration and disc database stay out of the user's profile.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("profile"))));
     return true;

@@ -29,6 +29,8 @@ void SimDrive(const Args &args);
 void SimInsert(const Args &args);
 void SimEject(const Args &args);
 void SimRate(const Args &args);
+// The demo world (demo_world.cpp).
+void SimDemo(const Args &args);
 
 // Throws the usage error for a command called with the wrong arguments.
 [[noreturn]] void Usage(const std::string &synopsis);

@@ -28,7 +28,7 @@ const std::map<std::string, Command> &Commands()
         {"poweroff", PowerOff},      {"tesk_toc", TeskToc},    {"query", Query},
         {"cdvd_info", CdvdInfo},     {"sim_console", SimConsole}, {"sim_disk", SimDisk},
         {"sim_drive", SimDrive},     {"sim_insert", SimInsert}, {"sim_eject", SimEject},
-        {"sim_rate", SimRate},
+        {"sim_rate", SimRate},       {"sim_demo", SimDemo},
     };
     return commands;
 }
@@ -40,7 +40,8 @@ const char kHelp[] =
     "  delete TARGET \"NAME\"   initialize DEVICE   poweroff TARGET\n"
     "  tesk_toc TARGET   query   cdvd_info SOURCE\n"
     "  sim_console IP [MB]   sim_disk hddN: ps2|pc [MB]   sim_drive cdN:\n"
-    "  sim_insert cdN: IMAGEFILE   sim_eject cdN:   sim_rate BYTES_PER_SECOND\n";
+    "  sim_insert cdN: IMAGEFILE   sim_eject cdN:   sim_rate BYTES_PER_SECOND\n"
+    "  sim_demo\n";
 
 } // namespace
 } // namespace garvo

@@ -25,6 +25,12 @@ FilesHook &CurrentFilesHook()
     return hook;
 }
 
+QString &CurrentDefaultFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 // File systems here tell case apart, where the dialogs the filters were written for did
 // not: "*.ISO" must also find "game.iso".
 QStringList Patterns(const QString &list)
@@ -76,6 +82,16 @@ QString Open(QWidget *parent, const Request &request)
 }
 
 } // namespace
+
+void SetDefaultFolder(const QString &folder)
+{
+    CurrentDefaultFolder() = folder;
+}
+
+QString DefaultFolder()
+{
+    return CurrentDefaultFolder();
+}
 
 void SetHook(Hook hook)
 {
@@ -225,6 +241,8 @@ BrowseDialog::Request TFileEdit::MakeRequest() const
     const QFileInfo info(Text());
     if (!Text().isEmpty() && info.absoluteDir().exists())
         request.startIn = info.absolutePath();
+    else
+        request.startIn = BrowseDialog::DefaultFolder();
     return request;
 }
 
@@ -271,6 +289,8 @@ BrowseDialog::Request TFolderEdit::MakeRequest() const
         request.startIn = Text();
     else if (!LastFolderUsed().isEmpty() && QFileInfo(LastFolderUsed()).isDir())
         request.startIn = LastFolderUsed();
+    else if (!BrowseDialog::DefaultFolder().isEmpty())
+        request.startIn = BrowseDialog::DefaultFolder();
     else
         request.startIn = QDir::homePath();
     return request;

@@ -33,6 +33,11 @@ using Hook = std::function<QString(QWidget *parent, const Request &request)>;
 void SetHook(Hook hook);
 bool HookSet();
 
+// The folder a file dialog starts in when its field names none (the demo's image folder);
+// empty: the dialog's own choice.
+void SetDefaultFolder(const QString &folder);
+QString DefaultFolder();
+
 // Asks through the hook when one is set, else with the real dialog.
 QString Ask(QWidget *parent, const Request &request);
 

@@ -1,5 +1,5 @@
-// The demo world is made with the tool's own commands; this runs the script and reads the
-// world back the way the program will see it.
+// The demo world is made by the tool's own sim_demo command (what --demo runs); this
+// makes it and reads it back the way the program will see it.
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -19,15 +19,14 @@ void TestToolDemo::demoWorld()
 {
     World world;
     const QString folder = world.path("demo-sim");
-    const Result made = world.RunProgram(QStringLiteral("/bin/bash"),
-                                         {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
-                                         {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
-    QVERIFY2(made.status == 0, made.output.constData());
     const QByteArray sim = QFile::encodeName(folder);
     auto run = [&](const QList<QByteArray> &args) {
         Running tool(args, sim);
         return tool.Finish();
     };
+    const Result made = run({"sim_demo"});
+    QVERIFY2(made.status == 0, made.output.constData());
+    QCOMPARE(made.output, QByteArray());
 
     const QList<QByteArray> console = Lines(run({"tesk_toc", "192.168.0.10"}).output);
     QCOMPARE(console.size(), 5);
@@ -51,16 +50,33 @@ void TestToolDemo::demoWorld()
     for (const char *kind : {"iso", "cue", "bin", "nrg"})
         QVERIFY2(kinds.contains(kind), kind);
 
+    // The images are ISO 9660 as another reader sees it, not only as the tool reads it.
+    const Result listed = world.RunProgram(QStringLiteral("/usr/bin/xorriso"),
+                                           {"-no_rc", "-indev", sim + "/demo/Island Demo.iso", "-pvd_info", "-ls", "/"});
+    QVERIFY2(listed.status == 0, listed.output.constData());
+    for (const char *expected : {"Volume Id    : ISLAND DEMO", "Volume Set Id: PS2DVD", "'SYSTEM.CNF'", "'SLES_520.01'"})
+        QVERIFY2(listed.output.contains(expected), listed.output.constData());
+
     // The demo copies slowly enough to be watched.
     const QByteArray rate = ReadAll(folder + "/settings.conf");
     QVERIFY(rate.contains("rate=") && !rate.contains("rate=0\n"));
 
-    // A second run refuses to touch the world it made.
+    // A second run refuses to touch the world it made, and so does the script around it.
+    QCOMPARE(run({"sim_demo"}).status, 1);
     const Result again = world.RunProgram(QStringLiteral("/bin/bash"),
                                           {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
                                           {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
     QVERIFY(again.status != 0);
     QCOMPARE(Lines(run({"tesk_toc", "192.168.0.10"}).output).size(), 5);
+
+    // The script makes the same world in a fresh folder.
+    const QString scripted = world.path("scripted");
+    const Result fresh = world.RunProgram(QStringLiteral("/bin/bash"),
+                                          {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(scripted)},
+                                          {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
+    QVERIFY2(fresh.status == 0, fresh.output.constData());
+    Running toc({"tesk_toc", "hdd1:"}, QFile::encodeName(scripted));
+    QCOMPARE(Lines(toc.Finish().output).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestToolDemo)
