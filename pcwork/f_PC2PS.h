@@ -131,8 +131,6 @@ public:
     // The flag byte of a check group: three items set bits 1, 2, 4; eight items the
     // bits of the alternative release's order; any other number of items none.
     static uint8_t FlagByte(const TCheckGroup &modes);
-    // An entry of a device list up to and including its first ":"; empty without one.
-    static QByteArray DeviceName(const QString &entry);
 
 protected:
     void showEvent(QShowEvent *event) override;

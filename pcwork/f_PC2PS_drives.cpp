@@ -11,6 +11,7 @@
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
+#include "u_listings.h"
 #include "u_tesk.h"
 #include "u_toolpath.h"
 #include "u_visibleoutput.h"
@@ -89,11 +90,10 @@ void TfPC2PS::RefreshDrives()
     df_appname_dvd->clear();
     cmd_opticaldevice->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     Notify(2, READINGDEVICE);
     Msg::Sleep(SettleMilliseconds);
     QStringList opticals;
-    tool->QueryDevices(nullptr, &opticals, true);
+    ListDevices(nullptr, &opticals, true);
     cmd_opticaldevice->addItems(opticals);
     cmd_opticaldevice->setCurrentIndex(-1);
     ReplaceDriveCopies(opticals);
