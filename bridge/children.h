@@ -14,8 +14,8 @@ extern "C" {
 
 enum { RUNPIPE_CHILD_SLOTS = 64 };
 
-/* Enters a running child (its pid or process handle, never 0) and the run's wake-up
- * token. Returns the slot, or -1 when every slot is taken: that run still works but
+/* Enters a running child (whatever the backend's asker needs to reach it, never 0)
+ * and the run's wake-up token. Returns the slot, or -1 when every slot is taken: that run still works but
  * cannot be stopped. */
 int runpipe_children_enter(intptr_t child, intptr_t wake);
 

@@ -34,18 +34,28 @@ extern "C" {
  * The result is ignored. */
 typedef int (RUNPIPE_CALL *runpipe_output_fn)(const char *bytes, int32_t length);
 
+/* How long, in milliseconds, exec_cli goes on delivering after the child has ended
+ * while something the child started still holds the output pipe open. */
+#define RUNPIPE_DRAIN_MS 2000
+
 /* Runs `application` (a full path; no search path is used) with `arguments`, the text
  * that follows the program's name on its command line, in the folder `working_folder`
  * (NULL or "" for the caller's current folder). The child's standard input is the null
  * device; its standard output and error both reach `output` in chunks of at most 1024
- * bytes, in the order written. Blocks until the child has ended and everything it
- * wrote has been delivered; a grandchild that goes on writing into the inherited pipe
- * keeps the call delivering for as long as it does.
+ * bytes, in the order written. `output` is called on the caller's thread only.
  *
- * On POSIX the call wakes as soon as output arrives or the child ends (where the
- * system offers no process descriptor, pidfd_open, it looks every 20 ms instead) and
- * hands over everything waiting at once. On Windows it looks every 20 ms, or at once
- * when the child ends, and hands over all that the pipe holds.
+ * The child runs as the head of what it starts: on POSIX a process group of its own,
+ * on Windows a job object. Blocks until the child has ended and the output pipe has
+ * closed, so what the child's own children write is delivered too. If the pipe is
+ * still open RUNPIPE_DRAIN_MS after the child ended (a program it started lives on
+ * and keeps the pipe), the rest of the group or job is ended, what the pipe holds is
+ * delivered and the call returns. On Windows everything left in the job is also ended
+ * when the call returns; on POSIX a program that closed the pipe is left running
+ * unless the run was stopped.
+ *
+ * The call sleeps until output arrives, the child ends or a stop comes, and hands over
+ * everything waiting at once. (On a POSIX system without process descriptors,
+ * pidfd_open, it looks for the child's end every 20 ms instead.)
  *
  * Returns the child's exit status (on POSIX 128 plus the signal number for a child
  * ended by a signal), or -1 when nothing was started: the pipe or the child could not
@@ -57,20 +67,22 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
                                           runpipe_output_fn output);
 
 /* Asks every child that exec_cli is running in this process, on any thread, to end,
- * and returns how many it asked: 0 when none runs. Callable from any thread and from
- * a signal handler; it never waits. Each exec_cli concerned then returns as usual,
- * after the child's remaining output, with the child's status. A run that has not yet
- * started its child when the call comes is not reached; ask again if it matters. The
- * table holds 64 runs at a time; a run beyond that works but cannot be stopped.
+ * together with everything it started, and returns how many runs it asked: 0 when
+ * none runs. Callable from any thread and from a signal handler; it never waits. Each
+ * exec_cli concerned then returns as usual, after the remaining output, with the
+ * child's status. A run that has not yet started its child when the call comes is not
+ * reached; ask again if it matters. The table holds 64 runs at a time; a run beyond
+ * that works but cannot be stopped.
  *
- * POSIX: the child gets SIGTERM, and SIGKILL if it has not ended 5 s later, so its
- * status is usually 143 (128 + SIGTERM) or 137 (128 + SIGKILL) unless it handles
- * SIGTERM and exits with a status of its own. Only the child is signalled, not
- * programs it started.
+ * POSIX: the child's process group gets SIGTERM, and SIGKILL if the child has not
+ * ended and the pipe closed 5 s later; once the stopped child has ended, whatever is
+ * left in its group gets SIGKILL. The status is usually 143 (128 + SIGTERM) or 137
+ * (128 + SIGKILL) unless the child handles SIGTERM and exits with a status of its own.
+ * A program that left the group (setsid) is not reached.
  *
- * Windows: the child is ended at once with TerminateProcess and status 143. A console
- * program there gets no gentler signal from us, so it cannot tidy up: the tool may
- * leave a temporary file behind, which its next run removes. */
+ * Windows: the child's job object is ended at once with TerminateJobObject and status
+ * 143. A console program there gets no gentler signal from us, so it cannot tidy up:
+ * the tool may leave a temporary file behind, which its next run removes. */
 RUNPIPE_API int32_t RUNPIPE_CALL exec_cli_stop(void);
 
 #ifdef __cplusplus

@@ -1,6 +1,7 @@
-/* POSIX backend of exec_cli: posix_spawn in place of CreateProcess, and a loop that
- * sleeps in poll() on the pipe, a process descriptor of the child and a wake-up pipe
- * of exec_cli_stop, so it reacts to output, the child's end and a stop at once. */
+/* POSIX backend of exec_cli: posix_spawn in place of CreateProcess, the child leading
+ * a process group of its own, and a loop that sleeps in poll() on the pipe, a process
+ * descriptor of the child and a wake-up pipe of exec_cli_stop, so it reacts to
+ * output, the child's end and a stop at once. */
 #define _GNU_SOURCE /* posix_spawn_file_actions_addchdir_np, _addclosefrom_np, pipe2 */
 
 #include "runpipe.h"
@@ -25,6 +26,7 @@ enum {
     PASS_MS = 20,      /* how often to look when there is no process descriptor */
     GRACE_MS = 5000,   /* from SIGTERM to SIGKILL */
     READ_SIZE = 16384,
+    DRAIN_MS = RUNPIPE_DRAIN_MS, /* from the child's end to the pipe's, at most */
     PASS_LIMIT = 1 << 20 /* bytes per pass, so a flood cannot hide a stop */
 };
 
@@ -90,9 +92,10 @@ static int open_process_descriptor(pid_t pid)
 }
 
 /* Starts the child with stdin on the null device, stdout and stderr on the pipe,
- * no other descriptor, default signal handling and the given folder. No shell and
- * no search path: posix_spawn runs exactly `application` and reports a failed
- * chdir or exec as its result. */
+ * no other descriptor, default signal handling, the given folder, and a process group
+ * of its own, so that a stop reaches whatever it starts. No shell and no search path:
+ * posix_spawn runs exactly `application` and reports a failed chdir or exec as its
+ * result. */
 static int start_child(pid_t *pid, const char *application, char **argv,
                        const char *working_folder, int write_end)
 {
@@ -107,7 +110,9 @@ static int start_child(pid_t *pid, const char *application, char **argv,
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
-    if (posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0
+    if (posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
+                                                  | POSIX_SPAWN_SETPGROUP) != 0
+        || posix_spawnattr_setpgroup(&attributes, 0) != 0
         || posix_spawnattr_setsigmask(&attributes, &none) != 0
         || posix_spawnattr_setsigdefault(&attributes, &all) != 0)
         goto free_attributes;
@@ -132,8 +137,8 @@ free_actions:
 }
 
 /* Whether the child has ended, without reaping it: as long as it is not reaped its
- * pid cannot be reused, so a stop's signal always reaches the right process. A
- * failed query counts as ended. */
+ * pid cannot be reused, and neither can its process group's, so a signal to the
+ * group always reaches the run's own processes. A failed query counts as ended. */
 static int child_ended(pid_t pid, int *reapable)
 {
     siginfo_t info;
@@ -162,9 +167,10 @@ static int32_t reap(pid_t pid)
     return -1;
 }
 
-/* Hands on what the pipe holds, in chunks, until it is empty
- * or `limit` bytes have gone (limit < 0: until empty). Never waits. */
-static void deliver(int read_end, runpipe_output_fn output, int64_t limit)
+/* Hands on what the pipe holds, in chunks, until it is empty or `limit` bytes have
+ * gone (limit < 0: until empty). Never waits. Returns 1 once every writer has closed
+ * the pipe and all it held is delivered. */
+static int deliver(int read_end, runpipe_output_fn output, int64_t limit)
 {
     char bytes[READ_SIZE];
     int64_t delivered = 0;
@@ -172,19 +178,22 @@ static void deliver(int read_end, runpipe_output_fn output, int64_t limit)
         ssize_t got = read(read_end, bytes, sizeof bytes);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return;
+        if (got == 0)
+            return 1;
+        if (got < 0)
+            return errno != EAGAIN && errno != EWOULDBLOCK;
         delivered += got;
         runpipe_hand_on(bytes, got, output);
     }
+    return 0;
 }
 
-/* What exec_cli_stop does for each child: the signal, then a byte into the run's
- * wake-up pipe so its loop starts the grace period. Both calls are safe in a signal
- * handler. */
+/* What exec_cli_stop does for each run: SIGTERM to the child's process group, then a
+ * byte into the run's wake-up pipe so its loop starts the grace period. Both calls
+ * are safe in a signal handler. */
 static void ask_to_end(intptr_t child, intptr_t wake)
 {
-    kill((pid_t)child, SIGTERM);
+    kill(-(pid_t)child, SIGTERM);
     const char byte = 's';
     ssize_t written = write((int)wake, &byte, 1);
     (void)written; /* a full pipe already holds a wake-up */
@@ -204,47 +213,103 @@ static int wake_requested(int wake_end)
     return requested;
 }
 
+/* One run as its loop sees it. The deadlines are -1 while they do not apply. */
+typedef struct {
+    pid_t pid;
+    struct pollfd watched[3]; /* the pipe, the wake-up pipe, the process descriptor */
+    int64_t kill_at;  /* a stop's grace ends: SIGKILL to the group */
+    int64_t drain_until; /* the child has ended: the pipe may stay open until then */
+    int ended;
+    int pipe_closed;
+    int stopped;
+    int reapable;
+} run_state;
+
+/* The time poll may sleep: up to the nearer deadline, or a pass without a process
+ * descriptor while the child runs, or for ever. */
+static int poll_timeout(const run_state *run)
+{
+    int64_t timeout = -1;
+    if (!run->ended && run->watched[2].fd < 0)
+        timeout = PASS_MS;
+    const int64_t now = now_ms();
+    const int64_t deadlines[2] = {run->kill_at, run->drain_until};
+    for (int i = 0; i < 2; ++i) {
+        if (deadlines[i] < 0)
+            continue;
+        const int64_t left = deadlines[i] > now ? deadlines[i] - now : 0;
+        if (timeout < 0 || left < timeout)
+            timeout = left;
+    }
+    return (int)timeout;
+}
+
+/* Ends what is left of the run's process group. */
+static void kill_group(run_state *run)
+{
+    kill(-run->pid, SIGKILL);
+    run->kill_at = -1;
+}
+
+/* One turn: a stop, the child's end, output, and the deadlines. Returns 1 when the run
+ * is over. */
+static int follow_turn(run_state *run, runpipe_output_fn output)
+{
+    if (wake_requested(run->watched[1].fd) && !run->stopped) {
+        run->stopped = 1;
+        run->kill_at = now_ms() + GRACE_MS;
+    }
+    /* The status comes before the drain: whatever the child wrote before it ended is
+     * in the pipe by then. */
+    if (!run->ended && child_ended(run->pid, &run->reapable)) {
+        run->ended = 1;
+        run->drain_until = now_ms() + DRAIN_MS;
+        run->watched[2].fd = -1;
+    }
+    if (!run->pipe_closed
+        && deliver(run->watched[0].fd, output, run->ended ? -1 : PASS_LIMIT)) {
+        run->pipe_closed = 1;
+        run->watched[0].fd = -1; /* at its end it would poll readable for ever */
+    }
+    if (run->ended && run->pipe_closed)
+        return 1;
+    const int64_t now = now_ms();
+    if (run->kill_at >= 0 && now >= run->kill_at)
+        kill_group(run);
+    if (run->drain_until >= 0 && now >= run->drain_until) {
+        /* Something the child started holds the pipe open: it goes with the group. */
+        kill_group(run);
+        if (!run->pipe_closed)
+            deliver(run->watched[0].fd, output, -1);
+        return 1;
+    }
+    return 0;
+}
+
 /* Waits for output, the child's end or a stop, and hands on output, until the child
- * has ended and everything it wrote has been delivered. Returns whether the child is
- * there to be reaped (not when the status query failed). */
+ * has ended and the pipe has closed, or DRAIN_MS after the child's end. Returns whether
+ * the child is there to be reaped (not when the status query failed). */
 static int follow_child(pid_t pid, int read_end, int wake_end, runpipe_output_fn output)
 {
-    const int process = open_process_descriptor(pid);
-    struct pollfd watched[3] = {
-        {read_end, POLLIN, 0}, {wake_end, POLLIN, 0}, {process, POLLIN, 0}};
-    const nfds_t count = process >= 0 ? 3 : 2;
-    int64_t kill_at = -1;
-    int reapable = 0;
-    for (;;) {
-        int timeout = process >= 0 ? -1 : PASS_MS;
-        if (kill_at >= 0) {
-            int64_t left = kill_at - now_ms();
-            if (left <= 0) {
-                kill(pid, SIGKILL);
-                kill_at = -1;
-                left = 0;
-            }
-            if (kill_at >= 0 && (timeout < 0 || left < timeout))
-                timeout = (int)left;
-        }
-        if (poll(watched, count, timeout) < 0 && errno != EINTR) {
+    run_state run = {pid,
+                     {{read_end, POLLIN, 0}, {wake_end, POLLIN, 0},
+                      {open_process_descriptor(pid), POLLIN, 0}},
+                     -1, -1, 0, 0, 0, 0};
+    const int process = run.watched[2].fd;
+    do {
+        if (poll(run.watched, 3, poll_timeout(&run)) < 0 && errno != EINTR) {
             /* Not expected; look again a pass later rather than spin. */
             struct timespec pass = {0, PASS_MS * 1000000L};
             nanosleep(&pass, NULL);
         }
-        if (wake_requested(wake_end) && kill_at < 0)
-            kill_at = now_ms() + GRACE_MS;
-        /* The status comes before the drain: whatever the child wrote before it
-         * ended is in the pipe by then. */
-        if (child_ended(pid, &reapable)) {
-            deliver(read_end, output, -1);
-            break;
-        }
-        deliver(read_end, output, PASS_LIMIT);
-    }
+    } while (!follow_turn(&run, output));
+    /* A stopped run leaves nothing of its own behind, even what ignored SIGTERM
+     * without holding the pipe. */
+    if (run.stopped)
+        kill_group(&run);
     if (process >= 0)
         close(process);
-    return reapable;
+    return run.reapable;
 }
 
 RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *arguments,
@@ -270,7 +335,10 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
     }
 
     pid_t pid;
-    if (start_child(&pid, application, argv, working_folder, ends[1]) == 0) {
+    const int started = start_child(&pid, application, argv, working_folder, ends[1]);
+    /* Only the child's copies remain, so the pipe closes once all they reached are done. */
+    close(ends[1]);
+    if (started == 0) {
         const int slot = runpipe_children_enter(pid, wake[1]);
         const int reapable = follow_child(pid, ends[0], wake[0], output);
         runpipe_children_leave(slot);
@@ -279,7 +347,6 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
     }
 
     close(ends[0]);
-    close(ends[1]);
     close(wake[0]);
     close(wake[1]);
     return status;

@@ -80,8 +80,9 @@ void Wake(TChannel &channel)
     if (channel.wakePosted)
         return;
     channel.wakePosted = true;
-    QEventLoop *loop = channel.loop;
-    QMetaObject::invokeMethod(loop, [loop] { loop->exit(WakeCode); }, Qt::QueuedConnection);
+    // Invoked by name, so the queued call is made and freed inside Qt alone, not through
+    // a functor of ours shared by both threads.
+    QMetaObject::invokeMethod(channel.loop, "exit", Qt::QueuedConnection, Q_ARG(int, WakeCode));
 }
 
 int RUNPIPE_CALL WorkerOutput(const char *bytes, int32_t length)
@@ -124,29 +125,24 @@ bool Stop()
     return true;
 }
 
-int Execute(const QByteArray &program, const QByteArray &arguments, const QByteArray &folder,
-            Output output, bool userInput, bool *stopped)
-{
-    const TInProgress scope;
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        // No event loop to keep turning: the plain synchronous run.
-        directOutput = output;
-        if (stopped)
-            *stopped = false;
-        return exec_cli(program.constData(), arguments.constData(), folder.constData(),
-                        DirectOutput);
-    }
+namespace {
 
-    TChannel channel;
-    QEventLoop loop;
-    channel.loop = &loop;
-    QTimer retry;
-    retry.setInterval(StopRetryMs);
-    QObject::connect(&retry, &QTimer::timeout, [&channel] { AskToolToEnd(channel); });
-    current = &channel;
-    stopRetry = &retry;
-    std::thread worker([&] {
+// The plain synchronous run, where there is no event loop to keep turning.
+int RunDirect(const QByteArray &program, const QByteArray &arguments, const QByteArray &folder,
+              Output output, bool *stopped)
+{
+    directOutput = output;
+    if (stopped)
+        *stopped = false;
+    return exec_cli(program.constData(), arguments.constData(), folder.constData(),
+                    DirectOutput);
+}
+
+// The worker: runs the tool, then marks the channel finished and wakes the GUI thread.
+std::thread StartWorker(TChannel &channel, const QByteArray &program, const QByteArray &arguments,
+                        const QByteArray &folder)
+{
+    return std::thread([&channel, &program, &arguments, &folder] {
         workerChannel = &channel;
         const int status = exec_cli(program.constData(), arguments.constData(),
                                     folder.constData(), WorkerOutput);
@@ -156,9 +152,40 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
         channel.changed.notify_all();
         Wake(channel);
     });
+}
 
-    // Once the application has told its loops to leave, a loop returns at once; the rest
-    // of the output is then awaited without one.
+enum class TTaken { Chunk, Nothing, Finished };
+
+// Takes the next chunk, if any. Without a turning loop it waits for one here, and a stop
+// is asked again from here since no timer turns.
+TTaken TakeChunk(TChannel &channel, QByteArray &chunk, bool loopTurns)
+{
+    std::unique_lock guard(channel.lock);
+    if (!loopTurns) {
+        while (!channel.changed.wait_for(guard, std::chrono::milliseconds(StopRetryMs), [&] {
+            return !channel.chunks.empty() || channel.finished;
+        })) {
+            if (!channel.stopReached)
+                channel.stopReached = channel.signalled = exec_cli_stop() > 0;
+        }
+    }
+    if (!channel.chunks.empty()) {
+        chunk = std::move(channel.chunks.front());
+        channel.chunks.pop_front();
+        channel.queued -= chunk.size();
+        channel.changed.notify_all();
+        return TTaken::Chunk;
+    }
+    channel.wakePosted = false;
+    return channel.finished ? TTaken::Finished : TTaken::Nothing;
+}
+
+// Hands every chunk to output until the worker has finished, letting pending events in
+// between slices and sleeping in the local loop while there is nothing to hand over.
+// Once the application has told its loops to leave, a loop returns at once; the rest of
+// the output is then awaited without one.
+void DeliverUntilFinished(TChannel &channel, QEventLoop &loop, Output output, bool userInput)
+{
     bool loopTurns = true;
     const QEventLoop::ProcessEventsFlags flags =
         userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
@@ -166,31 +193,8 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
     slice.start();
     for (;;) {
         QByteArray chunk;
-        bool have = false;
-        bool done = false;
-        {
-            std::unique_lock guard(channel.lock);
-            if (!loopTurns) {
-                // No timer turns now: the stop is asked again from here.
-                while (!channel.changed.wait_for(guard, std::chrono::milliseconds(StopRetryMs), [&] {
-                    return !channel.chunks.empty() || channel.finished;
-                })) {
-                    if (!channel.stopReached)
-                        channel.stopReached = channel.signalled = exec_cli_stop() > 0;
-                }
-            }
-            if (!channel.chunks.empty()) {
-                chunk = std::move(channel.chunks.front());
-                channel.chunks.pop_front();
-                channel.queued -= chunk.size();
-                channel.changed.notify_all();
-                have = true;
-            } else {
-                channel.wakePosted = false;
-                done = channel.finished;
-            }
-        }
-        if (have) {
+        const TTaken taken = TakeChunk(channel, chunk, loopTurns);
+        if (taken == TTaken::Chunk) {
             output(chunk.constData(), static_cast<int32_t>(chunk.size()));
             if (loopTurns && slice.hasExpired(SliceMs)) {
                 QCoreApplication::processEvents(flags);
@@ -198,8 +202,8 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
             }
             continue;
         }
-        if (done)
-            break;
+        if (taken == TTaken::Finished)
+            return;
         if (loopTurns && loop.exec(flags) != WakeCode) {
             // The application is leaving: the tool must not outlive it.
             loopTurns = false;
@@ -208,9 +212,47 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
         }
         slice.restart();
     }
-    worker.join();
-    current = nullptr;
-    stopRetry = nullptr;
+}
+
+// Makes the run reachable by Stop for as long as it lasts.
+class TCurrentRun {
+public:
+    TCurrentRun(TChannel &channel, QTimer &retry)
+    {
+        current = &channel;
+        stopRetry = &retry;
+    }
+    ~TCurrentRun()
+    {
+        current = nullptr;
+        stopRetry = nullptr;
+    }
+    TCurrentRun(const TCurrentRun &) = delete;
+    TCurrentRun &operator=(const TCurrentRun &) = delete;
+};
+
+} // namespace
+
+int Execute(const QByteArray &program, const QByteArray &arguments, const QByteArray &folder,
+            Output output, bool userInput, bool *stopped)
+{
+    const TInProgress scope;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return RunDirect(program, arguments, folder, output, stopped);
+
+    TChannel channel;
+    QEventLoop loop;
+    channel.loop = &loop;
+    QTimer retry;
+    retry.setInterval(StopRetryMs);
+    QObject::connect(&retry, &QTimer::timeout, [&channel] { AskToolToEnd(channel); });
+    {
+        const TCurrentRun reachable(channel, retry);
+        std::thread worker = StartWorker(channel, program, arguments, folder);
+        DeliverUntilFinished(channel, loop, output, userInput);
+        worker.join();
+    }
     // A tool that ended well before the stop reached it has done its work.
     if (stopped)
         *stopped = channel.signalled && channel.status != 0;

@@ -19,6 +19,7 @@
 
 #include "cdevents.h"
 #include "dialogs.h"
+#include "dropfiles.h"
 #include "f_PC2PS_pictures.h"
 #include "f_Status.h"
 #include "inifile.h"
@@ -138,7 +139,7 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     CDEvents1->Start();
 
     // Image files and folders dropped onto the window are queued.
-    setAcceptDrops(true);
+    DropFiles::Route(this, [this](const QStringList &paths) { AddImages(paths); });
     FormCreate();
 }
 

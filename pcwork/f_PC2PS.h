@@ -16,8 +16,6 @@ class QHideEvent;
 class QLabel;
 class QLineEdit;
 class QCheckBox;
-class QDragEnterEvent;
-class QDropEvent;
 class QShowEvent;
 class QTabWidget;
 class QWidget;
@@ -139,8 +137,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     // The look of the buttons that hand a job over.

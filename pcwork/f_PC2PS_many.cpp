@@ -4,14 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 
 #include "dialogs.h"
-#include "dropfiles.h"
 #include "f_Status.h"
 #include "u_functions.h"
 #include "u_imagebatch.h"
@@ -172,14 +169,4 @@ void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
     }
     Dialogs::Show(skipped.isEmpty() ? Dialogs::Kind::Information : Dialogs::Kind::Warning,
                   summary);
-}
-
-void TfPC2PS::dragEnterEvent(QDragEnterEvent *event)
-{
-    DropFiles::AcceptDrag(event);
-}
-
-void TfPC2PS::dropEvent(QDropEvent *event)
-{
-    AddImages(DropFiles::TakeDrop(event));
 }

@@ -59,6 +59,11 @@ private:
 // be done; the old file is then untouched.
 bool Replace(const QString &path, QByteArrayView bytes, QString *why = nullptr);
 
+// Whether a file can be made in the folder: it exists, is a folder, and takes a small
+// file that is written to the disk and removed again (only that shows a full or
+// read-only disk). False, and why in why when given, when not.
+bool FolderTakesFiles(const QString &folder, QString *why = nullptr);
+
 // The name the bytes of a save are written under before the rename.
 QString TemporaryName(const QString &path);
 

@@ -227,4 +227,33 @@ void Replacement::Abandon()
     handle_ = -1;
 }
 
+bool FolderTakesFiles(const QString &folder, QString *why)
+{
+    QString error;
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info;
+    if (name.isEmpty() || name.contains('\0') || ::stat(name.constData(), &info) != 0)
+        Fail(error, name.isEmpty() || name.contains('\0') ? ENOENT : errno);
+    else if (!S_ISDIR(info.st_mode))
+        Fail(error, ENOTDIR);
+    for (int attempt = 0; error.isEmpty() && attempt < 100; ++attempt) {
+        const QByteArray probe = name + "/.garvo_gui-" + QByteArray::number(::getpid()) + '-'
+            + QByteArray::number(attempt) + ".probe";
+        Descriptor file(::open(probe.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0) {
+            if (errno != EEXIST)
+                Fail(error, errno);
+            continue;
+        }
+        if (!WriteAll(file.get(), "x") || ::fsync(file.get()) != 0)
+            Fail(error, errno);
+        ::unlink(probe.constData());
+        break;
+    }
+    if (why)
+        *why = error;
+    return error.isEmpty();
+}
+
 } // namespace PlainFile

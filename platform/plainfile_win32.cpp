@@ -158,4 +158,38 @@ void Replacement::Abandon()
     DeleteFileW(Native(TemporaryName(path_)).c_str());
 }
 
+bool FolderTakesFiles(const QString &folder, QString *why)
+{
+    QString error;
+    const DWORD attributes = folder.isEmpty() || folder.contains(QChar(0))
+        ? INVALID_FILE_ATTRIBUTES
+        : GetFileAttributesW(Native(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        Fail(error, folder.isEmpty() ? DWORD(ERROR_PATH_NOT_FOUND) : GetLastError());
+    else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        Fail(error, ERROR_DIRECTORY);
+    for (int attempt = 0; error.isEmpty() && attempt < 100; ++attempt) {
+        const QString probe = folder + QStringLiteral("/.garvo_gui-%1-%2.probe")
+                                           .arg(GetCurrentProcessId())
+                                           .arg(attempt);
+        // Removed by the system when closed, also when the program dies first.
+        Handle file(CreateFileW(Native(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (file.get() == INVALID_HANDLE_VALUE) {
+            if (GetLastError() != ERROR_FILE_EXISTS)
+                Fail(error, GetLastError());
+            continue;
+        }
+        DWORD written = 0;
+        if (!WriteFile(file.get(), "x", 1, &written, nullptr) || !FlushFileBuffers(file.get()))
+            Fail(error, GetLastError());
+        else if (written != 1)
+            Fail(error, ERROR_DISK_FULL);
+        break;
+    }
+    if (why)
+        *why = error;
+    return error.isEmpty();
+}
+
 } // namespace PlainFile

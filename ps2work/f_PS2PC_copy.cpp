@@ -13,6 +13,7 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
+#include "plainfile.h"
 #include "u_functions.h"
 #include "u_jobs.h"
 #include "widgets/fileedit.h"
@@ -26,10 +27,24 @@ QByteArray RawName(const QTreeWidgetItem *item)
     return item->data(0, TfPS2PC::RawNameRole).toByteArray();
 }
 
+// Windows gives these names to devices, also with an extension and in any case.
+bool IsDeviceName(QByteArrayView stem)
+{
+    static const QList<QByteArrayView> devices = {"CON", "PRN", "AUX", "NUL"};
+    static const QList<QByteArrayView> numbered = {"COM", "LPT"};
+    const QByteArray upper = stem.toByteArray().toUpper();
+    if (devices.contains(upper))
+        return true;
+    return upper.size() == 4 && numbered.contains(QByteArrayView(upper).first(3))
+        && upper[3] >= '1' && upper[3] <= '9';
+}
+
 // The image's name as a file name, the same one on every system: what Windows forbids in
 // a name (a separator would also lead into another folder, a colon to a data stream) and
 // control characters become "_", and so does each trailing dot or blank, which Windows
-// drops; that also turns "." and ".." into names of their own.
+// drops; that also turns "." and ".." into names of their own. A device name before the
+// first dot (blanks after it do not count) gets a "_" after it: "CON" is "CON_", "nul.x"
+// is "nul_.x".
 QByteArray FileName(QByteArray name)
 {
     static constexpr QByteArrayView forbidden(":*?\"<>|\\/");
@@ -39,7 +54,28 @@ QByteArray FileName(QByteArray name)
     }
     for (qsizetype i = name.size() - 1; i >= 0 && (name[i] == '.' || name[i] == ' '); --i)
         name[i] = '_';
+    const qsizetype dot = name.indexOf('.');
+    qsizetype stem = dot < 0 ? name.size() : dot;
+    while (stem > 0 && name[stem - 1] == ' ')
+        --stem;
+    if (IsDeviceName(QByteArrayView(name).first(stem)))
+        name.insert(stem, '_');
     return name;
+}
+
+// The tool would only say "Unknown Error" about a folder that takes no file; the user is
+// told which folder and why before anything is formed.
+bool FolderTakesTheCopy(const QByteArray &file)
+{
+    const QString folder = QFileInfo(QString::fromLocal8Bit(file)).path();
+    QString why;
+    if (PlainFile::FolderTakesFiles(folder, &why))
+        return true;
+    Dialogs::Error(FillPlaceholders(
+        CommonMessage(QStringLiteral("COPYFOLDER"),
+                      QStringLiteral("The image cannot be copied into this folder:#LF#%s#LF#%s")),
+        {QDir::toNativeSeparators(folder), why}));
+    return false;
 }
 
 // As a file dialog would: an existing file is replaced only when the user says so.
@@ -109,7 +145,7 @@ void TfPS2PC::pb_isogoClick()
         return;
     const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
         + FileName(RawName(image)) + ".iso";
-    if (!MayReplace(file))
+    if (!FolderTakesTheCopy(file) || !MayReplace(file))
         return;
     HandCopy(target, image, S_EXCTRACTPC, cb_shutdown_iso->isChecked(),
              cb_shutdown_pc_iso->isChecked(), file);

@@ -13,11 +13,14 @@
  *   stdin        read standard input and print "eof", "data" or "error"
  *   mark PATH    create the file PATH
  *   linger       leave a grandchild holding standard output and error, print its pid
+ *   detach       the same, but the grandchild leaves the process group (setsid)
+ *   later WORD   leave a grandchild that writes WORD once this process has ended
  *   ignore       stop here and exit 0 (the rest only pads the command line)
  *   deaf         ignore SIGTERM from here on
  *   onterm N     on SIGTERM write "bye" and exit with status N
  * With no command left it exits 0. Writes are unbuffered so that their order in the
- * pipe is the order above. */
+ * pipe is the order above. A child that a lost test leaves behind ends by SIGALRM
+ * after two minutes. */
 #define _GNU_SOURCE
 
 #include <errno.h>
@@ -139,12 +142,14 @@ static void report_stdin(void)
     put_text(STDOUT_FILENO, got == 0 ? "eof\n" : got > 0 ? "data\n" : "error\n");
 }
 
-static void leave_grandchild(void)
+static void leave_grandchild(int own_session)
 {
     pid_t pid = fork();
     if (pid < 0)
         _exit(94);
     if (pid == 0) {
+        if (own_session)
+            setsid();
         /* Holds the pipe until the test ends it; never outlives a lost test for long. */
         alarm(60);
         for (;;)
@@ -154,8 +159,25 @@ static void leave_grandchild(void)
     put_text(STDOUT_FILENO, "\n");
 }
 
+/* The grandchild notices its parent's end by being handed to another parent. */
+static void write_after_exit(const char *word)
+{
+    const pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0)
+        _exit(94);
+    if (pid == 0) {
+        alarm(60);
+        while (getppid() == parent)
+            sleep_ms(1);
+        put_text(STDOUT_FILENO, word);
+        _exit(0);
+    }
+}
+
 int main(int argc, char **argv)
 {
+    alarm(120);
     for (int i = 1; i < argc; ++i) {
         const char *command = argv[i];
         if (strcmp(command, "burst") == 0) {
@@ -201,8 +223,12 @@ int main(int argc, char **argv)
             if (fd < 0)
                 _exit(96);
             close(fd);
-        } else if (strcmp(command, "linger") == 0) {
-            leave_grandchild();
+        } else if (strcmp(command, "linger") == 0 || strcmp(command, "detach") == 0) {
+            leave_grandchild(command[0] == 'd');
+        } else if (strcmp(command, "later") == 0) {
+            if (++i >= argc)
+                _exit(98);
+            write_after_exit(argv[i]);
         } else if (strcmp(command, "ignore") == 0) {
             _exit(0);
         } else {

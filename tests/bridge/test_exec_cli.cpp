@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -56,6 +59,44 @@ QByteArray Pattern(int count)
     for (int i = 0; i < count; ++i)
         bytes += char('a' + i % 26);
     return bytes;
+}
+
+// Whether the process runs (a zombie has ended); read from /proc, so a pid that is
+// gone, or reused by a process of another group, counts as not this one.
+QByteArray ProcessStat(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    return stat.readAll();
+}
+
+// Fields after the command's closing parenthesis: state, ppid, pgrp, ...
+QList<QByteArray> StatFields(const QByteArray &stat)
+{
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+}
+
+bool Alive(pid_t pid)
+{
+    const QList<QByteArray> fields = StatFields(ProcessStat(pid));
+    return fields.size() > 2 && fields[0] != "Z" && fields[0] != "X";
+}
+
+// The processes of the group that have not ended.
+QList<pid_t> LivingInGroup(pid_t group)
+{
+    QList<pid_t> living;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        const QList<QByteArray> fields = StatFields(ProcessStat(pid));
+        if (number && fields.size() > 2 && fields[2].toInt() == group && Alive(pid))
+            living << pid;
+    }
+    return living;
 }
 
 // Puts a pipe with unread data, whose write end stays open, in place of this
@@ -106,7 +147,9 @@ private slots:
     void lastMomentOutputDelivered();
     void bytesPassUnchanged();
     void stdoutAndStderrShareOnePipe();
-    void returnsWhenChildEndsThoughPipeStaysOpen();
+    void childrenOutputArrivesAfterTheToolEnds();
+    void pipeHeldOpenAfterTheToolEnds_data();
+    void pipeHeldOpenAfterTheToolEnds();
     void nestedRunFromTheCallback();
     void startFailures_data();
     void startFailures();
@@ -124,6 +167,8 @@ private slots:
     void stopReachesEveryRun();
     void childIgnoringTermIsKilled();
     void childHandlingTermGivesItsStatus();
+    void stopEndsWhatTheToolStarted_data();
+    void stopEndsWhatTheToolStarted();
     void withoutProcessDescriptor_data();
     void withoutProcessDescriptor();
 };
@@ -202,15 +247,39 @@ void TestExecCli::stdoutAndStderrShareOnePipe()
     QCOMPARE(Joined(), QByteArray("outERRmore"));
 }
 
-// The runner keeps its own write end open and never waits for end of data, so a
-// grandchild that still holds the pipe does not keep it from returning.
-void TestExecCli::returnsWhenChildEndsThoughPipeStaysOpen()
+// What a program the tool started writes after the tool has ended still arrives.
+void TestExecCli::childrenOutputArrivesAfterTheToolEnds()
 {
-    QCOMPARE(Run("linger exit 6"), 6);
+    QCOMPARE(Run("text first later after-the-end exit 3"), 3);
+    QCOMPARE(Joined(), QByteArray("firstafter-the-end"));
+}
+
+// A program the tool left holding the pipe (a daemon) does not keep the run going: some
+// seconds after the tool's end the rest of its group is ended and the run returns. One
+// that left the group is out of reach, but the run returns all the same.
+void TestExecCli::pipeHeldOpenAfterTheToolEnds_data()
+{
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("in the group") << QByteArray("linger exit 6") << true;
+    QTest::newRow("in the group, deaf to SIGTERM") << QByteArray("deaf linger exit 6") << true;
+    QTest::newRow("in a session of its own") << QByteArray("detach exit 6") << false;
+}
+
+void TestExecCli::pipeHeldOpenAfterTheToolEnds()
+{
+    QFETCH(QByteArray, arguments);
+    QFETCH(bool, ended);
+    QCOMPARE(Run(arguments), 6);
     bool ok = false;
     const pid_t grandchild = pid_t(Joined().trimmed().toInt(&ok));
     QVERIFY2(ok && grandchild > 0, Joined().constData());
-    QCOMPARE(kill(grandchild, SIGKILL), 0);
+    if (ended) {
+        QTRY_VERIFY(!Alive(grandchild));
+    } else {
+        QVERIFY(Alive(grandchild));
+        QCOMPARE(kill(grandchild, SIGKILL), 0);
+    }
 }
 
 namespace {
@@ -537,6 +606,61 @@ void TestExecCli::childHandlingTermGivesItsStatus()
 }
 
 namespace {
+int RUNPIPE_CALL StopWhenScriptReady(const char *bytes, int32_t length)
+{
+    Collect(bytes, length);
+    if (Joined().endsWith("ready\n"))
+        exec_cli_stop();
+    return 0;
+}
+} // namespace
+
+// The tool as a shell script that leaves a sleep in the background and a child holding
+// the pipe, then waits in another sleep: after a stop none of them is left, the one
+// deaf to SIGTERM included, and the run returns with the script's SIGTERM status.
+void TestExecCli::stopEndsWhatTheToolStarted_data()
+{
+    QTest::addColumn<QByteArray>("holder");
+    QTest::newRow("holder ends on SIGTERM") << QByteArray("linger");
+    QTest::newRow("holder deaf to SIGTERM") << QByteArray("deaf linger");
+}
+
+void TestExecCli::stopEndsWhatTheToolStarted()
+{
+    QFETCH(QByteArray, holder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tool"));
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "/bin/sleep 60000 &\n"
+                 "echo \"$$ $!\"\n"
+                 "\"$1\" " + holder + "\n"
+                 "echo ready\n"
+                 "exec /bin/sleep 60000\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+
+    const int32_t status = exec_cli(QFile::encodeName(path).constData(),
+                                    ("\"" + Child() + "\"").constData(), nullptr,
+                                    StopWhenScriptReady);
+    const QList<QByteArray> words = Joined().simplified().split(' ');
+    QCOMPARE(words.size(), 4);
+    const QList<pid_t> started{pid_t(words[0].toInt()), pid_t(words[1].toInt()),
+                               pid_t(words[2].toInt())};
+    const auto cleanup = qScopeGuard([&] {
+        for (pid_t pid : started)
+            if (Alive(pid))
+                kill(pid, SIGKILL);
+    });
+    QCOMPARE(status, 128 + SIGTERM);
+    for (pid_t pid : started)
+        QTRY_VERIFY2(!Alive(pid), qPrintable(QString::number(pid)));
+    QTRY_COMPARE(LivingInGroup(started[0]), QList<pid_t>());
+}
+
+namespace {
 // From here on pidfd_open fails with ENOSYS in this process and its children, as on a
 // system too old to have it.
 bool DenyProcessDescriptors()
@@ -555,12 +679,33 @@ bool DenyProcessDescriptors()
            && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0
            && syscall(SYS_pidfd_open, getpid(), 0) == -1 && errno == ENOSYS;
 }
+
+// Runs one case of withoutProcessDescriptor in this process, started afresh for it:
+// pidfd_open is denied first, then the child runs, stopped from a thread when asked.
+// Writes what the run delivered; the exit status is exec_cli's, or 201 when the
+// filter could not be set.
+int RunWithoutProcessDescriptor(const char *arguments, bool stop)
+{
+    if (!DenyProcessDescriptors())
+        return 201;
+    std::atomic<int32_t> asked{0};
+    std::thread stopper;
+    if (stop)
+        stopper = StopWhenRunning(1, &asked);
+    const int32_t status = Run(arguments);
+    if (stopper.joinable())
+        stopper.join();
+    const QByteArray output = Joined();
+    if (write(STDOUT_FILENO, output.constData(), size_t(output.size())) != output.size())
+        return 202;
+    return status & 0xff;
+}
 } // namespace
 
 // Where the system has no pidfd_open, the runner looks every 20 ms instead: output,
-// the child's end and a stop still come through. Each case runs in a forked process
-// that has lost the call; its exit status is exec_cli's, or 200 when the output was
-// wrong, 201 when the filter could not be set.
+// the child's end, its children's output and a stop still come through. Each case runs
+// in a new process of this test (a fork would carry the threads of earlier tests
+// along) that has lost the call, run through exec_cli itself.
 void TestExecCli::withoutProcessDescriptor_data()
 {
     QTest::addColumn<QByteArray>("arguments");
@@ -570,6 +715,9 @@ void TestExecCli::withoutProcessDescriptor_data()
 
     QTest::newRow("output and status") << QByteArray("text first sleep 50 burst 3000 sleep 50 exit 3")
                                        << "first" + Pattern(3000) << false << 3;
+    QTest::newRow("output after the child's end")
+        << QByteArray("text first later after-the-end exit 4") << QByteArray("firstafter-the-end")
+        << false << 4;
     QTest::newRow("stop a silent child") << QByteArray("sleep 60000 exit 0") << QByteArray()
                                          << true << 128 + SIGTERM;
 }
@@ -581,39 +729,20 @@ void TestExecCli::withoutProcessDescriptor()
     QFETCH(bool, stop);
     QFETCH(int, status);
 
-    const pid_t pid = fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        if (!DenyProcessDescriptors())
-            _exit(201);
-        if (stop) {
-            struct sigaction action = {};
-            action.sa_handler = StopOnSignal;
-            sigaction(SIGALRM, &action, nullptr);
-            itimerval every50ms = {{0, 50000}, {0, 50000}};
-            setitimer(ITIMER_REAL, &every50ms, nullptr);
-        }
-        chunks.clear();
-        const int32_t got = Run(arguments);
-        _exit(Joined() == output ? got & 0xff : 200);
-    }
-    // A runner that missed the child's end would wait for ever.
-    int wait_status = 0;
-    pid_t ended = 0;
-    for (int tries = 0; tries < 2000 && ended == 0; ++tries) {
-        ended = waitpid(pid, &wait_status, WNOHANG);
-        if (ended == 0)
-            usleep(10000);
-    }
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wait_status, 0);
-        QFAIL("exec_cli did not return within 20 s");
-    }
-    QCOMPARE(ended, pid);
-    QVERIFY(WIFEXITED(wait_status));
-    QCOMPARE(WEXITSTATUS(wait_status), status);
+    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    const QByteArray line = QByteArray(stop ? "--without-pidfd-stop " : "--without-pidfd ")
+                            + "\"" + arguments + "\"";
+    QCOMPARE(exec_cli(self.constData(), line.constData(), nullptr, Collect), status);
+    QCOMPARE(Joined(), output);
 }
 
-QTEST_APPLESS_MAIN(TestExecCli)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && (std::strcmp(argv[1], "--without-pidfd") == 0
+                      || std::strcmp(argv[1], "--without-pidfd-stop") == 0))
+        return RunWithoutProcessDescriptor(argv[2], argv[1][15] == '-');
+    TestExecCli test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_exec_cli.moc"

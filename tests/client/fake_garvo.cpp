@@ -4,6 +4,8 @@
 //   zero        writes "x", a zero byte, "y" and a line feed
 //   bytes N     writes N bytes of the pattern "0123456789" in one burst
 //   sleep MS    prints nothing for MS milliseconds, then ends with 0
+//   waitfor F   prints nothing until the file F exists, then ends with 0; after a minute
+//               without it, ends with 3
 //   lines N     writes the lines "line 1" to "line N", each ended by a line feed
 //   say N TEXT  writes TEXT, with \r and \n turned into CR and LF, and ends with status N
 //   anything else: writes every argument, each ended by a zero byte, and ends with 0
@@ -39,6 +41,17 @@ int main(int argc, char **argv)
         while (nanosleep(&pause, &pause) != 0) {
         }
         return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "waitfor") == 0) {
+        for (int tries = 0; tries < 12000; ++tries) {
+            if (std::FILE *file = std::fopen(argv[2], "rb")) {
+                std::fclose(file);
+                return 0;
+            }
+            timespec pause{0, 5000000L};
+            nanosleep(&pause, nullptr);
+        }
+        return 3;
     }
     if (argc == 3 && std::strcmp(argv[1], "lines") == 0) {
         const long count = std::atol(argv[2]);

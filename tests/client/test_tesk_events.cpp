@@ -1,7 +1,7 @@
 // A tool run keeps the program alive: timers tick and windows repaint while the tool is
 // silent, and no second run can start inside it.
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
@@ -50,8 +50,10 @@ private slots:
         ForgetLastRun();
     }
 
-    // A tool silent for 3 s, with and without a window that hears of its output: a 10 ms
-    // timer ticks in every half second of the run, and a window repaints meanwhile.
+    // The tool stays silent until the test lets it end (it gives up after a minute): a
+    // timer ticks and a window repaints while it runs, with and without a window that
+    // hears of its output. Only then does the test let it go, so a run that took up no
+    // events would end by the tool's own limit and fail.
     void silentToolKeepsEventsFlowing_data()
     {
         QTest::addColumn<bool>("withWindow");
@@ -68,50 +70,54 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         auto tool = withWindow ? Tool(&counter, Msg::WM_TRANSFER) : Tool(nullptr, 0);
-        constexpr int RunMs = 3000;
-        constexpr int BucketMs = 500;
-        QList<int> ticksPerBucket(RunMs / BucketMs + 1, 0);
-        QElapsedTimer clock;
+        const QString release = folder_->Path(QStringLiteral("release"));
+        constexpr int TicksWanted = 20;
+        constexpr int PaintsWanted = 5;
+        int ticksInRun = 0;
+        const int paintsBefore = window.Paints;
         QTimer ticker;
         ticker.setInterval(10);
-        int paintsBefore = 0;
         connect(&ticker, &QTimer::timeout, this, [&] {
-            const qsizetype bucket = qMin<qsizetype>(clock.elapsed() / BucketMs,
-                                                     ticksPerBucket.size() - 1);
-            ++ticksPerBucket[bucket];
+            if (!ToolRun::InProgress())
+                return;
+            ++ticksInRun;
             window.update();
+            if (ticksInRun >= TicksWanted && window.Paints >= paintsBefore + PaintsWanted) {
+                QFile mark(release);
+                QVERIFY(mark.open(QIODevice::WriteOnly));
+            }
         });
-        paintsBefore = window.Paints;
-        clock.start();
         ticker.start();
-        QVERIFY(tool->Run("sleep " + QByteArray::number(RunMs)));
-        const qint64 took = clock.elapsed();
+        QVERIFY(tool->Run("waitfor " + QFile::encodeName(release)));
         ticker.stop();
 
-        QVERIFY2(took >= RunMs, qPrintable(QString::number(took)));
-        for (int bucket = 0; bucket < RunMs / BucketMs; ++bucket)
-            QVERIFY2(ticksPerBucket[bucket] > 0,
-                     qPrintable(QStringLiteral("no tick in half second %1").arg(bucket)));
-        QVERIFY2(window.Paints > paintsBefore + 5, qPrintable(QString::number(window.Paints)));
+        QVERIFY2(ticksInRun >= TicksWanted, qPrintable(QString::number(ticksInRun)));
+        QVERIFY2(window.Paints >= paintsBefore + PaintsWanted,
+                 qPrintable(QString::number(window.Paints)));
         QVERIFY(dialogs_->Records().isEmpty());
     }
 
     // Whatever runs inside a run (a timer, a posted message, a click) cannot start a second
     // tool: it is refused like a tool that did not start, and the first run's output and
-    // window stay its own.
+    // window stay its own. The first tool waits until the attempt has been made.
     void noRunStartsInsideARun()
     {
         MessageCounter counter;
         auto first = Tool(&counter, Msg::WM_TRANSFER);
+        const QString release = folder_->Path(QStringLiteral("release"));
         bool nested = true;
         bool nestedTried = false;
-        QTimer::singleShot(200, this, [&] {
-            QVERIFY(ToolRun::InProgress());
+        bool wasInProgress = false;
+        QTimer::singleShot(0, this, [&] {
+            wasInProgress = ToolRun::InProgress();
             nested = first->Run("bytes 10");
             nestedTried = true;
+            QFile mark(release);
+            QVERIFY(mark.open(QIODevice::WriteOnly));
         });
-        QVERIFY(first->Run("sleep 600"));
+        QVERIFY(first->Run("waitfor " + QFile::encodeName(release)));
         QVERIFY(nestedTried);
+        QVERIFY(wasInProgress);
         QVERIFY(!nested);
         QVERIFY(!ToolRun::InProgress());
         QVERIFY(ToolOutput.isEmpty());  // the refused run printed nothing into it

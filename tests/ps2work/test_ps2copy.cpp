@@ -10,6 +10,7 @@
 
 #include "ps2kit.h"
 #include "trayicon.h"
+#include "writefailure.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::TWorld;
@@ -32,6 +33,8 @@ private slots:
     void fileNamesAreTheSameOnEveryPlatform();
     void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
+    void folderThatTakesNoFileIsNamed_data();
+    void folderThatTakesNoFileIsNamed();
 };
 
 namespace {
@@ -394,6 +397,16 @@ void TestPs2Copy::fileNamesAreTheSameOnEveryPlatform()
         {"Game. .", "Game___"},
         {"Trailing  ", "Trailing__"},
         {" Mid.dle Name", " Mid.dle Name"},
+        // Names Windows gives to devices, before the first dot and in any case.
+        {"CON", "CON_"},
+        {"nul.backup", "nul_.backup"},
+        {"Com1", "Com1_"},
+        {"LPT9 .x", "LPT9_ .x"},
+        {"prn.a.b", "prn_.a.b"},
+        {"AUX.", "AUX_"},
+        {"COM0", "COM0"},
+        {"CONSOLE", "CONSOLE"},
+        {"x.CON", "x.CON"},
     };
     TWorld world;
     QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
@@ -472,6 +485,82 @@ void TestPs2Copy::existingFileIsReplacedOnlyWhenAsked()
         return;
     JobKit::DeliverPosted();
     QCOMPARE(FileBytes(path), FileBytes(world.Image()));
+}
+
+void TestPs2Copy::folderThatTakesNoFileIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no such folder") << "missing" << "No such file or directory";
+    QTest::newRow("a file in the folder's place") << "file" << "Not a directory";
+    QTest::newRow("a read-only folder")
+        << "read-only" << (::geteuid() == 0 ? "Read-only file system" : "Permission denied");
+    QTest::newRow("a full disk") << "full" << "No space left on device";
+}
+
+// A copy into a folder that cannot take the file is refused before anything is formed,
+// at once or for the queue, and the box names the folder and the cause; the tool would
+// only have said "Unknown Error" when the job ran.
+void TestPs2Copy::folderThatTakesNoFileIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "GAME", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    QString folder = TargetFolder(world);
+    if (kind == "missing")
+        folder += QStringLiteral("/gone");
+    if (kind == "file") {
+        QVERIFY(TestEnv::WriteAll(folder + QStringLiteral("/file"), "a file"));
+        folder += QStringLiteral("/file");
+    }
+    window.df_iso->SetText(folder);
+    window.pb_readtoc->click();
+    world.Select({"GAME"});
+    const QString told = QStringLiteral("The image cannot be copied into this folder:\r")
+        + QDir::toNativeSeparators(folder) + QLatin1Char('\r') + cause;
+
+    // What went wrong, empty when all is as it should be.
+    const auto tryBoth = [&]() -> QByteArray {
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(window.pb_isogo),
+                                        static_cast<QAbstractButton *>(window.pb_isoaddjob)}) {
+            world.dialogs.Clear();
+            button->click();
+            const QList<Dialogs::Record> boxes = world.dialogs.Records();
+            if (boxes.size() != 1 || boxes[0].kind != Dialogs::Kind::Error || boxes[0].text != told)
+                return button->objectName().toUtf8() + " told: "
+                    + (boxes.isEmpty() ? QByteArray("nothing") : boxes[0].text.toUtf8());
+            const TfStatus &status = world.windows.status;
+            if (status.JobCount != 0 || !status.ImmediateJob.isEmpty() || !window.isVisible())
+                return button->objectName().toUtf8() + " formed a job";
+        }
+        if (QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .filter(QStringLiteral("probe")).size())
+            return "the check left a file behind";
+        return {};
+    };
+    if (kind == "read-only") {
+        QByteArray problem;
+        const TestEnv::ReadOnlyRun run = TestEnv::InReadOnlyFolder(folder, [&] {
+            problem = tryBoth();
+            if (!problem.isEmpty())
+                qWarning("%s", problem.constData());
+            return !problem.isEmpty();
+        });
+        QVERIFY2(run != TestEnv::ReadOnlyRun::NoReadOnlyFolder, "no read-only folder could be made");
+        QVERIFY2(run == TestEnv::ReadOnlyRun::WriteRefused, "see the warning above");
+    } else if (kind == "full") {
+        const auto problem = TestEnv::InFullFolder(folder, 0, [] { return true; }, tryBoth);
+        if (!problem && ::geteuid() != 0)
+            QSKIP("no file system of its own can be mounted here");
+        QVERIFY2(problem, "no full file system could be made");
+        QVERIFY2(problem->isEmpty(), problem->constData());
+    } else {
+        const QByteArray problem = tryBoth();
+        QVERIFY2(problem.isEmpty(), problem.constData());
+    }
 }
 
 QTEST_MAIN(TestPs2Copy)

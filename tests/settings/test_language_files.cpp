@@ -179,6 +179,8 @@ const TKey keys[] = {
     {"COMMON", "BADADDRESS", nullptr, 2},
     // before a copy replaces an existing image file
     {"COMMON", "QREPLACEFILE", nullptr, 1},
+    // before a copy to the PC: the folder takes no file
+    {"COMMON", "COPYFOLDER", nullptr, 2},
     // the system refused to power the PC off
     {"COMMON", "PCOFFFAILED", nullptr, 0},
     // the saved job queue: the restore question, a damaged or unwritable file

@@ -1,11 +1,14 @@
 /* Checks runpipe.dll on Windows (or under Wine) against child.exe beside it: output
- * complete and in order, exit statuses, a missing program, a program path with
- * blanks, arguments as the C runtime splits them, and exec_cli_stop. Prints one line
+ * complete and in order, exit statuses (also over many short runs), output of what
+ * the child started, a grandchild holding the pipe, a missing program, a program path
+ * with blanks, arguments as the C runtime splits them, and exec_cli_stop reaching the
+ * child and what it started. Prints one line
  * per failed check and ends with status 1 if any failed. */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "../stream_bytes.h"
@@ -93,6 +96,78 @@ static void statuses(void)
         snprintf(detail, sizeof detail, "exit %d came back as %ld", codes[i], (long)status);
         check(status == codes[i] && calls == 0, "exit status", detail);
     }
+}
+
+/* A status read while the child was ending came back as 259 (STILL_ACTIVE) before.
+ * The children end about when a 20 ms wait gives up, where that race lies. */
+static void many_short_runs(void)
+{
+    const int codes[] = {0, 255, 1};
+    const int runs = 600;
+    int wrong = 0;
+    char detail[96] = "";
+    for (int i = 0; i < runs; ++i) {
+        const int code = codes[i % 3];
+        char arguments[32];
+        snprintf(arguments, sizeof arguments, "sleep %d exit %d", 15 + i % 11, code);
+        const int32_t status = run(child, arguments);
+        if (status != code && wrong++ == 0)
+            snprintf(detail, sizeof detail, "run %d: exit %d came back as %ld", i, code,
+                     (long)status);
+    }
+    check(wrong == 0, "every status of 600 short runs", detail);
+}
+
+/* The grandchild named by the run's first line has ended, or ends soon: it may still
+ * be on its way out of a terminated job. */
+static int gone(const char *pid_text)
+{
+    const DWORD id = (DWORD)strtoul(pid_text, NULL, 10);
+    if (id == 0)
+        return 0;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process == NULL)
+        return 1;
+    const int ended = WaitForSingleObject(process, 30000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+static void output_of_what_the_child_started(void)
+{
+    int32_t status = run(child, "text first later after-the-end exit 3");
+    char detail[256];
+    snprintf(detail, sizeof detail, "status %ld, output [%s]", (long)status, text);
+    check(status == 3 && strcmp(text, "firstafter-the-end") == 0,
+          "output written after the child ended arrives", detail);
+}
+
+static void grandchild_holding_the_pipe(void)
+{
+    int32_t status = run(child, "linger exit 6");
+    char detail[256];
+    snprintf(detail, sizeof detail, "status %ld, output [%s]", (long)status, text);
+    check(status == 6, "a grandchild holding the pipe keeps the run only for a while", detail);
+    check(gone(text), "the grandchild holding the pipe is ended with the run", detail);
+}
+
+static int RUNPIPE_CALL stop_after_first_line(const char *bytes, int32_t length)
+{
+    collect(bytes, length);
+    if (strchr(text, '\n') != NULL)
+        exec_cli_stop();
+    return 0;
+}
+
+static void stop_reaches_the_grandchild(void)
+{
+    text_length = 0;
+    text[0] = '\0';
+    int32_t status = exec_cli(child, "linger sleep 60000", NULL, stop_after_first_line);
+    char detail[256];
+    snprintf(detail, sizeof detail, "status %ld, output [%s]", (long)status, text);
+    check(status == 143, "a stop ends a child that started another", detail);
+    check(gone(text), "a stop ends what the child started", detail);
 }
 
 static void missing_program(void)
@@ -210,6 +285,10 @@ int main(void)
 
     five_megabytes();
     statuses();
+    many_short_runs();
+    output_of_what_the_child_started();
+    grandchild_holding_the_pipe();
+    stop_reaches_the_grandchild();
     missing_program();
     path_with_blanks();
     arguments_split();

@@ -1,6 +1,11 @@
 /* A Windows child for the runpipe.dll check. Its arguments are commands, done in
  * order:
  *   stream N   write N bytes of the sequence runpipe_stream_byte gives
+ *   fill N     write N bytes of 'x', 64 KiB a write
+ *   text WORD  write WORD
+ *   linger     leave a grandchild holding the output (it sleeps a minute), print its pid
+ *   later WORD leave a grandchild that writes WORD once this process has ended
+ *   waitfor ID wait until the process ID has ended
  *   sleep MS   sleep MS milliseconds
  *   exit N     exit with status N
  *   args       print every argument after "args" as the C runtime split them, one
@@ -9,6 +14,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -39,6 +45,49 @@ static void stream(long long count)
     }
 }
 
+static void fill(long long count)
+{
+    static char block[65536];
+    memset(block, 'x', sizeof block);
+    while (count > 0) {
+        DWORD size = count < (long long)sizeof block ? (DWORD)count : (DWORD)sizeof block;
+        put(block, size);
+        count -= size;
+    }
+}
+
+/* Starts this program again with `commands`, sharing the standard handles. */
+static DWORD start_copy(const char *commands)
+{
+    char self[MAX_PATH];
+    char line[MAX_PATH + 128];
+    if (GetModuleFileNameA(NULL, self, sizeof self) == 0)
+        ExitProcess(91);
+    snprintf(line, sizeof line, "\"%s\" %s", self, commands);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child;
+    if (!CreateProcessA(self, line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &child))
+        ExitProcess(92);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return child.dwProcessId;
+}
+
+static void wait_for(DWORD id)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process != NULL) {
+        WaitForSingleObject(process, 60000);
+        CloseHandle(process);
+    }
+}
+
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -46,6 +95,25 @@ int main(int argc, char **argv)
         const char *value = i + 1 < argc ? argv[i + 1] : "0";
         if (strcmp(command, "stream") == 0) {
             stream(atoll(value));
+            ++i;
+        } else if (strcmp(command, "fill") == 0) {
+            fill(atoll(value));
+            ++i;
+        } else if (strcmp(command, "text") == 0) {
+            put(value, (DWORD)strlen(value));
+            ++i;
+        } else if (strcmp(command, "linger") == 0) {
+            char pid[32];
+            snprintf(pid, sizeof pid, "%lu\n", (unsigned long)start_copy("sleep 60000"));
+            put(pid, (DWORD)strlen(pid));
+        } else if (strcmp(command, "later") == 0) {
+            char commands[128];
+            snprintf(commands, sizeof commands, "waitfor %lu text %s",
+                     (unsigned long)GetCurrentProcessId(), value);
+            start_copy(commands);
+            ++i;
+        } else if (strcmp(command, "waitfor") == 0) {
+            wait_for((DWORD)atol(value));
             ++i;
         } else if (strcmp(command, "sleep") == 0) {
             Sleep((DWORD)atol(value));
