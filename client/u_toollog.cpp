@@ -247,13 +247,11 @@ void TToolLog::SpoolOutput(TToolRun &run)
 void TToolLog::Drop()
 {
     runs_.pop_front();
-    // Runs end in the order they are spooled but may be dropped before they end.
+    // Runs that overlap end, and are spooled, in another order than they began.
     qint64 keptFrom = -1;
     for (const TToolRun &run : runs_) {
-        if (run.SpoolAt >= 0) {
+        if (run.SpoolAt >= 0 && (keptFrom < 0 || run.SpoolAt < keptFrom))
             keptFrom = run.SpoolAt;
-            break;
-        }
     }
     if (keptFrom >= 0)
         spool_.Release(keptFrom);

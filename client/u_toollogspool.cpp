@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString SpoolPattern = QStringLiteral("garvo_gui.log.spool.");
+
 // Released bytes are copied away only past this much, and only once they outweigh the
 // kept ones, so each kept byte is copied a bounded number of times.
 constexpr qint64 CompactFrom = 8 * 1024 * 1024;
@@ -21,10 +23,19 @@ bool TToolLogSpool::Open()
     if (file_)
         return true;
     const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
+    if (!QDir().mkpath(folder))
+        return false;
     // Unnamed where the system allows it, so a killed program leaves nothing behind.
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(folder).filePath(QStringLiteral("garvo_gui.log.spool.XXXXXX")));
-    if (!QDir().mkpath(folder) || !file->open())
+    // Where it has a name, a killed program's spool is removed by the next one; the
+    // spool of a program still running cannot be removed there, or stays readable to it.
+    if (!swept_) {
+        swept_ = true;
+        const QDir place(folder);
+        for (const QString &name : place.entryList({SpoolPattern + QLatin1Char('*')}, QDir::Files))
+            QFile::remove(place.filePath(name));
+    }
+    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(SpoolPattern + QStringLiteral("XXXXXX")));
+    if (!file->open())
         return false;
     file_ = std::move(file);
     base_ = released_;
@@ -67,8 +78,7 @@ void TToolLogSpool::Release(qint64 before)
 void TToolLogSpool::Compact()
 {
     const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
-    auto fresh = std::make_unique<QTemporaryFile>(
-        QDir(folder).filePath(QStringLiteral("garvo_gui.log.spool.XXXXXX")));
+    auto fresh = std::make_unique<QTemporaryFile>(QDir(folder).filePath(SpoolPattern + QStringLiteral("XXXXXX")));
     if (!fresh->open() || !file_->seek(released_ - base_))
         return;
     // Piece by piece: the copy never holds much in memory. Where it fails the old file

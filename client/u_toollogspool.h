@@ -17,7 +17,11 @@ public:
     TToolLogSpool &operator=(const TToolLogSpool &) = delete;
 
     // The folder a new spool file is made in; empty for the system's temporary folder.
-    void SetFolder(const QString &folder) { folder_ = folder; }
+    void SetFolder(const QString &folder)
+    {
+        swept_ = swept_ && folder == folder_;
+        folder_ = folder;
+    }
 
     // Keeps the bytes; returns where they are kept, or -1 when the spool cannot take
     // them (the caller then keeps them itself).
@@ -37,6 +41,7 @@ private:
     void Compact();
 
     QString folder_;
+    bool swept_ = false;    // spools left by killed programs have been looked for
     std::unique_ptr<QTemporaryFile> file_;
     qint64 base_ = 0;       // the place of the file's first byte
     qint64 released_ = 0;   // every place before this is free

@@ -134,22 +134,11 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     layout->addWidget(lv_job);
     layout->addWidget(Panel1);
 
-    setAcceptDrops(true);
+    DropFiles::Route(this, [this](const QStringList &paths) {
+        emit FilesDropped(paths);
+        BuildJobWindow();
+    });
     FormCreate();
-    BuildJobWindow();
-}
-
-void TfJobQueue::dragEnterEvent(QDragEnterEvent *event)
-{
-    DropFiles::AcceptDrag(event);
-}
-
-void TfJobQueue::dropEvent(QDropEvent *event)
-{
-    const QStringList paths = DropFiles::TakeDrop(event);
-    if (paths.isEmpty())
-        return;
-    emit FilesDropped(paths);
     BuildJobWindow();
 }
 

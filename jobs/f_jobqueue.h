@@ -5,8 +5,6 @@
 #include <QPointer>
 
 class QAction;
-class QDragEnterEvent;
-class QDropEvent;
 class QCheckBox;
 class QMenu;
 class QPoint;
@@ -45,10 +43,6 @@ signals:
     // Files or folders were dropped onto the window; whoever queues images takes them
     // up before the list is built again.
     void FilesDropped(const QStringList &paths);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     // The job number of the row the user works on: the current row when it is selected,

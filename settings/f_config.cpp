@@ -33,6 +33,8 @@ constexpr int ClientWidth = 318;
 // The tool's field adds a row to the described 335.
 constexpr int ToolRow = 44;
 constexpr int ClientHeight = 335 + ToolRow;
+constexpr int FirstCheckBox = 144 + ToolRow;
+constexpr int CheckRow = 20;
 
 const QColor FillFrom(78, 134, 212);
 constexpr int FillSteps = 72;
@@ -62,7 +64,7 @@ QLabel *Label(QWidget *parent, const char *name, const char *text, int x, int y)
 QCheckBox *CheckBox(QWidget *parent, const char *name, const char *text, int y)
 {
     auto *box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
-    box->setGeometry(8, y, ClientWidth - 16, 20);
+    box->setGeometry(8, y, ClientWidth - 16, CheckRow);
     return box;
 }
 
@@ -88,12 +90,12 @@ TfConfig::TfConfig(QWidget *parent)
       df_teskconf(Named(new QLineEdit(this), "df_teskconf")),
       l_garvo_tool(Label(this, "l_garvo_tool", "Garvo Tool", 8, 140)),
       df_tool(Named(new TFileEdit(this), "df_tool")),
-      cb_aspi(CheckBox(this, "cb_aspi", "Enable ASPI", 144 + ToolRow)),
+      cb_aspi(CheckBox(this, "cb_aspi", "Enable ASPI", FirstCheckBox)),
       cb_128limit(CheckBox(this, "cb_128limit", "Limit to 28 bit ( for HD < 137GB or ToxicOS)",
-                           164 + ToolRow)),
+                           FirstCheckBox + CheckRow)),
       cb_toxicpartition(CheckBox(this, "cb_toxicpartition", "Use ToxicOS Partition Naming",
-                                 184 + ToolRow)),
-      cb_comress(CheckBox(this, "cb_comress", "Use compression", 204 + ToolRow)),
+                                 FirstCheckBox + 2 * CheckRow)),
+      cb_comress(CheckBox(this, "cb_comress", "Use compression", FirstCheckBox + 3 * CheckRow)),
       l_default_lang(Label(this, "l_default_lang", "Default Language", 8, 232 + ToolRow)),
       cmb_lang(Named(new QComboBox(this), "cmb_lang")),
       rb_tesk_release(Named(new TRadioGroup(this), "rb_tesk_release")),
@@ -109,6 +111,8 @@ TfConfig::TfConfig(QWidget *parent)
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
     BuildControls();
+    // Sized for the font before the first placing, which centres by the size.
+    FitWidth();
 
     // Centred on the screen, not over the main window.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -312,7 +316,8 @@ void TfConfig::FitWidth()
     width = std::max(width, rb_tesk_release->x() + rb_tesk_release->sizeHint().width() + 8);
     if (isVisible() && !showing_)
         width = std::max(width, this->width());
-    setFixedSize(width, ClientHeight);
+    const int grown = PlaceCheckBoxes();
+    setFixedSize(width, ClientHeight + grown);
     for (QWidget *field : std::initializer_list<QWidget *>{df_iso, df_teskconf, df_tool, cb_aspi,
                                                            cb_128limit, cb_toxicpartition,
                                                            cb_comress})
@@ -321,11 +326,30 @@ void TfConfig::FitWidth()
     PlaceSaveButton();
 }
 
+int TfConfig::PlaceCheckBoxes()
+{
+    // The designed 20 pixels a row, or as many as the font's check box needs; the
+    // language and release below move down by what the rows grew.
+    int row = CheckRow;
+    for (const QCheckBox *box : {cb_aspi, cb_128limit, cb_toxicpartition, cb_comress})
+        row = std::max(row, box->sizeHint().height());
+    int y = FirstCheckBox;
+    for (QCheckBox *box : {cb_aspi, cb_128limit, cb_toxicpartition, cb_comress}) {
+        box->setGeometry(box->x(), y, box->width(), row);
+        y += row;
+    }
+    const int grown = 4 * (row - CheckRow);
+    l_default_lang->move(8, 232 + ToolRow + grown);
+    cmb_lang->move(8, 248 + ToolRow + grown);
+    rb_tesk_release->move(128, 226 + ToolRow + grown);
+    return grown;
+}
+
 void TfConfig::PlaceSaveButton()
 {
     // Anchored to the bottom right corner, growing to the left for a longer caption.
     const int buttonWidth = std::max(110, pb_save->sizeHint().width());
-    pb_save->setGeometry(width() - 8 - buttonWidth, ClientHeight - 8 - 25, buttonWidth, 25);
+    pb_save->setGeometry(width() - 8 - buttonWidth, height() - 8 - 25, buttonWidth, 25);
 }
 
 void TfConfig::done(int result)

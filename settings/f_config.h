@@ -74,6 +74,8 @@ private:
     // As wide as the longest caption of the language needs, never narrower than designed;
     // while the window is on screen it only grows, so it never moves from under the mouse.
     void FitWidth();
+    // The check boxes' rows and what lies below them; how much taller they became.
+    int PlaceCheckBoxes();
     void ListLanguages();
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.

@@ -129,7 +129,11 @@ TfMain::TfMain(QWidget *parent)
     setAutoFillBackground(true);
     // The hints show also while another window has the focus, as the tray leaves it.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    setAcceptDrops(true);
+    // Image files and folders dropped here are queued through the PC window.
+    DropFiles::Route(this, [this](const QStringList &paths) {
+        if (fPC2PS)
+            fPC2PS->AddImages(paths, this);
+    });
 
     LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
     LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
@@ -345,18 +349,6 @@ void TfMain::PO_StopClick()
 {
     if (fStatus)
         fStatus->pb_stopClick();
-}
-
-void TfMain::dragEnterEvent(QDragEnterEvent *e)
-{
-    DropFiles::AcceptDrag(e);
-}
-
-void TfMain::dropEvent(QDropEvent *e)
-{
-    const QStringList paths = DropFiles::TakeDrop(e);
-    if (fPC2PS && !paths.isEmpty())
-        fPC2PS->AddImages(paths, this);
 }
 
 void TfMain::o_TrayIconDblClick()

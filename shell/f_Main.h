@@ -9,8 +9,6 @@
 
 class QAction;
 class QCloseEvent;
-class QDragEnterEvent;
-class QDropEvent;
 class QEvent;
 class QLabel;
 class QMenu;
@@ -85,9 +83,6 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Image files and folders dropped here are queued through the PC window.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void BuildButtons();

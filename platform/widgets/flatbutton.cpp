@@ -1,6 +1,8 @@
 #include "flatbutton.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -10,6 +12,7 @@ namespace {
 constexpr int SideMargin = 1;
 constexpr int Margin = 3;
 constexpr int Gap = 2;
+constexpr int FocusWidth = 2;
 constexpr int CaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap
     | Qt::TextShowMnemonic;
 
@@ -19,6 +22,18 @@ TFlatButton::TFlatButton(QWidget *parent) : QToolButton(parent)
 {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
+}
+
+void TFlatButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && others == 0
+        && isEnabled() && !event->isAutoRepeat()) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 QRect TFlatButton::Content() const
@@ -71,4 +86,19 @@ void TFlatButton::paintEvent(QPaintEvent *)
     if (!text().isEmpty())
         painter.drawItemText(CaptionArea().translated(shift, shift), CaptionFlags, palette(),
                              isEnabled(), text(), QPalette::ButtonText);
+    if (hasFocus()) {
+        // The style's dotted focus line is lost on the window's gradient.
+        QPen pen(palette().color(QPalette::Highlight), FocusWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(FocusRect());
+    }
+}
+
+QRect TFlatButton::FocusRect() const
+{
+    // The pen is centred on the outline: this keeps the whole frame inside the button.
+    const int inset = FocusWidth / 2 + 1;
+    return rect().adjusted(inset, inset, -inset - 1, -inset - 1);
 }

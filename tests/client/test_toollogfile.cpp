@@ -100,6 +100,8 @@ private slots:
     void fullDiskLeavesNoHalfRecord();
     void killsLeaveWholeRecords();
     void finishedOutputIsReadBackFromTheSpool();
+    void overlappingRunsKeepTheirOutput();
+    void spoolOfAKilledProgramIsRemoved();
 
 private:
     QTemporaryDir dir_;
@@ -246,6 +248,44 @@ void TestToolLogFile::finishedOutputIsReadBackFromTheSpool()
     log.Clear();
     const quint64 again = RunThrough(log, "after clearing\n");
     QCOMPARE(log.Output(*log.Find(again)), QByteArray("after clearing\n"));
+}
+
+// A run that began first but ended last is spooled after the one it overlapped; when the
+// runs before them are dropped and their room is taken back, both stay readable.
+void TestToolLogFile::overlappingRunsKeepTheirOutput()
+{
+    TToolLog log;
+    // Just enough for the room to be taken back when the last of them is dropped.
+    const QByteArray big(1024 * 1024, 'x');
+    for (int i = 0; i < 9; ++i)
+        RunThrough(log, big);
+    const quint64 outer = log.Begin("garvo", "outer", "/");
+    log.Append("outer\n", 6);
+    const quint64 inner = log.Begin("garvo", "inner", "/");
+    log.Append("inner\n", 6);
+    log.End(inner, 0, QString());
+    log.End(outer, 0, QString());
+    while (log.Runs().front().Number < outer)
+        RunThrough(log, "small\n");
+    QVERIFY(log.Spool().FileSize() < 2 * 1024 * 1024);
+    QCOMPARE(log.Output(*log.Find(outer)), QByteArray("outer\n"));
+    QCOMPARE(log.Output(*log.Find(inner)), QByteArray("inner\n"));
+}
+
+// Where the spool has a name (Windows), a killed program leaves it; the next one removes it.
+void TestToolLogFile::spoolOfAKilledProgramIsRemoved()
+{
+    QTemporaryDir place;
+    const QString left = place.filePath(QStringLiteral("garvo_gui.log.spool.AbC123"));
+    const QString other = place.filePath(QStringLiteral("garvo_gui.log.1"));
+    QVERIFY(TestEnv::WriteAll(left, QByteArray(4096, 's')));
+    QVERIFY(TestEnv::WriteAll(other, "the older log\n"));
+    TToolLog log;
+    log.SetFile(place.filePath(QStringLiteral("garvo_gui.log")));
+    const quint64 run = RunThrough(log, "spooled\n");
+    QVERIFY(!QFile::exists(left));
+    QCOMPARE(TestEnv::ReadAll(other), QByteArray("the older log\n"));
+    QCOMPARE(log.Output(*log.Find(run)), QByteArray("spooled\n"));
 }
 
 int main(int argc, char **argv)

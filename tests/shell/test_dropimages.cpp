@@ -5,9 +5,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 
 #include "../jobs/jobkit.h"
 #include "f_PC2PS.h"
@@ -28,22 +30,63 @@ QWidget *Window(const QString &name)
     return fJobQueue;
 }
 
-// Drags the paths onto the window and drops them there, as a file manager does.
-bool Drop(QWidget *window, const QStringList &paths)
+// Where a user lets go over each window: on a control, not on the bare window, and on
+// the PC window over an edit field, which would take the file names as its text.
+QWidget *Spot(QWidget *window)
+{
+    if (window == fPC2PS)
+        return fPC2PS->df_ps2ip;
+    if (window == fMain)
+        return fMain->pb_pc2ps;
+    return fJobQueue->lv_job->viewport();
+}
+
+struct TDrag {
+    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    // What the source proposes: a file manager moves within one disk unless told not to.
+    Qt::DropAction proposed = Qt::MoveAction;
+};
+
+// Drags the data over the spot and lets go there, as the window system delivers it: to
+// the window, which hands it to the control under the pointer. The action the drop was
+// taken with; IgnoreAction when it was refused.
+Qt::DropAction Drop(QWidget *window, const QMimeData &data, TDrag drag = {})
+{
+    window->show();
+    window->raise();
+    QWindow *handle = window->windowHandle();
+    if (!handle || !QTest::qWaitForWindowExposed(handle))
+        return Qt::IgnoreAction;
+    QWidget *spot = Spot(window);
+    const QPointF at = spot->mapTo(window, spot->rect().center());
+    // The modifier that makes a move the proposal even where a drag would copy.
+    const Qt::KeyboardModifiers keys =
+        drag.proposed == Qt::MoveAction ? Qt::ShiftModifier : Qt::NoModifier;
+    QDragEnterEvent enter(at.toPoint(), drag.offered, &data, Qt::LeftButton, keys);
+    enter.setDropAction(drag.proposed);
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at.toPoint(), drag.offered, &data, Qt::LeftButton, keys);
+    move.setDropAction(drag.proposed);
+    QCoreApplication::sendEvent(handle, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(handle, &leave);
+        return Qt::IgnoreAction;
+    }
+    QDropEvent drop(at, drag.offered, &data, Qt::LeftButton, keys);
+    drop.setDropAction(drag.proposed);
+    QCoreApplication::sendEvent(handle, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+Qt::DropAction Drop(QWidget *window, const QStringList &paths, TDrag drag = {})
 {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
-    const QPoint at = window->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &drop);
-    return drop.isAccepted();
+    return Drop(window, data, drag);
 }
 
 QString Native(const QString &path)
@@ -114,7 +157,12 @@ private slots:
             fJobQueue->show();
         }
 
-        QVERIFY(Drop(Window(window), {folder}));
+        const QString address = fPC2PS->df_ps2ip->text();
+
+        // Copied, never moved: after a move the file manager would delete the images.
+        QCOMPARE(Drop(Window(window), QStringList{folder}), Qt::CopyAction);
+        QTRY_COMPARE(p_->dialogs.Records().size(), 1);
+        QCOMPARE(fPC2PS->df_ps2ip->text(), address);
 
         // The image types of the open dialog, in any case, in the order of their names;
         // not the text file, not the subfolder.
@@ -147,7 +195,8 @@ private slots:
             images << Image(QStringLiteral("full/%1.iso").arg(i), "SLUS_600.01",
                             QStringLiteral("FULL_%1").arg(i));
 
-        QVERIFY(Drop(Window(window), {p_->folder.Path("full")}));
+        QCOMPARE(Drop(Window(window), QStringList{p_->folder.Path("full")}), Qt::CopyAction);
+        QTRY_COMPARE(p_->dialogs.Records().size(), 1);
 
         QCOMPARE(fStatus->JobCount, MaxJobs);
         QCOMPARE(Names().mid(MaxJobs - 2), (QStringList{"FULL_1", "FULL_2"}));
@@ -170,7 +219,8 @@ private slots:
         const QString empty = p_->folder.Path("empty");
         QVERIFY(QDir().mkpath(empty));
 
-        QVERIFY(Drop(Window(window), {text, gone, empty}));
+        QCOMPARE(Drop(Window(window), QStringList{text, gone, empty}), Qt::CopyAction);
+        QTRY_COMPARE(p_->dialogs.Records().size(), 1);
 
         QCOMPARE(fStatus->JobCount, 0);
         QVERIFY(!QFile::exists(QueueFile::Path()));
@@ -183,15 +233,114 @@ private slots:
                      + QStringLiteral(": cannot be read"));
     }
 
-    // A drag of no local file (a web address, plain text) is not taken.
+    // What file managers and desktops put into a drag of files: Qt's own list, and the
+    // raw list with its line ends, comments, escapes and host name.
+    void desktopDataIsRead_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("list");  // %1: the folder, as a URL path
+        const struct {
+            const char *name;
+            const char *format;
+            const char *list;
+        } kinds[] = {
+            {"uri list with CRLF", "text/uri-list",
+             "file://%1/Game%202.iso\r\nfile://%1/G%C3%A4me%2010.iso\r\n"},
+            {"comment and LF only", "text/uri-list",
+             "# dragged from a file manager\nfile://%1/Game%202.iso\nfile://%1/G%C3%A4me%2010.iso"},
+            {"localhost as host", "text/uri-list",
+             "file://localhost%1/Game%202.iso\r\nfile://LOCALHOST%1/G%C3%A4me%2010.iso\r\n"},
+            {"KDE list", "application/x-kde4-urilist",
+             "file://%1/Game%202.iso\r\nfile://%1/G%C3%A4me%2010.iso\r\n"},
+        };
+        for (const char *window : {"PC window", "main window", "job queue window"})
+            for (const auto &kind : kinds)
+                QTest::addRow("%s, %s", window, kind.name)
+                    << window << QByteArray(kind.format) << QByteArray(kind.list);
+    }
+    void desktopDataIsRead()
+    {
+        QFETCH(QString, window);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, list);
+        QVERIFY(QDir(p_->folder.Folder()).mkpath("mixed"));
+        Image("mixed/Game 2.iso", "SLES_500.02", "GAME_TWO");
+        Image(QStringLiteral("mixed/G\u00e4me 10.iso"), "SLES_500.10", "GAME_TEN");
+        const QByteArray folder = QUrl::fromLocalFile(p_->folder.Path("mixed")).toEncoded(
+            QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        QMimeData data;
+        data.setData(QString::fromLatin1(format), list.replace("%1", folder));
+        if (format != "text/uri-list")
+            data.setData(QStringLiteral("text/uri-list"), list);
+
+        QCOMPARE(Drop(Window(window), data), Qt::CopyAction);
+
+        QTRY_COMPARE(p_->dialogs.Records().size(), 1);
+        QCOMPARE(p_->dialogs.Records().first().text,
+                 QStringLiteral("Images added to the job queue: 2"));
+        QCOMPARE(Names(), (QStringList{"GAME_TWO", "GAME_TEN"}));
+    }
+
+    // The drop is taken as a copy, else as a link; a source that offers only a move is
+    // refused, whatever it proposes, and nothing is queued.
+    void neverTakenAsAMove_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("proposed");
+        QTest::addColumn<int>("taken");
+        const int copy = Qt::CopyAction;
+        const int move = Qt::MoveAction;
+        const int link = Qt::LinkAction;
+        for (const char *window : {"PC window", "main window", "job queue window"}) {
+            QTest::addRow("%s: move proposed, copy offered", window)
+                << window << (copy | move | link) << move << copy;
+            QTest::addRow("%s: move or link", window) << window << (move | link) << move << link;
+            QTest::addRow("%s: link only", window) << window << link << link << link;
+            QTest::addRow("%s: move only", window) << window << move << move
+                                                   << int(Qt::IgnoreAction);
+        }
+    }
+    void neverTakenAsAMove()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, offered);
+        QFETCH(int, proposed);
+        QFETCH(int, taken);
+        const QString image = Image("one.iso", "SLUS_600.01", "ONE");
+
+        const Qt::DropAction action = Drop(Window(window), QStringList{image},
+                                           {Qt::DropActions(offered), Qt::DropAction(proposed)});
+
+        QCOMPARE(int(action), taken);
+        if (taken == Qt::IgnoreAction) {
+            // Whatever was posted has had its turn.
+            QCoreApplication::processEvents();
+            QVERIFY(p_->dialogs.Records().isEmpty());
+            QCOMPARE(fStatus->JobCount, 0);
+        } else {
+            QTRY_COMPARE(p_->dialogs.Records().size(), 1);
+            QCOMPARE(Names(), QStringList{"ONE"});
+        }
+        QVERIFY(QFile::exists(image));
+    }
+
+    // A drag of no local file (a web address) is not taken; text dragged onto an edit
+    // field still lands there.
     void otherDragsAreRefused()
     {
-        QMimeData data;
-        data.setUrls({QUrl(QStringLiteral("https://example.invalid/game.iso"))});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QCoreApplication::sendEvent(fMain, &enter);
-        QVERIFY(!enter.isAccepted());
+        QMimeData web;
+        web.setUrls({QUrl(QStringLiteral("https://example.invalid/game.iso"))});
+        QCOMPARE(Drop(fMain, web), Qt::IgnoreAction);
+
+        QMimeData text;
+        text.setText(QStringLiteral("10.0.0.7"));
+        fPC2PS->df_ps2ip->clear();
+        QVERIFY(Drop(fPC2PS, text, {Qt::CopyAction, Qt::CopyAction}) != Qt::IgnoreAction);
+        QCOMPARE(fPC2PS->df_ps2ip->text(), QStringLiteral("10.0.0.7"));
+
+        QCoreApplication::processEvents();
         QCOMPARE(fStatus->JobCount, 0);
         QVERIFY(p_->dialogs.Records().isEmpty());
     }
