@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "messages.h"
-#include "u_functions.h"
+#include "u_tesk.h"
 
 namespace {
 
