@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +32,7 @@
 #include "f_PS2PC.h"
 #include "paths.h"
 #include "shutdown.h"
+#include "u_tocmodel.h"
 #include "u_windows.h"
 
 extern char **environ;
@@ -128,12 +129,12 @@ double ToolListingMs(const QString &tool)
 // A click on Read TOC until the list is filled; wall time in ms.
 double ListingMs(int expected)
 {
-    fPS2PC->lv_toc->clear();
+    fPS2PC->TocModel->Clear();
     QElapsedTimer clock;
     clock.start();
     fPS2PC->pb_readtoc->click();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    if (fPS2PC->lv_toc->topLevelItemCount() != expected)
+    if (fPS2PC->TocModel->rowCount() != expected)
         Fail("the list does not hold every image");
     return ms;
 }

@@ -112,6 +112,18 @@ int ParseToc(const QByteArray &output, QList<TTesk_Toc> &table, int32_t &count,
 void ParseDevices(const QByteArray &output, QStringList *disks, QStringList *opticals,
                   bool consoleDisksOnly);
 bool ParseDiscInfo(const QByteArray &output, QByteArray &startupId, QByteArray &title);
+// "%<width>.<decimals>n": decimals places, group separators, right-aligned in at least
+// width characters.
+QString FormatNumber(double value, int decimals, int width, const QLocale &locale);
+// The Target of a device-list entry: its text up to and including its first ":"; empty
+// when it has none.
+QByteArray EntryTarget(const QString &entry);
+// The Target of the entry chosen in a list of local devices: -1 with target set, or the
+// message that says why there is none (NOLOCALDEVICE, SELECTLOCALDEVICE).
+int ChosenDevice(int count, int currentIndex, const QString &currentText, QByteArray &target);
+// The local devices as the tool lists them, through a tool object of its own that
+// announces its output to nobody.
+bool ListDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly);
 
 class TTesk {
 public:

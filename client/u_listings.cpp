@@ -4,32 +4,15 @@
 #include "u_functions.h"
 
 #include "paths.h"
+#include "u_toclist.h"
+#include "u_toolpath.h"
 
 #include <QFileInfo>
 #include <QLocale>
 
 namespace {
 
-const QByteArray kTocHeader = QByteArrayLiteral("type     size flags           startup      name");
 const QByteArray kConsoleDiskMark = QByteArrayLiteral("formatted Playstation 2 HDD");
-
-// Characters first to last of a line, counted from 1; what lies beyond the line is empty.
-QByteArray Columns(const QByteArray &line, qsizetype first, qsizetype last)
-{
-    return line.mid(first - 1, last - first + 1);
-}
-
-// Leading and trailing blanks and control characters removed.
-QByteArray TrimControls(const QByteArray &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && uchar(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && uchar(text[end - 1]) <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The text in front of the first marker; empty when the marker is missing.
 QByteArray Before(const QByteArray &text, const QByteArray &marker)
@@ -52,42 +35,16 @@ QString Text(const QByteArray &bytes)
 
 void ReadImageLine(const QByteArray &line, TTesk_Toc &record, const QLocale &locale)
 {
-    record.MediaType = Text(Columns(line, 1, 3));
-
-    // The size must be followed directly by "KB"; anything else reads as 0.
-    const QByteArray sizeText = Before(TrimControls(line.mid(4)), QByteArrayLiteral("KB"));
-    const double kilobytes = double(ReadNumber(sizeText));
-    record.SizeGb = FormatSizeGb(kilobytes / 1024 / 1024, locale);
-
+    const TTocLine fields = ReadTocLine(line);
+    record.MediaType = Text(fields.MediaType.toByteArray());
+    record.SizeGb = FormatSizeGb(double(fields.SizeKb) / 1024 / 1024, locale);
     // A digit missing from the flags leaves its field as the caller's table holds it.
-    const QByteArray flags = Columns(line, 15, 30);
     for (int d = 1; d <= 8; ++d) {
-        if (flags.contains(char('0' + d)))
+        if (fields.Modes & (1u << (d - 1)))
             record.Mode(d) = QStringLiteral("X");
     }
-
-    record.StartupId = Text(TrimControls(Columns(line, 31, 41)));
-    record.ImageName = Text(line.mid(43));
-}
-
-void ReadTotals(const QByteArray &line, TDiskTotals &totals)
-{
-    // The total in MB starts at character 6 and is followed directly by "MB".
-    const qsizetype mb = line.indexOf("MB");
-    const long long totalMb = mb < 5 ? 0 : ReadNumber(line.mid(5, mb - 5));
-
-    // After "available" and one more character comes the free space, then exactly two
-    // characters (its "MB").
-    long long freeMb = 0;
-    const qsizetype available = line.indexOf("available");
-    if (available >= 0) {
-        const QByteArray tail = line.mid(available + 10);
-        freeMb = ReadNumber(tail.left(tail.size() - 2));
-    }
-
-    totals.Total = double(totalMb) / 1024;
-    totals.Free = double(freeMb) / 1024;
-    totals.Used = totals.Total - totals.Free;
+    record.StartupId = Text(fields.StartupId.toByteArray());
+    record.ImageName = Text(fields.Name.toByteArray());
 }
 
 // A path holding a blank, tab or quote would be split by the tool's argument splitting;
@@ -122,18 +79,61 @@ QString &TTesk_Toc::Mode(int d)
     return none;
 }
 
-QString FormatSizeGb(double gigabytes, const QLocale &locale)
+QString FormatNumber(double value, int decimals, int width, const QLocale &locale)
 {
     QLocale grouped(locale);
     grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped.toString(gigabytes, 'f', 3).rightJustified(8, QLatin1Char(' '));
+    return grouped.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' '));
+}
+
+QString FormatSizeGb(double gigabytes, const QLocale &locale)
+{
+    return FormatNumber(gigabytes, 3, 8, locale);
+}
+
+QByteArray EntryTarget(const QString &entry)
+{
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QByteArray() : entry.left(colon + 1).toLocal8Bit();
+}
+
+int ChosenDevice(int count, int currentIndex, const QString &currentText, QByteArray &target)
+{
+    if (count == 0)
+        return NOLOCALDEVICE;
+    if (currentIndex < 0)
+        return SELECTLOCALDEVICE;
+    target = EntryTarget(currentText);
+    return -1;
+}
+
+TDiskTotals ReadTocTotals(const QByteArray &line)
+{
+    // The total in MB starts at character 6 and is followed directly by "MB".
+    const qsizetype mb = line.indexOf("MB");
+    const long long totalMb = mb < 5 ? 0 : ReadNumber(line.mid(5, mb - 5));
+
+    // After "available" and one more character comes the free space, then exactly two
+    // characters (its "MB").
+    long long freeMb = 0;
+    const qsizetype available = line.indexOf("available");
+    if (available >= 0) {
+        const QByteArray tail = line.mid(available + 10);
+        freeMb = ReadNumber(tail.left(tail.size() - 2));
+    }
+
+    TDiskTotals totals;
+    totals.Total = double(totalMb) / 1024;
+    totals.Free = double(freeMb) / 1024;
+    totals.Used = totals.Total - totals.Free;
+    return totals;
 }
 
 int ParseToc(const QByteArray &output, QList<TTesk_Toc> &table, int32_t &count,
              TDiskTotals &totals, const QLocale &locale)
 {
     const QList<QByteArray> lines = OutputLines(output);
-    if (lines.isEmpty() || lines.first() != kTocHeader) {
+    if (lines.isEmpty() || lines.first() != QByteArrayView(TocHeader)) {
         count = 0;
         return -1;
     }
@@ -147,7 +147,7 @@ int ParseToc(const QByteArray &output, QList<TTesk_Toc> &table, int32_t &count,
     }
     count = int32_t(images);
 
-    ReadTotals(lines.last(), totals);
+    totals = ReadTocTotals(lines.last());
     return 0;
 }
 
@@ -204,6 +204,12 @@ bool TTesk::QueryDevices(QStringList *disks, QStringList *opticals, bool console
         return false;
     ParseDevices(ToolOutput, disks, opticals, consoleDisksOnly);
     return true;
+}
+
+bool ListDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly)
+{
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
+    return tool->QueryDevices(disks, opticals, consoleDisksOnly);
 }
 
 bool TTesk::DiscInfo(const QByteArray &source, QByteArray &startupId, QByteArray &title)

@@ -36,7 +36,6 @@
 #include "widgets/formfill.h"
 #include "widgets/radiogroup.h"
 #include "windowfit.h"
-#include "u_toolpath.h"
 
 namespace {
 
@@ -328,10 +327,9 @@ void TfPC2PS::FormShow()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QStringList disks;
     QStringList opticals;
-    tool->QueryDevices(&disks, &opticals, true);
+    ListDevices(&disks, &opticals, true);
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     cmd_opticaldevice->addItems(opticals);
@@ -386,11 +384,10 @@ void TfPC2PS::pb_switch_localClick()
     lan_mode = false;
     cmb_ps2device->clear();
 
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
     QStringList disks;
-    tool->QueryDevices(&disks, nullptr, true);
+    ListDevices(&disks, nullptr, true);
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     RemoveNotice();
@@ -403,14 +400,6 @@ void TfPC2PS::pb_switch_localClick()
     }
 }
 
-QByteArray TfPC2PS::DeviceName(const QString &entry)
-{
-    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return QByteArray();
-    return entry.left(colon + 1).toLocal8Bit();
-}
-
 bool TfPC2PS::GetTarget(QByteArray &target)
 {
     // Blanks or quotes in the address would reach the tool as arguments of their own.
@@ -421,18 +410,12 @@ bool TfPC2PS::GetTarget(QByteArray &target)
 
 bool TfPC2PS::GetDrive(QComboBox &list, QByteArray &drive)
 {
-    if (list.count() == 0) {
-        Dialogs::Error(Message(NOLOCALDEVICE));
-        list.setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (list.currentIndex() < 0) {
-        Dialogs::Error(Message(SELECTLOCALDEVICE));
-        list.setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    drive = DeviceName(list.currentText());
-    return true;
+    const int missing = ChosenDevice(list.count(), list.currentIndex(), list.currentText(), drive);
+    if (missing < 0)
+        return true;
+    Dialogs::Error(Message(missing));
+    list.setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 QString TfPC2PS::Lookup(const std::function<QString(const TVisibleOutput &)> &read) const

@@ -88,11 +88,10 @@ void TfPC2PS::RefreshDrives()
     df_appname_dvd->clear();
     cmd_opticaldevice->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
     Notify(2, READINGDEVICE);
     Msg::Sleep(SettleMilliseconds);
     QStringList opticals;
-    tool->QueryDevices(nullptr, &opticals, true);
+    ListDevices(nullptr, &opticals, true);
     cmd_opticaldevice->addItems(opticals);
     cmd_opticaldevice->setCurrentIndex(-1);
     ReplaceDriveCopies(opticals);

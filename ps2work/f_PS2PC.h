@@ -18,11 +18,12 @@ class QLineEdit;
 class QShowEvent;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class TFlatButton;
 class TFolderEdit;
 class TJobHost;
+class TTocModel;
+class TTocReader;
 class TTrayIcon;
 class TVisibleOutput;
 
@@ -36,9 +37,6 @@ public:
     // and the main window's tray icon that the window's notices go through.
     void SetStatusWindow(TJobHost *status);
     void SetTrayIcon(TTrayIcon *tray);
-
-    // The row's item data under this role holds the image name as the tool sent it.
-    static constexpr int RawNameRole = Qt::UserRole;
 
     // Declared parents first: each control is created inside the one above it.
     QWidget *const p_ip;
@@ -58,7 +56,14 @@ public:
     QToolButton *const pb_switch_local;
     QToolButton *const pb_switch_lan;
 
-    QTreeWidget *const lv_toc;
+    // Above the list: narrows it to the images whose name or startup ID holds the text.
+    QWidget *const p_filter;
+    QLabel *const l_tocfilter;
+    QLineEdit *const df_tocfilter;
+
+    QTreeView *const lv_toc;
+    // The images lv_toc shows.
+    TTocModel *const TocModel;
 
     QStackedWidget *const PageControl1;
     QWidget *const TAB_ISO;
@@ -111,7 +116,8 @@ public:
     void pb_switch_tlocalClick();
     void cmb_ps2deviceClick();
     void pb_readtocClick();
-    void lv_tocSelectItem(QTreeWidgetItem *item, bool selected);
+    // image: the image whose row was selected or left; -1 for none.
+    void lv_tocSelectItem(int image, bool selected);
 
     void pb_isogoClick();
     void pb_isoaddjobClick();
@@ -128,7 +134,7 @@ public:
     void WMProgress();
     void WMTransfer();
 
-    // Name, startup ID, type and size of row index of lv_toc.
+    // Name, startup ID, type and size of row index of lv_toc, as it is shown.
     TReportRow GetTocRow(int index) const;
 
     // The console disk is reached over the LAN.
@@ -143,12 +149,17 @@ protected:
 
 private:
     void BuildFrame();
+    void BuildSourcePanel();
+    void BuildModeStrip();
+    void BuildList();
+    void BuildFoot();
     // The client size the window is designed for.
     static QSize DesignSize();
     void BuildIsoPage();
     void BuildDeletePage();
     void BuildPs2Page();
     void ConnectHandlers();
+    void ConnectFilter();
     // Connects a click of the user to a handler that runs unless one of this window's
     // handlers is at work already (the click would start a second run inside the first).
     void OnClick(QAbstractButton *button, void (TfPS2PC::*handler)());
@@ -160,14 +171,24 @@ private:
     bool LocalTarget(const QComboBox *devices, QByteArray &target);
     // Lists the local disks into devices (console disks only, if asked) under a notice.
     void ListLocalDisks(QComboBox *devices, bool consoleDisksOnly);
-    // The first selected row in the list's order, or null.
-    QTreeWidgetItem *FirstSelected() const;
+    // The image of the first selected row in the list's order, or -1.
+    int FirstSelected() const;
+    // The selected images in the list's order.
+    QList<int> SelectedImages() const;
+    QString ImageName(int image) const;
+    QByteArray RawImageName(int image) const;
+    // Reads the list at once when the window opens on the disk that answered last.
+    void ReadAgainOnShow();
+    // Remembers the disk whose list was read, so that it is read again on opening.
+    void RememberListed(const QByteArray &target) const;
+    // The filter has hidden rows that may have been selected.
+    void SelectionFiltered();
     void ListSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     // JobCount of the status window.
     int PendingJobs() const;
     // An add while the pending list is full: the user is told, nothing is formed.
     bool RefuseFullQueue();
-    void HandCopy(const QByteArray &target, const QTreeWidgetItem *image, int textNumber,
+    void HandCopy(const QByteArray &target, int image, int textNumber,
                   bool powerOffConsole, bool shutdownPc, const QByteArray &destination);
     // Forgets the image list and the disk's totals: they belong to a disk that is no
     // longer the one chosen, or that could not be read.
@@ -199,6 +220,10 @@ private:
     QButtonGroup *const sourceGroup_;
     QButtonGroup *const targetGroup_;
     bool busy_ = false;
+    // The read started by the window itself says nothing of an empty disk in a box.
+    bool quietRead_ = false;
+    // The listing being read while its output arrives; null between readings.
+    TTocReader *reading_ = nullptr;
     // The address field's text without blanks, as it stood at its last change.
     QString shownAddress_;
     // A tool run that lets messages through is under way: the window does not close.

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include "dialogs.h"
 #include "messages.h"
@@ -21,11 +20,6 @@
 #include "u_toolpath.h"
 
 namespace {
-
-QByteArray RawName(const QTreeWidgetItem *item)
-{
-    return item->data(0, TfPS2PC::RawNameRole).toByteArray();
-}
 
 // Windows gives these names to devices, also with an extension and in any case.
 bool IsDeviceName(QByteArrayView stem)
@@ -140,11 +134,11 @@ void TfPS2PC::pb_isogoClick()
         return;
     // The Start button may be enabled while nothing is selected (after the list was read
     // again); there is no image to copy then.
-    const QTreeWidgetItem *image = FirstSelected();
-    if (!image || !status_)
+    const int image = FirstSelected();
+    if (image < 0 || !status_)
         return;
     const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
-        + FileName(RawName(image)) + ".iso";
+        + FileName(RawImageName(image)) + ".iso";
     if (!FolderTakesTheCopy(file) || !MayReplace(file))
         return;
     HandCopy(target, image, S_EXCTRACTPC, cb_shutdown_iso->isChecked(),
@@ -165,20 +159,20 @@ void TfPS2PC::pb_ps2ps2goClick()
         Dialogs::Error(Text(SAMEDEVICE));
         return;
     }
-    const QTreeWidgetItem *image = FirstSelected();
-    if (!image || !status_)
+    const int image = FirstSelected();
+    if (image < 0 || !status_)
         return;
     HandCopy(target, image, S_TRANSFERPS2, cb_shutdown_ps2->isChecked(),
-             cb_shutdown_pc_ps2->isChecked(), second + ':' + RawName(image) + ".iso");
+             cb_shutdown_pc_ps2->isChecked(), second + ':' + RawImageName(image) + ".iso");
 }
 
 // Hands the copy of one image to the status window, to run at once or to queue.
-void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, int textNumber,
+void TfPS2PC::HandCopy(const QByteArray &target, int image, int textNumber,
                        bool powerOffConsole, bool shutdownPc, const QByteArray &destination)
 {
     auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
                               ToolPath::Folder());
-    const QString statusText = FillPlaceholders(Text(textNumber), {image->text(0)});
+    const QString statusText = FillPlaceholders(Text(textNumber), {ImageName(image)});
     status_->StatusText = statusText;
     if (job_mode == 99)
         status_->Jobs[size_t(status_->JobCount + 1)].JobName = statusText;
@@ -190,7 +184,7 @@ void TfPS2PC::HandCopy(const QByteArray &target, const QTreeWidgetItem *image, i
     status_->Lan = lan_mode;
     status_->Target = target;
 
-    tool->Extract(RawName(image), destination, job_mode == 99);
+    tool->Extract(RawImageName(image), destination, job_mode == 99);
     tool.reset();
     if (job_mode != 99)
         close();

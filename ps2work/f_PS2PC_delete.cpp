@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include "dialogs.h"
 #include "messages.h"
@@ -48,12 +47,9 @@ void TfPS2PC::pb_deleteClick()
     // Shown names for the notices, the names as the tool sent them for the commands.
     QList<QPair<QString, QByteArray>> images;
     QStringList names;
-    for (int i = 0; i < lv_toc->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = lv_toc->topLevelItem(i);
-        if (item->isSelected()) {
-            images.append({item->text(0), item->data(0, RawNameRole).toByteArray()});
-            names << item->text(0);
-        }
+    for (const int image : SelectedImages()) {
+        images.append({ImageName(image), RawImageName(image)});
+        names << ImageName(image);
     }
     // Deleting cannot be undone: one click must not cost the user a game.
     if (!ConfirmDelete(names))

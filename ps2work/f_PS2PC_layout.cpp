@@ -14,12 +14,13 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
 #include "widgets/pictures.h"
+#include "u_tocmodel.h"
 
 namespace {
 
@@ -68,8 +69,31 @@ void TfPS2PC::BuildFrame()
 {
     setWindowTitle(QStringLiteral("Morvane's GUI [PS2 Mode]"));
     resize(DesignSize());
+    BuildSourcePanel();
+    BuildModeStrip();
+    BuildList();
 
-    // The panel at the top: the console disk over LAN or as a local disk.
+    // The pages change with the mode buttons; they have no tabs of their own.
+    PageControl1->addWidget(TAB_ISO);
+    PageControl1->addWidget(TAB_DELETE);
+    PageControl1->addWidget(TAB_PS2);
+    PageControl1->setFixedHeight(PageHeight);
+
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 2);
+    window->setSpacing(2);
+    window->addWidget(p_ip);
+    window->addWidget(p_buttons);
+    window->addWidget(p_filter);
+    window->addWidget(lv_toc, 1);
+    window->addWidget(PageControl1);
+    BuildFoot();
+    window->addWidget(p_foot);
+}
+
+// The panel at the top: the console disk over LAN or as a local disk.
+void TfPS2PC::BuildSourcePanel()
+{
     p_ip->setFixedHeight(25);
     l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
     df_ps2ip->setText(QStringLiteral("192.168.0.10"));
@@ -94,8 +118,11 @@ void TfPS2PC::BuildFrame()
     top->addWidget(cmb_ps2device, 1);
     top->addWidget(pb_hdd_info);
     top->addWidget(pb_readtoc);
+}
 
-    // The strip under it: the three modes, the console's own buttons, LAN or local.
+// The strip under it: the three modes, the console's own buttons, LAN or local.
+void TfPS2PC::BuildModeStrip()
+{
     Caption(pb_switch_iso, "PS2 to ISO");
     pb_switch_iso->setIcon(Pictures::Icon(Pictures::Glyph::Ps2ToPc));
     Caption(pb_switch_delete, "Delete on PS2");
@@ -133,13 +160,25 @@ void TfPS2PC::BuildFrame()
     strip->addWidget(pb_switch_local);
     strip->addWidget(pb_switch_lan);
     p_buttons->setFixedHeight(StripHeight);
+}
 
-    // The image list: read-only, whole rows, sorted by name by the window itself.
+// The image list: read-only, whole rows, in the order of the names until the user sorts
+// it by a column; the filter field above it.
+void TfPS2PC::BuildList()
+{
+    l_tocfilter->setText(QStringLiteral("Filter:"));
+    l_tocfilter->setBuddy(df_tocfilter);
+    df_tocfilter->setClearButtonEnabled(true);
+    auto *filter = new QHBoxLayout(p_filter);
+    filter->setContentsMargins(4, 0, 4, 0);
+    filter->addWidget(l_tocfilter);
+    filter->addWidget(df_tocfilter, 1);
+
     QFont listFont(QStringLiteral("MS Sans Serif"), 8);
     listFont.setStyleHint(QFont::SansSerif);
     listFont.setBold(false);  // not the window's bold
     lv_toc->setFont(listFont);
-    lv_toc->setColumnCount(12);
+    lv_toc->setModel(TocModel);
     lv_toc->setRootIsDecorated(false);
     lv_toc->setItemsExpandable(false);
     lv_toc->setUniformRowHeights(true);
@@ -148,33 +187,21 @@ void TfPS2PC::BuildFrame()
     lv_toc->setSelectionMode(QAbstractItemView::SingleSelection);
     lv_toc->header()->setStretchLastSection(false);
     lv_toc->header()->setSectionsMovable(false);
+    lv_toc->header()->setSortIndicator(TTocModel::NameColumn, Qt::AscendingOrder);
+    lv_toc->setSortingEnabled(true);
     const int widths[12] = {200, 85, 50, 80, 28, 28, 28, 28, 28, 28, 28, 28};
     for (int column = 0; column < 12; ++column)
         lv_toc->header()->resizeSection(column, widths[column]);
-    lv_toc->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    for (int column = 4; column <= 6; ++column)
-        lv_toc->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     QPalette palette = lv_toc->palette();
     palette.setColor(QPalette::Base, ListBackground);
     // The selection stays visible when the list has no focus.
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     lv_toc->setPalette(palette);
+}
 
-    // The pages change with the mode buttons; they have no tabs of their own.
-    PageControl1->addWidget(TAB_ISO);
-    PageControl1->addWidget(TAB_DELETE);
-    PageControl1->addWidget(TAB_PS2);
-    PageControl1->setFixedHeight(PageHeight);
-
-    auto *window = new QVBoxLayout(this);
-    window->setContentsMargins(0, 0, 0, 2);
-    window->setSpacing(2);
-    window->addWidget(p_ip);
-    window->addWidget(p_buttons);
-    window->addWidget(lv_toc, 1);
-    window->addWidget(PageControl1);
-
+void TfPS2PC::BuildFoot()
+{
     l_status->setTextFormat(Qt::PlainText);
     l_hddspace->setTextFormat(Qt::PlainText);
     l_hddspace->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,7 +211,6 @@ void TfPS2PC::BuildFrame()
     foot->setContentsMargins(6, 0, 6, 0);
     foot->addWidget(l_status, 1);
     foot->addWidget(l_hddspace);
-    window->addWidget(p_foot);
 }
 
 void TfPS2PC::BuildIsoPage()

@@ -13,3 +13,6 @@ target_compile_definitions(test_listings_tool PRIVATE GARVO_SCRIPTS="${CMAKE_SOU
 if(TARGET garvo)
   add_dependencies(test_listings_tool garvo)
 endif()
+garvo_add_test(NAME test_toclist LABEL client
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_toclist.cpp
+  LIBS garvo_client garvo_platform Qt6::Test)

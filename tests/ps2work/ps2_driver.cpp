@@ -8,7 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <cstdio>
 
 #include "boxes.h"
@@ -40,12 +41,15 @@ int main(int argc, char **argv)
             fPS2PC->pb_switch_delete->click();
         if (page == QLatin1String("ps2"))
             fPS2PC->pb_switch_ps2->click();
-        if (QTreeWidgetItem *first = fPS2PC->lv_toc->topLevelItem(0))
-            first->setSelected(true);
-        if (page == QLatin1String("delete")) {
-            if (QTreeWidgetItem *last = fPS2PC->lv_toc->topLevelItem(2))
-                last->setSelected(true);
-        }
+        const auto select = [](int row) {
+            QAbstractItemModel *list = fPS2PC->lv_toc->model();
+            if (row < list->rowCount())
+                fPS2PC->lv_toc->selectionModel()->select(
+                    list->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        select(0);
+        if (page == QLatin1String("delete"))
+            select(2);
         for (const QString &text : TestEnv::BoxTexts(dialogs))
             std::printf("box: %s\n", qPrintable(text));
         std::fflush(stdout);

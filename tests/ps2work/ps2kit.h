@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
@@ -143,25 +144,43 @@ public:
         return names;
     }
 
-    // The captions of the list's rows, top to bottom.
+    // The list as the user sees it: row count, a cell's text, the names top to bottom.
+    int RowCount() const { return window->lv_toc->model()->rowCount(); }
+    QString Cell(int row, int column) const
+    {
+        return window->lv_toc->model()->index(row, column).data().toString();
+    }
     QStringList Rows() const
     {
         QStringList rows;
-        for (int i = 0; i < window->lv_toc->topLevelItemCount(); ++i)
-            rows << window->lv_toc->topLevelItem(i)->text(0);
+        for (int i = 0; i < RowCount(); ++i)
+            rows << Cell(i, 0);
         return rows;
     }
-    QTreeWidgetItem *Row(const QString &name) const
+    // The row that shows the image name; -1 when none does.
+    int Row(const QString &name) const { return int(Rows().indexOf(name)); }
+    // The twelve texts of the image's row.
+    QStringList RowTexts(const QString &name) const
     {
-        const QList<QTreeWidgetItem *> found = window->lv_toc->findItems(name, Qt::MatchExactly);
-        return found.isEmpty() ? nullptr : found.first();
+        QStringList texts;
+        const int row = Row(name);
+        for (int column = 0; row >= 0 && column < 12; ++column)
+            texts << Cell(row, column);
+        return texts;
+    }
+    // Adds the row to the selection or takes it out, as a Ctrl+click does.
+    void SetSelected(int row, bool selected) const
+    {
+        const auto flags = (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+            | QItemSelectionModel::Rows;
+        window->lv_toc->selectionModel()->select(window->lv_toc->model()->index(row, 0), flags);
     }
     void Select(const QStringList &names) const
     {
         window->lv_toc->clearSelection();
         for (const QString &name : names) {
-            if (QTreeWidgetItem *row = Row(name))
-                row->setSelected(true);
+            if (const int row = Row(name); row >= 0)
+                SetSelected(row, true);
         }
     }
 

@@ -354,11 +354,11 @@ void TestPs2Copy::namesKeepTheirBytes()
     const QString folder = TargetFolder(world);
     window.df_iso->SetText(folder);
     window.pb_readtoc->click();
-    QCOMPARE(window.lv_toc->topLevelItemCount(), 2);
+    QCOMPARE(world.RowCount(), 2);
 
     for (int i = 0; i < 2; ++i) {
         window.lv_toc->clearSelection();
-        window.lv_toc->topLevelItem(i)->setSelected(true);
+        world.SetSelected(i, true);
         window.pb_isoaddjob->click();
     }
     TfStatus &status = world.windows.status;
@@ -416,12 +416,12 @@ void TestPs2Copy::fileNamesAreTheSameOnEveryPlatform()
     const QString folder = TargetFolder(world);
     window.df_iso->SetText(folder);
     window.pb_readtoc->click();
-    QCOMPARE(window.lv_toc->topLevelItemCount(), cases.size());
+    QCOMPARE(world.RowCount(), cases.size());
 
     QSet<QByteArray> formed;
     for (int i = 0; i < cases.size(); ++i) {
         window.lv_toc->clearSelection();
-        window.lv_toc->topLevelItem(i)->setSelected(true);
+        world.SetSelected(i, true);
         window.pb_isoaddjob->click();
         formed.insert(world.windows.status.Jobs[size_t(i + 1)].ExecuteString);
     }

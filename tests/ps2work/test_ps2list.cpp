@@ -69,17 +69,12 @@ void TestPs2List::listShowsEveryImageSortedByName()
     const QList<QByteArray> listing = OutputLines(
         JobKit::Tool(world.folder, {QStringLiteral("tesk_toc"), QStringLiteral("192.168.0.10")}));
     QCOMPARE(listing.size(), 4);
-    const QTreeWidgetItem *beta = world.Row("Beta Game");
-    const QStringList betaTexts = {"Beta Game", "SLUS_200.62", "DVD", SizeText(listing[1]),
-                                   "X", "", "X", "", "", "", "", ""};
-    for (int column = 0; column < 12; ++column)
-        QCOMPARE(beta->text(column), betaTexts[column]);
-    const QTreeWidgetItem *alpha = world.Row("Alpha Game");
-    QCOMPARE(alpha->text(1), QStringLiteral("SLES_123.45"));
-    QCOMPARE(alpha->text(2), QStringLiteral("CD "));
-    for (int column = 4; column < 12; ++column)
-        QCOMPARE(alpha->text(column), QString());
-    QCOMPARE(alpha->data(0, TfPS2PC::RawNameRole).toByteArray(), QByteArray("Alpha Game"));
+    QCOMPARE(world.RowTexts("Beta Game"),
+             QStringList({"Beta Game", "SLUS_200.62", "DVD", SizeText(listing[1]), "X", "", "X",
+                          "", "", "", "", ""}));
+    const QStringList alpha = world.RowTexts("Alpha Game");
+    QCOMPARE(alpha.mid(1, 2), QStringList({"SLES_123.45", "CD "}));
+    QCOMPARE(alpha.mid(4), QStringList(8, QString()));
 
     // The totals of the disk, and the hint that shows them.
     QCOMPARE(window.HddTotal, 2000.0);
@@ -126,9 +121,10 @@ void TestPs2List::columnCaptions()
 
     TWorld world(language);
     TfPS2PC &window = world.Open();
-    QCOMPARE(window.lv_toc->columnCount(), 12);
+    QCOMPARE(window.lv_toc->model()->columnCount(), 12);
     for (int column = 0; column < 12; ++column)
-        QCOMPARE(window.lv_toc->headerItem()->text(column), captions[column]);
+        QCOMPARE(window.lv_toc->model()->headerData(column, Qt::Horizontal).toString(),
+                 captions[column]);
     QCOMPARE(window.lv_toc->header()->sectionSize(0), 200);
     QCOMPARE(window.lv_toc->header()->sectionSize(3), 80);
 }
@@ -143,7 +139,7 @@ void TestPs2List::emptyDiskWarnsAndShowsTotals()
     QCOMPARE(world.dialogs.Records().size(), 1);
     QCOMPARE(world.dialogs.Records().first().kind, Dialogs::Kind::Warning);
     QCOMPARE(world.dialogs.Records().first().text, world.English("TOCEMTPY"));
-    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QCOMPARE(world.RowCount(), 0);
     QCOMPARE(window.HddTotal, 10.0);
     QCOMPARE(window.HddFree, 10.0);
     QVERIFY(window.pb_hdd_info->isEnabled());
@@ -303,12 +299,12 @@ void TestPs2List::localDisksAreListedAndPickedByKind()
     QCOMPARE(window.cmb_ps2device->itemText(1), QStringLiteral("hdd1:  [8000MB] [PS2]"));
     // The first entry is chosen, which reads nothing by itself.
     QCOMPARE(window.cmb_ps2device->currentIndex(), 0);
-    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QCOMPARE(world.RowCount(), 0);
 
     // Picking the PC disk reads nothing; picking the console disk reads its list.
     window.cmb_ps2device->setCurrentIndex(0);
     emit window.cmb_ps2device->activated(0);
-    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QCOMPARE(world.RowCount(), 0);
     QVERIFY(world.dialogs.Records().isEmpty());
     window.cmb_ps2device->setCurrentIndex(1);
     emit window.cmb_ps2device->activated(1);
@@ -375,9 +371,9 @@ void TestPs2List::moreImagesThanOneTable()
     window.pb_readtoc->click();
 
     QVERIFY(world.TakeBoxes().isEmpty());
-    QCOMPARE(window.lv_toc->topLevelItemCount(), images);
+    QCOMPARE(world.RowCount(), images);
     for (int i = 0; i < images; ++i)
-        QCOMPARE(window.lv_toc->topLevelItem(i)->text(0),
+        QCOMPARE(world.Cell(i, 0),
                  QStringLiteral("GAME %1").arg(i, 3, 10, QLatin1Char('0')));
     QVERIFY(window.pb_hdd_info->isEnabled());
     QVERIFY(window.pb_printlist->isEnabled());
@@ -422,7 +418,7 @@ void TestPs2List::lanAddressErrors()
     QCOMPARE(world.windows.status.JobCount, 0);
     QVERIFY(window.isVisible());
     // The other address emptied the list; nothing read it since.
-    QCOMPARE(window.lv_toc->topLevelItemCount(), 0);
+    QCOMPARE(world.RowCount(), 0);
     QVERIFY(!window.pb_hdd_info->isEnabled());
 }
 
@@ -467,10 +463,10 @@ void TestPs2List::selectionEnablesTheActions()
     world.Select({"Two"});
     QCOMPARE(window.L_DelImage->text(), QStringLiteral("Two"));
     QVERIFY(window.pb_delete->isEnabled());
-    world.Row("One")->setSelected(true);
+    world.SetSelected(world.Row("One"), true);
     QCOMPARE(window.L_DelImage->text(), QStringLiteral("One"));
-    world.Row("One")->setSelected(false);
-    world.Row("Two")->setSelected(false);
+    world.SetSelected(world.Row("One"), false);
+    world.SetSelected(world.Row("Two"), false);
     QCOMPARE(window.L_DelImage->text(), QStringLiteral("## No Image seleced ##"));
     QVERIFY(!window.pb_delete->isEnabled());
 

@@ -63,7 +63,7 @@ void TestPs2Print::printsTheListAsItStands()
 
     QCOMPARE(printed.Previews, 1);
     QCOMPARE(printed.StartIndex, 0);
-    const QString size = world.Row("Alpha")->text(3);
+    const QString size = world.RowTexts("Alpha").value(3);
     QCOMPARE(printed.Rows, QStringList({"Alpha|" + size + "|CD |SLES_123.45",
                                         "Zeta|" + size + "|DVD|SLUS_200.62"}));
     QCOMPARE(printed.DiskLine, DiskLine(10.0, window.HddFree, QLocale::system()));

@@ -3,7 +3,8 @@
 // copy started there run by the program's own status window.
 #include <QFile>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 #include "../jobs/jobkit.h"
 #include "f_PS2PC.h"
@@ -41,8 +42,10 @@ void TestPs2Program::copyStartedFromTheMainWindow()
                              QCOMPARE(modal, static_cast<QWidget *>(fPS2PC));
                              fPS2PC->pb_readtoc->click();
                              readingTitle = fMain->o_TrayIcon->LastBalloon().title;
-                             QCOMPARE(fPS2PC->lv_toc->topLevelItemCount(), 1);
-                             fPS2PC->lv_toc->topLevelItem(0)->setSelected(true);
+                             QCOMPARE(fPS2PC->lv_toc->model()->rowCount(), 1);
+                             fPS2PC->lv_toc->selectionModel()->select(
+                                 fPS2PC->lv_toc->model()->index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
                              fPS2PC->pb_isogo->click();
                          });
     QVERIFY(!fPS2PC->isVisible());

@@ -44,6 +44,7 @@ const TKey keys[] = {
     {"BUTTONS", "pb_start_cdiso", "Start Job", 0},
     {"LABEL", "l_ps2ip", "PS2 IP Adrdess:", 0},
     {"LABEL", "l_ps2local", "local PS2 Device:", 0},
+    {"LABEL", "l_tocfilter", "Filter:", 0},
     {"LABEL", "l_select_local_cd_a", "Select local CD-Device", 0},
     {"LABEL", "l_startup", "Startup:", 0},
     {"LABEL", "l_appname", "Application Name:", 0},
@@ -168,6 +169,8 @@ const TKey keys[] = {
     {"COMMON", "DELETEMORE", nullptr, 1},
     // the disk's space beside the image list
     {"COMMON", "S_HDDSPACE", nullptr, 2},
+    // the hint in the image list's filter field
+    {"COMMON", "TOCFILTERHINT", nullptr, 0},
     // the PC window names the field a job still needs
     {"COMMON", "MISSINGNAME", nullptr, 0},
     {"COMMON", "MISSINGSTARTUP", nullptr, 0},

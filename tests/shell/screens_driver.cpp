@@ -8,7 +8,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 #include <cstdio>
 #include <functional>
@@ -105,8 +106,10 @@ int main(int argc, char **argv)
         fJobQueue->close();
         fPS2PC->show();
         fPS2PC->pb_readtoc->click();
-        if (QTreeWidgetItem *first = fPS2PC->lv_toc->topLevelItem(0))
-            first->setSelected(true);
+        if (fPS2PC->lv_toc->model()->rowCount() > 0)
+            fPS2PC->lv_toc->selectionModel()->select(
+                fPS2PC->lv_toc->model()->index(0, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
     Then(8000, [] {
         Shoot(fPS2PC, "ps2-window");
