@@ -13,7 +13,8 @@
 
 #include "dialogs.h"
 #include "printpreview.h"
-#include "u_functions.h"
+#include "u_listings.h"
+#include "u_visibleoutput.h"
 #include "widgets/pictures.h"
 
 namespace {
