@@ -10,9 +10,12 @@
 
 #include "dialogs.h"
 #include "f_Status.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_imagebatch.h"
+#include "u_listings.h"
+#include "u_tesk.h"
 #include "u_toolpath.h"
+#include "u_visibleoutput.h"
 #include "widgets/checkgroup.h"
 #include "widgets/radiogroup.h"
 
