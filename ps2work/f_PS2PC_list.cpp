@@ -65,8 +65,12 @@ void TfPS2PC::ConnectFilter()
 {
     df_tocfilter->installEventFilter(new TEscapeClears(df_tocfilter));
     connect(df_tocfilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // Without a selection there is nothing to follow: the Start buttons keep the
+        // state the showing gave them.
+        const bool selected = lv_toc->selectionModel()->hasSelection();
         TocModel->SetFilter(text.trimmed());
-        SelectionFiltered();
+        if (selected)
+            SelectionFiltered();
     });
 }
 
