@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "messages.h"
-#include "u_functions.h"
+#include "u_tesk.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 // Prints, as name=value lines:
 //   startup_ms       garvo_gui started on a ready demo world, its settings naming the
-//                    stand-in as the tool (offscreen), until its main window is shown
-//                    (median of the rounds)
+//                    stand-in as the tool (offscreen), until its main window is first
+//                    exposed (median of the rounds)
 //   demo_startup_ms  garvo_gui --demo, which makes its own world, until the same moment
 //   demo_ratio       demo_startup_ms / startup_ms
 //   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that size
 //   startup_ratio    startup_ms / bare_startup_ms
-//   rss_kb           resident memory of garvo_gui at that moment (median)
+//   rss_kb           resident memory of garvo_gui once every window exists (median)
 //   bare_rss_kb      the same for the bare program
 //   rss_ratio        rss_kb / bare_rss_kb
-// Target: all three ratios <= 1.5. The programs take turns, so both meet the same state of
-// the machine. Usage: bench_startup [ROUNDS]
+// Targets: startup_ratio and rss_ratio <= 1.3, demo_ratio <= 1.5. The programs take
+// turns, so all meet the same state of the machine.
+// Usage: bench_startup [ROUNDS | --short]   (--short: one round, to see it runs)
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -87,9 +88,12 @@ bool Measure(const std::string &program, const std::vector<std::string> &args,
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(rc));
         return false;
     }
+    // The time is taken at the main window's first expose, the memory once every window
+    // exists.
     std::string seen;
     bool shown = false;
-    while (!shown) {
+    bool made = false;
+    while (!made) {
         pollfd fd{out[0], POLLIN, 0};
         if (::poll(&fd, 1, 30000) <= 0)
             break;
@@ -98,9 +102,12 @@ bool Measure(const std::string &program, const std::vector<std::string> &args,
         if (n <= 0)
             break;
         seen.append(buffer, static_cast<size_t>(n));
-        shown = seen.find("main window shown") != std::string::npos;
+        if (!shown && seen.find("main window shown") != std::string::npos) {
+            shown = true;
+            sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
+        made = seen.find("every window made") != std::string::npos;
     }
-    sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     sample.rssKb = RssKb(pid);
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -108,7 +115,7 @@ bool Measure(const std::string &program, const std::vector<std::string> &args,
     ::close(out[0]);
     if (!shown)
         std::fprintf(stderr, "%s showed no window\n", program.c_str());
-    return shown;
+    return shown && made;
 }
 
 int Run(const std::vector<std::string> &args, const std::vector<std::string> &env)
@@ -133,7 +140,8 @@ double Median(std::vector<Sample> samples, Get get)
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--short") == 0;
+    const int rounds = quick ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::filesystem::path bundle = GARVO_BUNDLE;
     char pattern[] = "/tmp/bench_startup-XXXXXX";
     if (!::mkdtemp(pattern)) {
@@ -193,13 +201,17 @@ int main(int argc, char **argv)
     const auto rss = [](const Sample &s) { return double(s.rssKb); };
     const double startup = Median(real, ms), bareStartup = Median(bare, ms), demoStartup = Median(demo, ms);
     const double rssKb = Median(real, rss), bareRssKb = Median(bare, rss);
-    std::printf("startup_ms=%.1f\n", startup);
-    std::printf("demo_startup_ms=%.1f\n", demoStartup);
-    std::printf("demo_ratio=%.2f\n", demoStartup / startup);
+    const double startupRatio = startup / bareStartup, rssRatio = rssKb / bareRssKb;
+    const double demoRatio = demoStartup / startup;
+    std::printf("startup_ms=%.1f   # baseline: bare_startup_ms\n", startup);
     std::printf("bare_startup_ms=%.1f\n", bareStartup);
-    std::printf("startup_ratio=%.2f\n", startup / bareStartup);
-    std::printf("rss_kb=%.0f\n", rssKb);
+    std::printf("startup_ratio=%.2f   # target <= 1.3\n", startupRatio);
+    std::printf("demo_startup_ms=%.1f   # baseline: startup_ms\n", demoStartup);
+    std::printf("demo_ratio=%.2f   # target <= 1.5\n", demoRatio);
+    std::printf("rss_kb=%.0f   # baseline: bare_rss_kb\n", rssKb);
     std::printf("bare_rss_kb=%.0f\n", bareRssKb);
-    std::printf("rss_ratio=%.2f\n", rssKb / bareRssKb);
+    std::printf("rss_ratio=%.2f   # target <= 1.3\n", rssRatio);
+    const bool met = startupRatio <= 1.3 && rssRatio <= 1.3 && demoRatio <= 1.5;
+    std::printf("targets_met=%s\n", met ? "yes" : "no");
     return 0;
 }

@@ -6,6 +6,7 @@
 //   copy_vs_cp_ratio    (inject + extract) / cp twice
 // Target: copy_vs_cp_ratio <= 1.25. The work folder (argument, default: a new folder in
 // the current one) must have room for four copies of the image.
+// Usage: bench_tool_copy [--short] [FOLDER]   (--short: 16 MiB, one round, to see it runs)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kImageMib = 512;
 constexpr int kRounds = 5;
+constexpr int kShortImageMib = 16;
 
 // Runs a program with its output thrown away; the exit status, or -1.
 int Run(std::vector<std::string> args)
@@ -66,7 +68,12 @@ double Median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
-    const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::current_path() / "bench_tool_copy.work";
+    const bool quick = argc > 1 && std::string(argv[1]) == "--short";
+    const int folderArg = quick ? 2 : 1;
+    const int imageMib = quick ? kShortImageMib : kImageMib;
+    const int rounds = quick ? 1 : kRounds;
+    const fs::path work = argc > folderArg ? fs::path(argv[folderArg])
+                                       : fs::current_path() / "bench_tool_copy.work";
     fs::remove_all(work);
     fs::create_directories(work);
     const std::string sim = (work / "sim").string();
@@ -76,7 +83,7 @@ int main(int argc, char **argv)
     const std::string out = (work / "out.iso").string();
 
     if (Run({std::string(GARVO_SCRIPTS_DIR) + "/make-ps2-image", image, "SLES_512.00", "BENCH",
-             "--dvd", "--size-mb", std::to_string(kImageMib)}) != 0 ||
+             "--dvd", "--size-mb", std::to_string(imageMib)}) != 0 ||
         Run({tool, "sim_console", "192.168.0.10", "40960"}) != 0 || Run({tool, "sim_rate", "0"}) != 0) {
         std::fprintf(stderr, "bench_tool_copy: set-up failed\n");
         return 1;
@@ -100,7 +107,7 @@ int main(int argc, char **argv)
         fs::remove(second);
     };
     fs::remove(out);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         // Alternate which goes first, so that neither always meets the other's writeback.
         if (round % 2 == 0) {
             toolRound();
@@ -111,11 +118,12 @@ int main(int argc, char **argv)
         }
     }
     const double toolTotal = Median(inject) + Median(extract);
-    std::printf("image_mib=%d\n", kImageMib);
+    std::printf("image_mib=%d\n", imageMib);
     std::printf("tool_inject_s=%.3f\n", Median(inject));
     std::printf("tool_extract_s=%.3f\n", Median(extract));
     std::printf("cp_twice_s=%.3f\n", Median(cp));
-    std::printf("copy_vs_cp_ratio=%.3f\n", toolTotal / Median(cp));
+    std::printf("copy_vs_cp_ratio=%.3f   # target <= 1.25; baseline: cp_twice_s\n",
+                toolTotal / Median(cp));
     fs::remove_all(work);
     return 0;
 }

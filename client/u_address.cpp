@@ -1,5 +1,8 @@
 // Console addresses as the user types them: one clean argument for the tool or a refusal.
-#include "u_functions.h"
+#include "u_address.h"
+
+#include "u_commands.h"
+#include "u_visibleoutput.h"
 
 #include <QStringList>
 

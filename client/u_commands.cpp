@@ -1,6 +1,9 @@
 // The command operations of the tool object: argument strings, jobs started at once and
 // jobs added to the pending list.
-#include "u_functions.h"
+#include "u_commands.h"
+
+#include "u_tesk.h"
+#include "u_visibleoutput.h"
 
 #include <functional>
 

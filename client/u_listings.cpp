@@ -1,7 +1,11 @@
 // The tool's listings: the console disk's table of contents, the local devices and a
 // disc's startup ID and title. Lines are read by fixed positions counted from 1 and by
 // marker words; a position beyond a line's end gives an empty text, never a read past it.
-#include "u_functions.h"
+#include "u_listings.h"
+
+#include "u_commands.h"
+#include "u_tesk.h"
+#include "u_visibleoutput.h"
 
 #include "paths.h"
 #include "u_toclist.h"

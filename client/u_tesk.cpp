@@ -1,5 +1,7 @@
 // TTesk: the tool object, one run of the tool, its output and its exit status.
-#include "u_functions.h"
+#include "u_tesk.h"
+
+#include "u_visibleoutput.h"
 
 #include "dialogs.h"
 #include "messages.h"

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "u_functions.h"
+#include "u_listings.h"
+#include "u_tesk.h"
 
 class QLocale;
 

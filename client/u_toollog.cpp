@@ -1,7 +1,7 @@
 // TToolLog: what each run of the tool said, within bounds, and the log file.
 #include "u_toollog.h"
 
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_toollogfile.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // TVisibleOutput: message texts by number from the language file, and tray balloons.
-#include "u_functions.h"
+#include "u_visibleoutput.h"
 
 #include "inifile.h"
 #include "noticearea.h"

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "u_functions.h"
+#include "u_listings.h"
+#include "u_tesk.h"
 
 namespace {
 

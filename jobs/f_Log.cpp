@@ -19,7 +19,7 @@
 #include "dialogs.h"
 #include "inifile.h"
 #include "plainfile.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_language.h"
 #include "widgets/fileedit.h"
 

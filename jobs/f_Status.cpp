@@ -19,10 +19,12 @@
 #include "messages.h"
 #include "shutdown.h"
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_language.h"
-#include "u_toolrun.h"
+#include "u_tesk.h"
 #include "u_toollog.h"
+#include "u_toolrun.h"
+#include "u_visibleoutput.h"
 #include "widgets/progressfill.h"
 
 namespace {

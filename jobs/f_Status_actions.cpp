@@ -12,8 +12,9 @@
 #include "dialogs.h"
 #include "f_wait.h"
 #include "messages.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_toolrun.h"
+#include "u_visibleoutput.h"
 #include "widgets/progressfill.h"
 
 void TfStatus::FinishJob(int k)

@@ -49,11 +49,6 @@ QList<int> PendingNumbers(const QList<int> &ks, int count)
 
 } // namespace
 
-void TJobHost::RemoveJob(int k)
-{
-    RemoveJobs({k});
-}
-
 void TJobHost::RemoveJobs(const QList<int> &ks)
 {
     const QList<int> numbers = PendingNumbers(ks, JobCount);

@@ -55,10 +55,8 @@ public:
 
     // Another job fits in the list.
     bool CanAddJob() const { return JobCount < MaxJobs; }
-    // Removes job k (1..JobCount): the jobs behind it move down one slot, every field
-    // with them. Out of range: nothing happens.
-    void RemoveJob(int k);
-    // Removes every listed job (numbers out of range are ignored) in one change.
+    // Removes every listed job (1..JobCount; numbers out of range are ignored) in one
+    // change: the jobs behind them move down, every field with them.
     void RemoveJobs(const QList<int> &ks);
     // Moves the listed jobs one slot up (step -1) or down (step +1) together, every
     // field with them; the jobs they pass move the other way. Nothing moves when one of

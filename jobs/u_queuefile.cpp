@@ -8,8 +8,10 @@
 #include "dialogs.h"
 #include "paths.h"
 #include "plainfile.h"
-#include "u_functions.h"
+#include "u_commands.h"
+#include "u_tesk.h"
 #include "u_toolpath.h"
+#include "u_visibleoutput.h"
 
 namespace QueueFile {
 

@@ -16,6 +16,7 @@ class QHideEvent;
 class QLabel;
 class QLineEdit;
 class QCheckBox;
+class QProgressDialog;
 class QShowEvent;
 class QTabWidget;
 class QWidget;
@@ -123,8 +124,8 @@ public:
     void pb_start_cdisoClick();
 
     // One queued install per image file, and per image file directly inside a folder,
-    // with the image tab's media type and flags and the window's target; each named after
-    // its title, unique on the console disk and among the jobs. One box tells what was
+    // with the image tab's flags, the window's target and the media type of its own size;
+    // each named after its title, unique on the console disk and among the jobs. One box tells what was
     // added and what was skipped, and why. over: the window the progress shows over.
     void AddImages(const QStringList &paths, QWidget *over = nullptr);
 
@@ -177,6 +178,11 @@ private:
     // Tells the user which field a job still needs and puts the focus there.
     void AskFor(QWidget *field, const char *key, const QString &english);
     void HandOver(const TInstall &install);
+    // Many images at once: read each in turn, queue what is a game, tell the user.
+    struct TBatch;
+    void ReadImages(const QStringList &files, TBatch &batch, QProgressDialog &progress);
+    void QueueImage(const QString &path, TBatch &batch);
+    void ShowBatchSummary(const TBatch &batch);
     void AddToQueue(void (TfPC2PS::*startJob)());
     void EnableStartButtons();
     // Reads startup ID and title of a drive's disc or an image into the two fields.

@@ -11,9 +11,11 @@
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
-#include "u_functions.h"
-#include "widgets/fileedit.h"
+#include "u_listings.h"
+#include "u_tesk.h"
 #include "u_toolpath.h"
+#include "u_visibleoutput.h"
+#include "widgets/fileedit.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
-#include "u_functions.h"
+#include "u_commands.h"
+#include "u_tesk.h"
+#include "u_toolpath.h"
+#include "u_visibleoutput.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
-#include "u_toolpath.h"
 
 namespace {
 

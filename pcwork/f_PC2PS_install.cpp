@@ -15,13 +15,15 @@
 #include "messages.h"
 #include "paths.h"
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_commands.h"
+#include "u_imagebatch.h"
+#include "u_tesk.h"
+#include "u_toolpath.h"
+#include "u_visibleoutput.h"
 #include "widgets/checkgroup.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
 #include "widgets/radiogroup.h"
-#include "u_imagebatch.h"
-#include "u_toolpath.h"
 
 namespace {
 

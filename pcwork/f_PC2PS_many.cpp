@@ -10,9 +10,12 @@
 
 #include "dialogs.h"
 #include "f_Status.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_imagebatch.h"
+#include "u_listings.h"
+#include "u_tesk.h"
 #include "u_toolpath.h"
+#include "u_visibleoutput.h"
 #include "widgets/checkgroup.h"
 #include "widgets/radiogroup.h"
 
@@ -64,100 +67,119 @@ QSet<QString> TfPC2PS::TakenNames(const QByteArray &target)
     return taken;
 }
 
+// One reading of many images: what every image shares and what has come of them.
+struct TfPC2PS::TBatch {
+    TInstall Install;        // target and flags; name, source and media per image
+    QSet<QString> Taken;     // names on the console disk and in the queue for it
+    QStringList Skipped;     // "file: why", in the order met
+    int Added = 0;
+    bool NoTool = false;     // once the tool cannot start, no further image is read
+
+    void Skip(const QString &path, const QString &reason)
+    {
+        Skipped << QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+    }
+};
+
 void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
 {
     if (!status_ || paths.isEmpty())
         return;
-    TInstall install;
-    if (!GetTarget(install.Target))
+    TBatch batch;
+    if (!GetTarget(batch.Install.Target))
         return;
-    install.Dvd = rb_iso_transfer->ItemIndex() == 0;
-    install.Flags = FlagByte(*cb_modes_iso);
+    batch.Install.Flags = FlagByte(*cb_modes_iso);
 
     const ImageBatch::TExpanded expanded = ImageBatch::Expand(paths);
-    QStringList skipped;
-    const auto skip = [&skipped](const QString &path, const QString &reason) {
-        skipped << QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
-    };
     for (const QString &folder : expanded.EmptyFolders)
-        skip(folder, Text("SKIPNOIMAGES", QStringLiteral("holds no image file")));
+        batch.Skip(folder, Text("SKIPNOIMAGES", QStringLiteral("holds no image file")));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList &files = expanded.Files;
-    QProgressDialog progress(Text("READINGIMAGES", QStringLiteral("Reading the images...")),
-                             Text("CANCELREADING", QStringLiteral("Cancel")), 0,
-                             int(files.size()) + 1, over ? over : this);
-    progress.setObjectName(QStringLiteral("ProbeProgress"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(ProgressDelayMs);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    // The console's list comes first: over a slow network that alone may take a while.
-    QSet<QString> taken = TakenNames(install.Target);
+    {
+        QProgressDialog progress(Text("READINGIMAGES", QStringLiteral("Reading the images...")),
+                                 Text("CANCELREADING", QStringLiteral("Cancel")), 0,
+                                 int(expanded.Files.size()) + 1, over ? over : this);
+        progress.setObjectName(QStringLiteral("ProbeProgress"));
+        progress.setWindowTitle(windowTitle());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(ProgressDelayMs);
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        // The console's list comes first: over a slow network that alone may take a while.
+        batch.Taken = TakenNames(batch.Install.Target);
+        job_mode = AddingToQueue;
+        ReadImages(expanded.Files, batch, progress);
+        job_mode = 0;
+        // Gone before the summary, not standing over it.
+        progress.reset();
+        progress.hide();
+    }
+    QApplication::restoreOverrideCursor();
+    EnableStartButtons();
+    ShowBatchSummary(batch);
+}
 
-    int added = 0;
-    bool noTool = false;
-    job_mode = AddingToQueue;
+void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialog &progress)
+{
     for (int i = 0; i < files.size(); ++i) {
         const QString &path = files[i];
         progress.setValue(i + 1);
         progress.setLabelText(QFileInfo(path).fileName());
-        if (progress.wasCanceled()) {
-            skip(path, Text("SKIPCANCELLED", QStringLiteral("not read, cancelled")));
-            continue;
-        }
-        if (noTool) {
-            skip(path, Text("SKIPNOTOOL", QStringLiteral("the tool could not be started")));
-            continue;
-        }
-        if (!status_->CanAddJob()) {
-            skip(path, Text("SKIPQUEUEFULL",
-                            QStringLiteral("the job queue is full (%1 jobs)").arg(MaxJobs)));
-            continue;
-        }
-        if (!Readable(path)) {
-            skip(path, Text("SKIPUNREADABLE", QStringLiteral("cannot be read")));
-            continue;
-        }
-        const QByteArray source = path.toLocal8Bit();
-        auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
-        tool->ReportErrors = false;
-        QByteArray startup;
-        QByteArray title;
-        const bool known = tool->DiscInfo(source, startup, title) && tool->LastStatus == 0;
-        noTool = tool->LastStatus < 0;
-        tool.reset();
-        if (noTool) {
-            skip(path, Text("SKIPNOTOOL", QStringLiteral("the tool could not be started")));
-            continue;
-        }
-        if (!known || startup.isEmpty()) {
-            skip(path, Text("SKIPNOPS2", QStringLiteral("not a PlayStation 2 image")));
-            continue;
-        }
-        // A disc without a title is named after its file.
-        QString name = ImageBatch::CutName(QString::fromLocal8Bit(title).trimmed());
-        if (name.isEmpty())
-            name = ImageBatch::CutName(QFileInfo(path).completeBaseName().trimmed());
-        name = ImageBatch::UniqueName(name, taken);
-        taken.insert(name);
-        install.Name = name;
-        install.Startup = startup;
-        install.Source = QuoteArgument(source);
-        HandOver(install);
-        ++added;
+        if (progress.wasCanceled())
+            batch.Skip(path, Text("SKIPCANCELLED", QStringLiteral("not read, cancelled")));
+        else if (batch.NoTool)
+            batch.Skip(path, Text("SKIPNOTOOL", QStringLiteral("the tool could not be started")));
+        else if (!status_->CanAddJob())
+            batch.Skip(path, Text("SKIPQUEUEFULL",
+                                  QStringLiteral("the job queue is full (%1 jobs)").arg(MaxJobs)));
+        else if (!Readable(path))
+            batch.Skip(path, Text("SKIPUNREADABLE", QStringLiteral("cannot be read")));
+        else
+            QueueImage(path, batch);
     }
-    job_mode = 0;
-    // Gone before the summary, not standing over it.
-    progress.reset();
-    progress.hide();
-    QApplication::restoreOverrideCursor();
-    EnableStartButtons();
+}
 
+void TfPC2PS::QueueImage(const QString &path, TBatch &batch)
+{
+    const QByteArray source = path.toLocal8Bit();
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
+    tool->ReportErrors = false;
+    QByteArray startup;
+    QByteArray title;
+    const bool known = tool->DiscInfo(source, startup, title) && tool->LastStatus == 0;
+    batch.NoTool = tool->LastStatus < 0;
+    tool.reset();
+    if (batch.NoTool) {
+        batch.Skip(path, Text("SKIPNOTOOL", QStringLiteral("the tool could not be started")));
+        return;
+    }
+    if (!known || startup.isEmpty()) {
+        batch.Skip(path, Text("SKIPNOPS2", QStringLiteral("not a PlayStation 2 image")));
+        return;
+    }
+    // A disc without a title is named after its file.
+    QString name = ImageBatch::CutName(QString::fromLocal8Bit(title).trimmed());
+    if (name.isEmpty())
+        name = ImageBatch::CutName(QFileInfo(path).completeBaseName().trimmed());
+    name = ImageBatch::UniqueName(name, batch.Taken);
+    batch.Taken.insert(name);
+    TInstall install = batch.Install;
+    install.Name = name;
+    install.Startup = startup;
+    install.Source = QuoteArgument(source);
+    // Each image by its own size: a page set for one kind of disc would send a CD's
+    // image as a DVD install.
+    install.Dvd = !ImageBatch::IsCdImage(path);
+    HandOver(install);
+    ++batch.Added;
+}
+
+void TfPC2PS::ShowBatchSummary(const TBatch &batch)
+{
     QString summary = FillPlaceholders(
         Text("IMAGESADDED", QStringLiteral("Images added to the job queue: %s")),
-        {QString::number(added)});
+        {QString::number(batch.Added)});
+    const QStringList &skipped = batch.Skipped;
     if (!skipped.isEmpty()) {
         summary += QStringLiteral("\r\r") + Text("IMAGESSKIPPED", QStringLiteral("Skipped:"));
         for (qsizetype i = 0; i < skipped.size() && i < SkippedShown; ++i)

@@ -1,6 +1,7 @@
 #include "u_imagebatch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -71,7 +72,74 @@ bool NaturalLess(const QString &a, const QString &b)
     return a < b;  // equal but for case: still one fixed order
 }
 
+// The bytes one sector of a cue sheet's track mode takes in its file.
+int SectorBytes(const QString &mode)
+{
+    const qsizetype slash = mode.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        bool ok = false;
+        const int bytes = mode.mid(slash + 1).toInt(&ok);
+        if (ok && bytes >= 2048)
+            return bytes;
+    }
+    // AUDIO, CDG and every raw mode without a size: whole 2352-byte sectors.
+    return mode.compare(QLatin1String("CDG"), Qt::CaseInsensitive) == 0 ? 2448 : 2352;
+}
+
+// The file a cue sheet's FILE line names, quoted or not, without its type word.
+QString CueFileName(const QString &rest)
+{
+    if (rest.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
+        return close > 0 ? rest.mid(1, close - 1) : QString();
+    }
+    return rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+}
+
+qint64 CueDataBytes(const QString &path)
+{
+    QFile sheet(path);
+    // A sheet is a few lines; one far larger is no sheet and is taken by its own size.
+    constexpr qint64 LargestSheet = 64 * 1024;
+    if (sheet.size() > LargestSheet || !sheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QFileInfo(path).size();
+    const QDir folder = QFileInfo(path).absoluteDir();
+    qint64 total = 0;
+    qint64 fileBytes = -1;  // the last FILE's size, until its first track gives the mode
+    const auto count = [&](int sectorBytes) {
+        if (fileBytes >= 0)
+            total += fileBytes / sectorBytes * 2048;
+        fileBytes = -1;
+    };
+    while (!sheet.atEnd()) {
+        const QString line = QString::fromLocal8Bit(sheet.readLine()).trimmed();
+        const QString word = line.section(QLatin1Char(' '), 0, 0).toUpper();
+        if (word == QLatin1String("FILE")) {
+            count(2352);
+            const QString name = CueFileName(line.mid(4).trimmed());
+            const QFileInfo track(folder.filePath(name));
+            fileBytes = !name.isEmpty() && track.isFile() ? track.size() : 0;
+        } else if (word == QLatin1String("TRACK")) {
+            count(SectorBytes(line.section(QLatin1Char(' '), 2, 2, QString::SectionSkipEmpty)));
+        }
+    }
+    count(2352);
+    return total;
+}
+
 } // namespace
+
+qint64 DataBytes(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0)
+        return CueDataBytes(path);
+    return QFileInfo(path).size();
+}
+
+bool IsCdImage(const QString &path)
+{
+    return DataBytes(path) <= LargestCd;
+}
 
 bool IsImageFile(const QString &path)
 {

@@ -2,6 +2,7 @@
 // The pieces of adding many images at once that need no window: which files a drop or a
 // choice stands for, and the names the images get on the console disk.
 #include <QSet>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,15 @@ struct TExpanded {
     QStringList EmptyFolders;  // folders without one image file
 };
 TExpanded Expand(const QStringList &paths);
+
+// The largest image that is still a CD: 700 MiB of 2048-byte sectors.
+inline constexpr qint64 LargestCd = 700LL * 1024 * 1024;
+
+// The bytes of data an image holds in 2048-byte sectors: the file's size, and for a cue
+// sheet the sizes of the track files it names, raw sectors counted as 2048 bytes each.
+qint64 DataBytes(const QString &path);
+// Whether the image is installed as a CD (else as a DVD): by its data's size.
+bool IsCdImage(const QString &path);
 
 // The first 32 characters of a text (a character above the 16-bit range counts once),
 // trailing blanks removed.

@@ -1,7 +1,5 @@
 #include "notices.h"
 
-#include "notices_os.h"
-
 namespace DesktopNotices {
 
 namespace {

@@ -23,4 +23,10 @@ struct Hook {
 };
 void SetHook(const Hook &hook);
 
+// The platform's half, one source file per platform; only Show and Close call it.
+namespace Os {
+bool Show(Icon icon, const QString &title, const QString &text, int timeout);
+void Close();
+} // namespace Os
+
 } // namespace DesktopNotices

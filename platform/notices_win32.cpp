@@ -1,5 +1,5 @@
 // Windows always has its notification area; notices go there as balloons.
-#include "notices_os.h"
+#include "notices.h"
 
 namespace DesktopNotices::Os {
 

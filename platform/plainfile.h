@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace PlainFile {
 
 // Far above any real settings or language file.
@@ -19,6 +21,12 @@ enum class ReadResult {
 
 // Checks the kind before opening, opens without blocking and reads at most MaxSize bytes.
 ReadResult Read(const QString &path, QByteArray &bytes);
+
+// For the platform's half of Read: reads an open plain file that had `size` bytes when
+// it was looked at, through `read` (the bytes read into the room given, 0 at the end, -1
+// on an error). Refused when it holds more than MaxSize bytes by then.
+ReadResult ReadUpToMax(qint64 size, QByteArray &bytes,
+                       const std::function<qint64(char *into, qint64 room)> &read);
 
 // A replacement of one file, written piece by piece. The pieces go to a file beside the
 // target under a fixed name (so a save cut short by a kill leaves one known file that

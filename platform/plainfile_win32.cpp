@@ -70,21 +70,10 @@ ReadResult Read(const QString &path, QByteArray &bytes)
     if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size)
         || size.QuadPart > MaxSize)
         return ReadResult::Refused;
-    QByteArray buffer(qsizetype(MaxSize) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < buffer.size()) {
+    return ReadUpToMax(size.QuadPart, bytes, [&file](char *into, qint64 room) -> qint64 {
         DWORD n = 0;
-        if (!ReadFile(file.get(), buffer.data() + got, DWORD(buffer.size() - got), &n, nullptr))
-            return ReadResult::Refused;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    if (got > MaxSize)
-        return ReadResult::Refused;
-    buffer.truncate(got);
-    bytes = std::move(buffer);
-    return ReadResult::Read;
+        return ReadFile(file.get(), into, DWORD(room), &n, nullptr) ? qint64(n) : -1;
+    });
 }
 
 bool Replacement::Open()

@@ -1,7 +1,5 @@
 #include "shutdown.h"
 
-#include "shutdown_os.h"
-
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>

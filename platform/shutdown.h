@@ -35,4 +35,13 @@ private:
     Recorder *previous_ = nullptr;
 };
 
+namespace Os {
+
+// The operating system's own request, one source file per platform: ordinary, not forced;
+// it may block until the system answers. False when it was refused, with the system's
+// reason. Only PowerOffPc calls it.
+bool RequestPowerOff(QString &reason);
+
+} // namespace Os
+
 } // namespace Shutdown

@@ -1,4 +1,4 @@
-#include "shutdown_os.h"
+#include "shutdown.h"
 
 #include <windows.h>
 

@@ -13,11 +13,14 @@
 #include "messages.h"
 #include "paths.h"
 #include "plainfile.h"
-#include "u_functions.h"
+#include "u_address.h"
+#include "u_commands.h"
 #include "u_jobs.h"
+#include "u_tesk.h"
+#include "u_toolpath.h"
+#include "u_visibleoutput.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"
-#include "u_toolpath.h"
 
 namespace {
 

@@ -8,8 +8,11 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
-#include "u_functions.h"
+#include "u_address.h"
+#include "u_commands.h"
+#include "u_tesk.h"
 #include "u_toolpath.h"
+#include "u_visibleoutput.h"
 
 namespace {
 

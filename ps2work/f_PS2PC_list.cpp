@@ -16,12 +16,15 @@
 #include "dialogs.h"
 #include "inifile.h"
 #include "messages.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_jobs.h"
+#include "u_listings.h"
 #include "u_settings.h"
+#include "u_tesk.h"
 #include "u_toclist.h"
 #include "u_tocmodel.h"
 #include "u_toolpath.h"
+#include "u_visibleoutput.h"
 
 namespace {
 

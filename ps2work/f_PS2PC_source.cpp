@@ -9,7 +9,9 @@
 #include <QToolButton>
 
 #include "dialogs.h"
-#include "u_functions.h"
+#include "u_address.h"
+#include "u_listings.h"
+#include "u_visibleoutput.h"
 
 void TfPS2PC::pb_switch_lanClick()
 {

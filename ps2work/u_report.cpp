@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "u_functions.h"
+#include "u_listings.h"
 #include "widgets/pictures.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "dialogs.h"
 #include "inifile.h"
 #include "paths.h"
-#include "u_functions.h"
+#include "u_address.h"
 #include "u_language.h"
 #include "u_settings.h"
 #include "u_toolpath.h"

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "f_Log.h"
 #include "dropfiles.h"
+#include "f_Log.h"
 #include "f_PC2PS.h"
 #include "f_PS2PC.h"
 #include "f_Status.h"
@@ -25,13 +25,13 @@
 #include "messages.h"
 #include "trayicon.h"
 #include "u_about.h"
-#include "widgets/flatbutton.h"
-#include "u_functions.h"
 #include "u_queuefile.h"
-#include "widgets/pictures.h"
 #include "u_settings.h"
+#include "u_visibleoutput.h"
 #include "u_windows.h"
+#include "widgets/flatbutton.h"
 #include "widgets/formfill.h"
+#include "widgets/pictures.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // --help and --version print and end; --demo starts on a demo world of its own. Any
 // other argument is left to Qt and otherwise ignored.
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "termination.h"
 #include "u_demo.h"
 #include "u_options.h"
+#include "u_startup.h"
 #include "u_windows.h"
 
 int main(int argc, char *argv[])
@@ -36,15 +36,9 @@ int main(int argc, char *argv[])
                      qPrintable(demo->Folder()));
         std::fflush(stdout);
     }
-    CreateWindows();
+    TStartUp start(qEnvironmentVariableIsSet("GARVO_REPORT_SHOWN"));
+    start.Start();
     QObject::connect(fMain, &TfMain::Closed, &app, [] { QCoreApplication::exit(0); });
-    fMain->show();
-    // Scripts and the start-up benchmark wait for this line rather than guess.
-    if (qEnvironmentVariableIsSet("GARVO_REPORT_SHOWN"))
-        QTimer::singleShot(0, [] {
-            std::fputs("garvo_gui: main window shown\n", stdout);
-            std::fflush(stdout);
-        });
     const int result = QApplication::exec();
     DestroyWindows();
     return result;

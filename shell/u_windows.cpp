@@ -49,12 +49,17 @@ void SetUpApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+void CreateMainWindow()
+{
+    if (!fMain)
+        fMain = new TfMain;
+}
+
 void CreateWindows()
 {
     // The dialogs belong to the main window, so they open centred over it and stay
     // above it; the status and wait windows are windows of their own.
-    if (!fMain)
-        fMain = new TfMain;
+    CreateMainWindow();
     if (!fPC2PS)
         fPC2PS = new TfPC2PS(fMain);
     if (!fPS2PC)

@@ -34,5 +34,7 @@ void SetUpApplication();
 // tray icon and the wait window, and the tool's log to its window and its file beside
 // the settings file. Windows that exist already are kept.
 void CreateWindows();
+// The main window alone, for a start that shows it before the others are made.
+void CreateMainWindow();
 // Destroys them in the reverse order and empties the table.
 void DestroyWindows();

@@ -194,11 +194,6 @@ void TBrowseEdit::SetMaxLength(int length)
     edit_->setMaxLength(length);
 }
 
-void TBrowseEdit::SetReadOnly(bool readOnly)
-{
-    edit_->setReadOnly(readOnly);
-}
-
 bool TBrowseEdit::Browse()
 {
     const QString path = BrowseDialog::Ask(this, MakeRequest());

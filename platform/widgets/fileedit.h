@@ -66,7 +66,6 @@ public:
     QString Text() const;
     void SetText(const QString &text);
     void SetMaxLength(int length);
-    void SetReadOnly(bool readOnly);
 
     QLineEdit *Edit() const { return edit_; }
     QToolButton *BrowseButton() const { return button_; }

@@ -56,6 +56,21 @@ void TFormFill::paintEvent(QPaintEvent *)
         const QRect band = area.adjusted(dx, dy, -dx, -dy);
         if (band.isEmpty())
             break;
-        painter.fillRect(band, colour);
+        // Only the ring this step leaves visible: the next step covers the rest, and
+        // filling each band whole costs the first picture most of its time.
+        const int nx = static_cast<int>(static_cast<qint64>(area.width()) * (i + 1) / (2 * steps));
+        const int ny = static_cast<int>(static_cast<qint64>(area.height()) * (i + 1) / (2 * steps));
+        const QRect inner = i + 1 < steps ? area.adjusted(nx, ny, -nx, -ny) : QRect();
+        if (inner.isEmpty()) {
+            painter.fillRect(band, colour);
+            continue;
+        }
+        painter.fillRect(QRect(band.left(), band.top(), band.width(), inner.top() - band.top()), colour);
+        painter.fillRect(QRect(band.left(), inner.bottom() + 1, band.width(),
+                               band.bottom() - inner.bottom()), colour);
+        painter.fillRect(QRect(band.left(), inner.top(), inner.left() - band.left(), inner.height()),
+                         colour);
+        painter.fillRect(QRect(inner.right() + 1, inner.top(), band.right() - inner.right(),
+                               inner.height()), colour);
     }
 }

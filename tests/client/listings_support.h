@@ -8,7 +8,7 @@
 
 #include "boxes.h"
 #include "dialogs.h"
-#include "u_functions.h"
+#include "u_listings.h"
 
 namespace ListingKit {
 

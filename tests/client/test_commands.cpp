@@ -8,8 +8,10 @@
 #include "messages.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
-#include "u_functions.h"
+#include "u_address.h"
+#include "u_commands.h"
 #include "u_jobs.h"
+#include "u_tesk.h"
 
 using Arguments = QList<QByteArray>;
 

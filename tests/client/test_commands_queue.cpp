@@ -9,8 +9,10 @@
 #include "jobs/comparejobs.h"
 #include "test_tesk_support.h"
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_jobs.h"
+#include "u_tesk.h"
+#include "u_visibleoutput.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include "dialogs.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_jobs.h"
+#include "u_tesk.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "dialogs.h"
 #include "listings_support.h"
 #include "testenv.h"
-#include "u_functions.h"
+#include "u_listings.h"
+#include "u_tesk.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "paths.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
-#include "u_functions.h"
 #include "u_jobs.h"
+#include "u_tesk.h"
 
 namespace {
 
@@ -29,35 +29,32 @@ private slots:
     {
         QTest::addColumn<QByteArray>("arguments");
         QTest::addColumn<QByteArray>("target");
-        QTest::addColumn<bool>("withTool");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("result");
 
         const QByteArray ip = "192.168.0.10";
         const QString unknown = QStringLiteral("Unknown Error");
-        QTest::newRow("0") << QByteArray("exit 0") << ip << true << QString() << true;
-        QTest::newRow("1") << QByteArray("exit 1") << ip << true << unknown << true;
-        QTest::newRow("2") << QByteArray("exit 2") << ip << true
-                           << QStringLiteral("Out of Memory") << true;
+        QTest::newRow("0") << QByteArray("exit 0") << ip << QString();
+        QTest::newRow("1") << QByteArray("exit 1") << ip << unknown;
+        QTest::newRow("2") << QByteArray("exit 2") << ip
+                           << QStringLiteral("Out of Memory");
         // A status the table does not list keeps its text and shows its number.
-        QTest::newRow("3") << QByteArray("exit 3") << ip << true
-                           << unknown + QStringLiteral("\r(exit status 3)") << true;
-        QTest::newRow("100") << QByteArray("exit 100") << ip << true
-                             << unknown + QStringLiteral("\r(exit status 100)") << true;
-        QTest::newRow("101") << QByteArray("exit 101") << ip << true
-                             << QStringLiteral("192.168.0.10: not a PlayStation 2 HDD.") << true;
-        QTest::newRow("101 local") << QByteArray("exit 101") << QByteArray("hdd1:") << true
-                                   << QStringLiteral("hdd1:: not a PlayStation 2 HDD.") << true;
-        QTest::newRow("106") << QByteArray("exit 106") << ip << true
-                             << QStringLiteral("192.168.0.10: not enough free space.") << true;
-        QTest::newRow("127") << QByteArray("exit 127") << ip << true
-                             << unknown + QStringLiteral("\r(exit status 127)") << true;
+        QTest::newRow("3") << QByteArray("exit 3") << ip
+                           << unknown + QStringLiteral("\r(exit status 3)");
+        QTest::newRow("100") << QByteArray("exit 100") << ip
+                             << unknown + QStringLiteral("\r(exit status 100)");
+        QTest::newRow("101") << QByteArray("exit 101") << ip
+                             << QStringLiteral("192.168.0.10: not a PlayStation 2 HDD.");
+        QTest::newRow("101 local") << QByteArray("exit 101") << QByteArray("hdd1:")
+                                   << QStringLiteral("hdd1:: not a PlayStation 2 HDD.");
+        QTest::newRow("106") << QByteArray("exit 106") << ip
+                             << QStringLiteral("192.168.0.10: not enough free space.");
+        QTest::newRow("127") << QByteArray("exit 127") << ip
+                             << unknown + QStringLiteral("\r(exit status 127)");
 #if !defined(_WIN32)
-        QTest::newRow("ended by signal") << QByteArray("signal 9") << ip << true
-                                         << unknown + QStringLiteral("\rThe tool was ended by signal 9")
-                                         << true;
-        QTest::newRow("own status 200") << QByteArray("exit 200") << ip << true
-                                        << unknown + QStringLiteral("\r(exit status 200)") << true;
+        QTest::newRow("ended by signal") << QByteArray("signal 9") << ip
+                                         << unknown + QStringLiteral("\rThe tool was ended by signal 9");
+        QTest::newRow("own status 200") << QByteArray("exit 200") << ip
+                                        << unknown + QStringLiteral("\r(exit status 200)");
 #endif
     }
 
@@ -65,18 +62,16 @@ private slots:
     {
         QFETCH(QByteArray, arguments);
         QFETCH(QByteArray, target);
-        QFETCH(bool, withTool);
         QFETCH(QString, message);
-        QFETCH(bool, result);
 
         TestEnv::ProgramFolder program(false);
-        if (withTool)
-            QVERIFY(FakeTool::InstallInto(program.Folder()));
+        QVERIFY(FakeTool::InstallInto(program.Folder()));
         Dialogs::Recorder recorder;
         auto tesk = TTesk::Create(target, true, nullptr, 0, program.Folder());
         QVERIFY(!tesk->ToolFolder.isEmpty());
 
-        QCOMPARE(tesk->Run(arguments), result);
+        // Run answers whether the tool could be run, not how it ended.
+        QVERIFY(tesk->Run(arguments));
         if (message.isEmpty()) {
             QCOMPARE(recorder.Records().size(), 0);
             return;

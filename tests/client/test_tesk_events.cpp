@@ -10,7 +10,7 @@
 #include "dialogs.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
-#include "u_functions.h"
+#include "u_tesk.h"
 #include "u_toolrun.h"
 
 namespace {

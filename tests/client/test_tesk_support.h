@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "messages.h"
-#include "u_functions.h"
+#include "u_tesk.h"
 
 namespace FakeTool {
 

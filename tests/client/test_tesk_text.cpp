@@ -3,7 +3,8 @@
 #include <QSet>
 #include <QTest>
 
-#include "u_functions.h"
+#include "u_commands.h"
+#include "u_tesk.h"
 
 using Lines = QList<QByteArray>;
 

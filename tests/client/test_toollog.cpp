@@ -11,7 +11,7 @@
 #include "dialogs.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
-#include "u_functions.h"
+#include "u_tesk.h"
 #include "u_toollog.h"
 #include "u_toollogfile.h"
 #include "u_toolrun.h"

@@ -9,7 +9,7 @@
 #include "inifile.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
-#include "u_functions.h"
+#include "u_tesk.h"
 #include "u_toolpath.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_visibleoutput.h"
 
 namespace {
 

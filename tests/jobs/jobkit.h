@@ -33,8 +33,11 @@
 #include "simworld.h"
 #include "testenv.h"
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_language.h"
+#include "u_listings.h"
+#include "u_tesk.h"
+#include "u_visibleoutput.h"
 #include "widgets/progressfill.h"
 
 namespace JobKit {

@@ -26,8 +26,10 @@
 #include "paths.h"
 #include "shutdown.h"
 #include "trayicon.h"
-#include "u_functions.h"
+#include "u_commands.h"
 #include "u_language.h"
+#include "u_tesk.h"
+#include "u_visibleoutput.h"
 
 namespace {
 

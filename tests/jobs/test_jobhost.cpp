@@ -105,7 +105,7 @@ private slots:
             host.Jobs[n] = NumberedJob(n);
         host.JobCount = count;
 
-        host.RemoveJob(remove);
+        host.RemoveJobs({remove});
 
         QCOMPARE(host.JobCount, left.size());
         for (int slot = 1; slot <= left.size(); ++slot)

@@ -14,7 +14,6 @@
 #include "dialogs.h"
 #include "plainfile.h"
 #include "testenv.h"
-#include "u_functions.h"
 #include "u_queuefile.h"
 #include "writefailure.h"
 
@@ -206,7 +205,7 @@ private slots:
         QCOMPARE(read.size(), 1);
         CompareJobs(read[0], PlainJob(2));
 
-        host.RemoveJob(1);
+        host.RemoveJobs({1});
         QVERIFY(!QFile::exists(Saved()));
         // No temporary file is left behind either.
         QCOMPARE(QDir(folder_->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},

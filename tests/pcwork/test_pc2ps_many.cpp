@@ -142,6 +142,74 @@ private slots:
         Status().OnJobsChanged = nullptr;
     }
 
+    // Each image is installed as the disc its size says, whatever the page is set to.
+    void eachImageTakesItsOwnMedia()
+    {
+        const QString small = p_->Image("small.iso", "SLUS_500.01", "SMALL");
+        const QString large = p_->Image("large.iso", "SLUS_500.02", "LARGE");
+        // Past a CD by one sector; the padding takes no room on the disk.
+        QVERIFY(QFile::resize(large, ImageBatch::LargestCd + 2048));
+        for (int page : {0, 1}) {
+            p_->pc->rb_iso_transfer->SetItemIndex(page);
+            Choose({small, large});
+        }
+        QStringList commands;
+        for (int k = 1; k <= Status().JobCount; ++k)
+            commands << QString::fromLatin1(Status().Jobs[size_t(k)].ExecuteString.split(' ').first());
+        QCOMPARE(commands, (QStringList{"inject_cd", "inject_dvd", "inject_cd", "inject_dvd"}));
+    }
+
+    // What an image holds, counted in 2048-byte sectors: a cue sheet by its track files,
+    // raw sectors of 2352 bytes counting 2048 each.
+    void mediaBySize_data()
+    {
+        QTest::addColumn<QString>("sheet");           // empty: the image itself
+        QTest::addColumn<QList<qint64>>("files");     // sizes of track1.bin, track2.bin
+        QTest::addColumn<qint64>("data");
+        QTest::addColumn<bool>("cd");
+        const qint64 cd = ImageBatch::LargestCd;
+        const qint64 mib = 1024 * 1024;
+        QTest::newRow("image of 700 MiB") << QString() << QList<qint64>{cd} << cd << true;
+        QTest::newRow("one sector more")
+            << QString() << QList<qint64>{cd + 2048} << cd + 2048 << false;
+        QTest::newRow("cooked sheet past a CD")
+            << "FILE \"track1.bin\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
+            << QList<qint64>{cd + 2048} << cd + 2048 << false;
+        // 80 minutes of raw sectors: larger than 700 MiB on the disk, a CD all the same.
+        QTest::newRow("raw sheet of a full CD")
+            << "FILE \"track1.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+            << QList<qint64>{358400LL * 2352} << 358400LL * 2048 << true;
+        QTest::newRow("data and audio files, unquoted")
+            << "FILE track1.bin BINARY\n TRACK 01 MODE1/2352\nFILE track2.bin BINARY\n"
+               " TRACK 02 AUDIO\n"
+            << QList<qint64>{2352 * 10, 2352 * 5} << 2048LL * 15 << true;
+        QTest::newRow("lower-case words")
+            << "file \"track1.bin\" binary\n  track 01 mode1/2048\n"
+            << QList<qint64>{800 * mib} << 800 * mib << false;
+        QTest::newRow("its track file is missing")
+            << "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2048\n" << QList<qint64>{} << qint64(0)
+            << true;
+    }
+    void mediaBySize()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QList<qint64>, files);
+        QFETCH(qint64, data);
+        QFETCH(bool, cd);
+        for (int i = 0; i < files.size(); ++i) {
+            QFile track(p_->folder.Path(QStringLiteral("track%1.bin").arg(i + 1)));
+            QVERIFY(track.open(QIODevice::WriteOnly));
+            QVERIFY(track.resize(files[i]));
+        }
+        QString image = p_->folder.Path("track1.bin");
+        if (!sheet.isEmpty()) {
+            image = p_->folder.Path("game.cue");
+            QVERIFY(TestEnv::WriteAll(image, sheet.toUtf8()));
+        }
+        QCOMPARE(ImageBatch::DataBytes(image), data);
+        QCOMPARE(ImageBatch::IsCdImage(image), cd);
+    }
+
     void namesCutAndMadeUnique_data()
     {
         QTest::addColumn<QString>("title");

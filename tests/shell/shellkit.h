@@ -19,7 +19,6 @@
 #include "testenv.h"
 #include "trayicon.h"
 #include "u_about.h"
-#include "u_functions.h"
 #include "u_toolrun.h"
 #include "u_windows.h"
 

@@ -15,7 +15,6 @@
 #include "shutdown.h"
 #include "testenv.h"
 #include "u_demo.h"
-#include "u_functions.h"
 #include "u_windows.h"
 #include "widgets/fileedit.h"
 #include "widgets/flatbutton.h"

@@ -16,6 +16,7 @@
 #include "paths.h"
 #include "plainfile.h"
 #include "shellkit.h"
+#include "u_tesk.h"
 #include "u_toollog.h"
 #include "widgets/fileedit.h"
 #include "writefailure.h"

@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "shellkit.h"
 #include "trayicon.h"
+#include "u_visibleoutput.h"
 #include "widgets/formfill.h"
 
 using ShellKit::TProgram;

@@ -16,6 +16,7 @@
 #include "notices.h"
 #include "shellkit.h"
 #include "trayicon.h"
+#include "u_visibleoutput.h"
 #include "widgets/progressfill.h"
 
 using ShellKit::TProgram;

@@ -15,6 +15,7 @@
 #include "f_jobqueue.h"
 #include "f_wait.h"
 #include "shellkit.h"
+#include "u_visibleoutput.h"
 #include "widgets/formfill.h"
 
 using ShellKit::TProgram;

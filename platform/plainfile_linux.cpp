@@ -140,30 +140,13 @@ ReadResult Read(const QString &path, QByteArray &bytes)
         return Missing(errno) ? ReadResult::Missing : ReadResult::Refused;
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxSize)
         return ReadResult::Refused;
-    // Room for one byte more than the file had: a file that grew since gets more room,
-    // up to one byte past the bound, which tells a file too large.
-    QByteArray buffer(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == buffer.size()) {
-            if (buffer.size() > MaxSize)
-                break;
-            buffer.resize(MaxSize + 1);
+    return ReadUpToMax(qint64(info.st_size), bytes, [&file](char *into, qint64 room) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(file.get(), into, size_t(room));
+            if (n >= 0 || errno != EINTR)
+                return n;
         }
-        const ssize_t n = ::read(file.get(), buffer.data() + got, size_t(buffer.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return ReadResult::Refused;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    if (got > MaxSize)
-        return ReadResult::Refused;
-    buffer.truncate(got);
-    bytes = std::move(buffer);
-    return ReadResult::Read;
+    });
 }
 
 bool Replacement::Open()
@@ -242,8 +225,9 @@ bool FolderTakesFiles(const QString &folder, QString *why)
         Descriptor file(::open(probe.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) {
+            // A folder that is there but makes no files (as in /proc) says ENOENT.
             if (errno != EEXIST)
-                Fail(error, errno);
+                Fail(error, errno == ENOENT ? EACCES : errno);
             continue;
         }
         if (!WriteAll(file.get(), "x") || ::fsync(file.get()) != 0)

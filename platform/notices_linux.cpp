@@ -1,5 +1,5 @@
 // Desktop notices over org.freedesktop.Notifications on the session bus.
-#include "notices_os.h"
+#include "notices.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,0 +1,33 @@
+#pragma once
+// Forming the tool's command lines and queueing jobs: quoting an argument, the room in
+// the job list, the texts that tell of a queued job.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TVisibleOutput;
+
+// The file or drive an install reads, from its source argument (a quoted image path or
+// a drive name), as a run's error box names it.
+QByteArray SourceSubject(const QByteArray &source);
+
+// Puts a piece of an argument string between double quotes so that the tool receives
+// exactly that text as one argument: a quote and the backslashes before it, and trailing
+// backslashes, are escaped by the rules the argument splitting undoes. Text without such
+// characters comes out as "text".
+QByteArray QuoteArgument(const QByteArray &text);
+
+// Whether one more job fits in the pending list; when it does not, the user is told so
+// (language key QUEUEFULL). A window that queues a job asks this before it writes the
+// job's name into the next slot.
+bool CheckJobRoom();
+
+// The "Job Status" notice's text for count pending jobs.
+QString JobAddedText(const TVisibleOutput &texts, int count);
+// A message text on one line, for a window's status line: line breaks become blanks.
+QString StatusLine(QString text);
+
+// Fills the "%s" placeholders of a language text with the values in order, safely: a
+// placeholder without a value is left out, a value without a placeholder is ignored, and
+// no other character of the text has a meaning.
+QString FillPlaceholders(const QString &text, const QStringList &values);

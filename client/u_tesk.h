@@ -1,0 +1,93 @@
+#pragma once
+// The tool object: one run of the console tool through runpipe, the output it sends
+// back, the message of its exit status, and the command and listing operations (their
+// bodies in u_commands.cpp and u_listings.cpp).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class QObject;
+struct TTesk_Toc;
+struct TDiskTotals;
+
+// Process-wide: what the running tool wrote, and who hears of each chunk.
+extern QByteArray ToolOutput;
+extern QObject *OutputWindow;
+extern int OutputMessage;
+
+// The output callback handed to exec_cli: appends the chunk to ToolOutput and sends
+// OutputMessage to OutputWindow.
+extern "C" int CollectOutput(const char *bytes, int32_t length);
+
+// The message under the heading "Garvo Client reports an error:" for an exit status;
+// empty for 0. A message about the console names the target ("<target>: ...", nothing
+// before it when the target is empty); one about the image read names subject instead,
+// when one is given.
+QString ExitStatusMessage(int status, const QByteArray &target,
+                          const QByteArray &subject = QByteArray());
+// The line after the message that tells why it failed when the message cannot: the tool
+// that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
+// number of a status the table does not list. Empty when the message says it all.
+QString ExitStatusCause(int status, const QString &program);
+// The text of the one error box of a failed run: the caller's sentence first when it
+// gave one, else the heading, then the tool's message.
+QString RunErrorText(const QString &sentence, const QString &message);
+
+// Lines of a tool output: CR, LF or CR LF end a line; a zero byte ends the text; a last
+// line without an end counts; a final line end adds no empty line.
+QList<QByteArray> OutputLines(const QByteArray &text);
+// An optionally signed decimal whole number, blanks allowed before it; anything else 0.
+long long ReadNumber(const QByteArray &text);
+
+class TTesk {
+public:
+    // window 0 and message 0 announce output to nobody.
+    static std::unique_ptr<TTesk> Create(const QByteArray &target, bool lan, QObject *window,
+                                         int message, const QString &toolFolder);
+
+    bool Lan = false;
+    QByteArray ToolFolder;
+    QByteArray Target;
+
+    // What a failed run's one error box says besides the tool's message: the caller's
+    // own sentence first (none: the usual heading), and the image file or drive that a
+    // message about the image names in place of the console.
+    QString Sentence;
+    QByteArray Subject;
+    // The exit status of the last run; -1 when the tool could not be started. Non-zero
+    // means the run's error box has been shown, so the caller shows no second one.
+    int LastStatus = 0;
+    bool Reported() const { return LastStatus != 0; }
+    // The last run was ended by a stop (ToolRun::Stop, or the program quitting): it shows
+    // no error box, and its job did not finish.
+    bool Stopped = false;
+    // False for a run whose failure is expected and told otherwise (the disc probe before
+    // a disc wait): it shows no error box.
+    bool ReportErrors = true;
+    // The last run's number in the tool's log; 0 before the first run.
+    quint64 LastRun = 0;
+    // An error box about the last run, with a Details button that opens the log at it.
+    void ReportError(const QString &text) const;
+
+    bool Run(const QByteArray &arguments);
+
+    // Command operations.
+    void InjectDisc(uint8_t discKind, const QByteArray &source, const QByteArray &imageName,
+                    const QByteArray &startupId, uint32_t flags, bool queue);
+    void Extract(const QByteArray &imageName, const QByteArray &file, bool queue);
+    void DumpDisc(const QByteArray &source, const QByteArray &file);
+    bool DeleteImage(const QByteArray &imageName);
+    bool InitializeDisk(const QByteArray &device);
+    void PowerOff();
+
+    // Listings. ReadToc fills the table from its start, growing it to hold every image.
+    int ReadToc(QList<TTesk_Toc> &table, int32_t &count, TDiskTotals &totals);
+    bool QueryDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly);
+    bool DiscInfo(const QByteArray &source, QByteArray &startupId, QByteArray &title);
+
+private:
+    TTesk() = default;
+};
