@@ -79,7 +79,7 @@ void TfPS2PC::ConnectFilter()
 
 QString TfPS2PC::ImageName(int image) const
 {
-    return TocModel->List().Name(image).toString();
+    return TocModel->List().Name(image);
 }
 
 QByteArray TfPS2PC::RawImageName(int image) const
@@ -252,7 +252,7 @@ TReportRow TfPS2PC::GetTocRow(int index) const
         return row;
     const int image = TocModel->ImageAt(index);
     const TTocList &list = TocModel->List();
-    row.Name = list.Name(image).toString();
+    row.Name = list.Name(image);
     row.StartupId = list.StartupId(image);
     row.Type = list.MediaType(image);
     row.Size = list.SizeText(image, QLocale::system());
