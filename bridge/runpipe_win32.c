@@ -14,8 +14,8 @@
 #include "cmdline.h"
 
 enum {
-    READ_SIZE = 65536,
-    PIPE_BUFFER = 65536,
+    READ_SIZE = 262144,
+    PIPE_BUFFER = 1048576, /* fewer turns between the writer and the reader */
     STOPPED_STATUS = 143, /* what a POSIX child ended by SIGTERM reports */
     NAME_TRIES = 16
 };

@@ -22,8 +22,9 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
 // A run is in progress on this process's GUI thread.
 bool InProgress();
 
-// Asks the tool of the run in progress to end (on POSIX SIGTERM, then SIGKILL after a
-// grace); Execute returns once it has ended and its last output has been handed over.
+// Asks the tool of the run in progress to end, with everything it started (on POSIX
+// SIGTERM to its process group, then SIGKILL after a grace; on Windows its job object is
+// ended); Execute returns once it has ended and its last output has been handed over.
 // False when no run is in progress.
 bool Stop();
 
