@@ -18,28 +18,40 @@ constexpr qint64 CopyPiece = 256 * 1024;
 TToolLogSpool::TToolLogSpool() = default;
 TToolLogSpool::~TToolLogSpool() = default;
 
+// Unnamed where the system allows it, so a killed program leaves nothing behind. Where
+// it has a name, a killed program's spool is removed by the next one; the spool of a
+// program still running cannot be removed there, or stays readable to it.
+std::unique_ptr<QTemporaryFile> TToolLogSpool::NewFile(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return nullptr;
+    const QDir place(folder);
+    if (!swept_.contains(folder)) {
+        swept_.append(folder);
+        for (const QString &name : place.entryList({SpoolPattern + QLatin1Char('*')}, QDir::Files))
+            QFile::remove(place.filePath(name));
+    }
+    auto file = std::make_unique<QTemporaryFile>(place.filePath(SpoolPattern + QStringLiteral("XXXXXX")));
+    return file->open() ? std::move(file) : nullptr;
+}
+
 bool TToolLogSpool::Open()
 {
     if (file_)
         return true;
-    const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
-    if (!QDir().mkpath(folder))
-        return false;
-    // Unnamed where the system allows it, so a killed program leaves nothing behind.
-    // Where it has a name, a killed program's spool is removed by the next one; the
-    // spool of a program still running cannot be removed there, or stays readable to it.
-    if (!swept_) {
-        swept_ = true;
-        const QDir place(folder);
-        for (const QString &name : place.entryList({SpoolPattern + QLatin1Char('*')}, QDir::Files))
-            QFile::remove(place.filePath(name));
+    // Beside the log where that folder takes a file, else in the temporary folder.
+    QStringList folders{QDir::tempPath()};
+    if (!folder_.isEmpty())
+        folders.prepend(folder_);
+    for (const QString &folder : folders) {
+        if (auto file = NewFile(folder)) {
+            file_ = std::move(file);
+            where_ = folder;
+            base_ = released_;
+            return true;
+        }
     }
-    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(SpoolPattern + QStringLiteral("XXXXXX")));
-    if (!file->open())
-        return false;
-    file_ = std::move(file);
-    base_ = released_;
-    return true;
+    return false;
 }
 
 qint64 TToolLogSpool::Put(const QByteArray &bytes)
@@ -77,9 +89,8 @@ void TToolLogSpool::Release(qint64 before)
 
 void TToolLogSpool::Compact()
 {
-    const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
-    auto fresh = std::make_unique<QTemporaryFile>(QDir(folder).filePath(SpoolPattern + QStringLiteral("XXXXXX")));
-    if (!fresh->open() || !file_->seek(released_ - base_))
+    auto fresh = NewFile(where_);
+    if (!fresh || !file_->seek(released_ - base_))
         return;
     // Piece by piece: the copy never holds much in memory. Where it fails the old file
     // simply stays in use.

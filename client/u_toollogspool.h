@@ -4,6 +4,7 @@
 // copied into a fresh file once the runs dropped from the log make up most of it.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -16,12 +17,9 @@ public:
     TToolLogSpool(const TToolLogSpool &) = delete;
     TToolLogSpool &operator=(const TToolLogSpool &) = delete;
 
-    // The folder a new spool file is made in; empty for the system's temporary folder.
-    void SetFolder(const QString &folder)
-    {
-        swept_ = swept_ && folder == folder_;
-        folder_ = folder;
-    }
+    // The folder a new spool file is made in; the system's temporary folder when it is
+    // empty or takes no file.
+    void SetFolder(const QString &folder) { folder_ = folder; }
 
     // Keeps the bytes; returns where they are kept, or -1 when the spool cannot take
     // them (the caller then keeps them itself).
@@ -37,11 +35,13 @@ public:
     qint64 FileSize() const;
 
 private:
+    std::unique_ptr<QTemporaryFile> NewFile(const QString &folder);
     bool Open();
     void Compact();
 
     QString folder_;
-    bool swept_ = false;    // spools left by killed programs have been looked for
+    QString where_;         // the folder of the spool file in use
+    QStringList swept_;     // folders where killed programs' spools were looked for
     std::unique_ptr<QTemporaryFile> file_;
     qint64 base_ = 0;       // the place of the file's first byte
     qint64 released_ = 0;   // every place before this is free

@@ -346,6 +346,9 @@ void TestToolLog::unwritableFileNeverStopsARun()
     QVERIFY(window.counts.value(Msg::WM_TRANSFER) > 0);
     QVERIFY(recorder.Records().isEmpty());
     QCOMPARE(OutputOf(Newest()), QByteArray("still\nruns\n"));
+    // Kept out of memory all the same: where no spool can be made beside the log file,
+    // in the temporary folder.
+    QVERIFY(Newest().SpoolAt >= 0);
 
     if (how == QLatin1String("older")) {
         // The file cannot be moved aside: it starts over rather than grow without end.
