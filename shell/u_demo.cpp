@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -45,14 +44,7 @@ bool Abandoned(const QFileInfo &world, const QFileInfo &own)
         return false;
     const QString lockPath = world.absoluteFilePath() + QLatin1Char('/') + LockName();
     const QFileInfo lockInfo(lockPath);
-    if (!lockInfo.isFile() || lockInfo.isSymLink())
-        return false;
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(0); // only a dead holder makes a lock stale, never its age
-    if (!lock.tryLock(0))
-        return false;
-    lock.unlock();
-    return true;
+    return lockInfo.isFile() && !lockInfo.isSymLink() && THeldLock::Abandoned(lockPath);
 }
 
 } // namespace
@@ -71,10 +63,10 @@ TDemoWorld::TDemoWorld() : dir_(QDir::tempPath() + QStringLiteral("/garvo_gui-de
 
 TDemoWorld::~TDemoWorld()
 {
-    if (lock_ && lock_->isLocked())
+    if (lock_.Held())
         BrowseDialog::SetDefaultFolder(QString());
-    // The lock file goes before the folder does.
-    lock_.reset();
+    // The lock file is let go before the folder goes.
+    lock_.Release();
 }
 
 QString TDemoWorld::ImageFolder() const { return dir_.filePath(QStringLiteral("sim/demo")); }
@@ -90,9 +82,7 @@ bool TDemoWorld::Make(QString *error)
     QProcess maker;
     if (!StartSim(maker, error))
         return false;
-    lock_ = std::make_unique<QLockFile>(dir_.filePath(LockName()));
-    lock_->setStaleLockTime(0);
-    const bool locked = lock_->tryLock(0);
+    const bool locked = lock_.Take(dir_.filePath(LockName()));
     if (locked)
         RemoveAbandonedDemoWorlds(QDir::tempPath(), dir_.path());
     const bool set = locked && WriteSettings(error);

@@ -6,9 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <memory>
+#include "heldlock.h"
 
-class QLockFile;
 class QProcess;
 
 class TDemoWorld {
@@ -33,7 +32,7 @@ private:
 
     QTemporaryDir dir_;
     // Held while the program runs: it tells a later --demo that this world is in use.
-    std::unique_ptr<QLockFile> lock_;
+    THeldLock lock_;
 };
 
 // Removes the demo worlds in folder that a program which ended without cleaning up left

@@ -1,5 +1,5 @@
 // What the tool needs from the operating system, one implementation per system
-// (system_posix.cpp, system_win32.cpp): files read and written at offsets, the disk lock,
+// (system_linux.cpp, system_win32.cpp): files read and written at offsets, the disk lock,
 // the standard streams, the process and its interruption.
 #pragma once
 

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include "toolkit.h"
 
@@ -71,7 +73,9 @@ void TestToolStatus::initTestCase()
     QVERIFY(QFile::copy(QDir(fixtures_.path()).filePath("game.iso"), QDir(fixtures_.path()).filePath("game.gi")));
     QVERIFY(QDir(fixtures_.path()).mkpath("folder.iso"));
     // Cue sheets whose data file is a pipe that nobody writes to, and a folder.
+#ifdef Q_OS_UNIX
     QVERIFY(::mkfifo(QFile::encodeName(QDir(fixtures_.path()).filePath("pipe.bin")).constData(), 0600) == 0);
+#endif
     for (const char *name : {"pipe", "folder"}) {
         QFile cue(QDir(fixtures_.path()).filePath(QStringLiteral("%1.cue").arg(QLatin1String(name))));
         QVERIFY(cue.open(QIODevice::WriteOnly));
@@ -157,7 +161,9 @@ void TestToolStatus::status_data()
     row("113 BOOT2 not on the disc", none, {"cdvd_info", "@badboot.iso"}, 113);
     row("114 GI image", none, {"inject_cd", ip, "New", "@game.gi"}, 114);
     row("114 a folder as image", none, {"cdvd_info", "@folder.iso"}, 114);
+#ifdef Q_OS_UNIX
     row("114 cue sheet whose data file is a pipe", none, {"inject_cd", ip, "New", "@pipe.cue"}, 114);
+#endif
     row("114 cue sheet whose data file is a folder", none, {"cdvd_info", "@folder.cue"}, 114);
     row("115 power off an attached disk", none, {"poweroff", "hdd1:"}, 115);
     row("115 extract into the sim folder", none, {"extract", ip, "Present", "%sim/consoles/x.iso"}, 115);
@@ -235,6 +241,9 @@ void TestToolStatus::outputThatIsNoPlainFile_data()
 
 void TestToolStatus::outputThatIsNoPlainFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes in the file system are POSIX");
+#else
     QFETCH(QByteArray, command);
     QFETCH(bool, throughLink);
     World world;
@@ -258,6 +267,7 @@ void TestToolStatus::outputThatIsNoPlainFile()
     QVERIFY(S_ISFIFO(info.st_mode));
     QCOMPARE(::lstat(named.constData(), &info), 0);
     QVERIFY(throughLink ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode));
+#endif
 }
 
 // What the program shows for a device that is not there is the tool's own line.

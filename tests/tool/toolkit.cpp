@@ -5,106 +5,7 @@
 #include <QFile>
 #include <QTest>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char **environ;
-
 namespace ToolKit {
-namespace {
-
-// A stuck tool fails its test instead of hanging the suite.
-constexpr int kPatienceMs = 120000;
-
-// Spawns program with args (exact bytes), output and error into one pipe, no input.
-int Spawn(const QByteArray &program, const QList<QByteArray> &args, const QByteArray &sim, int *readFd,
-          const QByteArray &cwd = {})
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
-    std::vector<QByteArray> envStore;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (!entry.startsWith("GARVO_SIM=") && !entry.startsWith("GARVO_REAL_DRIVES="))
-            envStore.push_back(entry);
-    }
-    envStore.push_back("GARVO_SIM=" + sim);
-    envStore.push_back("GARVO_REAL_DRIVES=0"); // the machine's own drives stay out of it
-    std::vector<char *> envp;
-    for (QByteArray &entry : envStore)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    QList<QByteArray> argStore = args;
-    argStore.prepend(program);
-    std::vector<char *> argv;
-    for (QByteArray &arg : argStore)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    if (!cwd.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.constData());
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        return -1;
-    }
-    *readFd = fds[0];
-    return pid;
-}
-
-} // namespace
-
-
-Running::Running(const QList<QByteArray> &args, const QByteArray &sim, const QByteArray &cwd)
-{
-    pid_ = Spawn(QFile::encodeName(StandIn()), args, sim, &fd_, cwd);
-}
-
-Running::~Running()
-{
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-bool Running::ReadSome()
-{
-    if (fd_ < 0)
-        return false;
-    pollfd p{fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kPatienceMs);
-    if (ready <= 0)
-        return false;
-    char buffer[4096];
-    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n <= 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    output_.append(buffer, static_cast<qsizetype>(n));
-    return true;
-}
 
 bool Running::WaitForLine(const QByteArray &marker)
 {
@@ -117,27 +18,6 @@ bool Running::WaitForLine(const QByteArray &marker)
     }
 }
 
-void Running::Signal(int signal)
-{
-    if (pid_ > 0)
-        ::kill(pid_, signal);
-}
-
-Result Running::Finish()
-{
-    Result result;
-    if (pid_ <= 0)
-        return result;
-    while (ReadSome()) {
-    }
-    int status = 0;
-    if (::waitpid(pid_, &status, 0) == pid_)
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid_ = -1;
-    result.output = output_;
-    return result;
-}
-
 World::World() { QDir(dir_.path()).mkpath(QStringLiteral("sim")); }
 
 QByteArray World::sim() const { return QFile::encodeName(path(QStringLiteral("sim"))); }
@@ -147,34 +27,6 @@ Result World::Run(const QList<QByteArray> &args) const
 {
     Running running(args, sim(), QFile::encodeName(dir_.path()));
     return running.Finish();
-}
-
-Result World::RunProgram(const QString &program, const QList<QByteArray> &args,
-                         const QList<QByteArray> &env) const
-{
-    QList<QByteArray> all = args;
-    int fd = -1;
-    std::vector<QByteArray> saved;
-    for (const QByteArray &entry : env) {
-        const qsizetype eq = entry.indexOf('=');
-        saved.push_back(entry.left(eq));
-        qputenv(entry.left(eq).constData(), entry.mid(eq + 1));
-    }
-    const int pid = Spawn(QFile::encodeName(program), all, sim(), &fd, QFile::encodeName(dir_.path()));
-    for (const QByteArray &name : saved)
-        qunsetenv(name.constData());
-    Result result;
-    if (pid < 0)
-        return result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        result.output.append(buffer, static_cast<qsizetype>(n));
-    ::close(fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
 }
 
 QString World::MakeIso(const QString &file, const QMap<QString, QByteArray> &files,

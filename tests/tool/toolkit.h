@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "testenv.h"
 
 namespace ToolKit {
@@ -28,14 +30,15 @@ public:
 
     // Blocks until the output holds a whole line containing marker, or the tool ended.
     bool WaitForLine(const QByteArray &marker);
+    // A POSIX signal; on Windows any signal ends the tool as the program stops it there.
     void Signal(int signal);
     Result Finish();
     const QByteArray &output() const { return output_; }
 
 private:
     bool ReadSome();
-    int pid_ = -1;
-    int fd_ = -1;
+    struct Child; // the system's handles of the running tool
+    std::unique_ptr<Child> child_;
     QByteArray output_;
 };
 
