@@ -5,12 +5,16 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
 #include <utility>
 
+#include "dialogs.h"
+#include "printpreview.h"
 #include "u_listings.h"
+#include "u_visibleoutput.h"
 #include "widgets/pictures.h"
 
 namespace {
@@ -241,12 +245,42 @@ void TfReport::Preview(QWidget *parent)
         Hook()(*this, parent);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(ReportLayout());
-    QPrintPreviewDialog dialog(&printer, parent);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { Print(target); });
-    dialog.exec();
+    QString why;
+    const auto entry = reinterpret_cast<GarvoPrintPreviewEntry>(PrintModule(&why));
+    if (!entry) {
+        Dialogs::Error(CommonMessage(QStringLiteral("PRINTMISSING"),
+                                     QStringLiteral("Printing is not available:"))
+                       + QLatin1Char('\r') + why);
+        return;
+    }
+    const QPageLayout layout = ReportLayout();
+    entry(parent, &layout,
+          [](void *context, QPagedPaintDevice *printer) {
+              static_cast<TfReport *>(context)->Print(printer);
+          },
+          this);
+}
+
+QFunctionPointer TfReport::PrintModule(QString *why)
+{
+    // Beside the program; the module's own dependencies are found by the system as the
+    // program's are.
+    static QFunctionPointer entry = nullptr;
+    if (entry)
+        return entry;
+    const QString folder = ModuleFolder().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                   : ModuleFolder();
+    QLibrary module(QDir(folder).filePath(QStringLiteral("garvo_print")));
+    entry = module.resolve(GarvoPrintPreviewName);
+    if (!entry && why)
+        *why = module.errorString();
+    return entry;
+}
+
+QString &TfReport::ModuleFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 void TfReport::SetPreviewHook(PreviewHook hook)

@@ -1,9 +1,11 @@
 #pragma once
 // The printed image list: one line per image of the PS2 window's list (name, size, type,
 // startup ID) under a title and headings, with the disk's totals at the foot of each page.
-// A4 portrait, laid out in millimetres with QPainter; previewed with QPrintPreviewDialog.
+// A4 portrait, laid out in millimetres with QPainter; previewed with QPrintPreviewDialog
+// from a module loaded on the first preview.
 #include <QLocale>
 #include <QObject>
+#include <QtGlobal>
 #include <QString>
 
 #include <functional>
@@ -70,8 +72,13 @@ public:
     // A test hook typically renders the report to a PDF with Print().
     using PreviewHook = std::function<void(TfReport &report, QWidget *parent)>;
     static void SetPreviewHook(PreviewHook hook);
+    // The preview's module (garvo_print) is looked for beside the program, or in this
+    // folder when one is set (tests run from elsewhere).
+    static QString &ModuleFolder();
 
 private:
+    // The module's entry point, loaded on first use; null with the reason when missing.
+    static QFunctionPointer PrintModule(QString *why);
     int PaintPages(QPaintDevice &device, double pageHeightMm,
                    const std::function<bool()> &newPage);
 

@@ -226,6 +226,7 @@ const TKey keys[] = {
     {"COMMON", "S_JOBDONE", nullptr, 0},
     {"COMMON", "S_JOBFAILED", nullptr, 0},
     {"COMMON", "S_JOBSFAILED", nullptr, 2},
+    {"COMMON", "PRINTMISSING", nullptr, 0},
     // many images added at once: the summary, the progress, the reasons for a skip
     {"COMMON", "IMAGESADDED", nullptr, 1},
     {"COMMON", "IMAGESSKIPPED", nullptr, 0},

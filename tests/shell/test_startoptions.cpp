@@ -23,6 +23,7 @@ private slots:
     void printsAndEnds_data();
     void printsAndEnds();
     void demoStartsAndEndsOnTerm();
+    void mainWindowFirstAndNoPrintingAtStart();
 };
 
 void TestStartOptions::printsAndEnds_data()
@@ -96,6 +97,36 @@ void TestStartOptions::demoStartsAndEndsOnTerm()
     QCOMPARE(program.exitCode(), 0);
     QVERIFY2(!QFileInfo::exists(folder), "the demo world outlived the program");
     QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The main window is on screen before the other windows are made, and the printing
+// libraries are not loaded until a preview is asked for.
+void TestStartOptions::mainWindowFirstAndNoPrintingAtStart()
+{
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(temp.isValid() && config.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(env);
+    program.start(Program(), {QStringLiteral("--demo")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(),
+                               out.contains("every window made")),
+                              out.constData(), 60000);
+    const qsizetype shown = out.indexOf("main window shown");
+    QVERIFY2(shown >= 0 && shown < out.indexOf("every window made"), out.constData());
+    const QByteArray maps =
+        TestEnv::ReadAll(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY(maps.contains("libQt6Widgets"));
+    QVERIFY2(!maps.contains("PrintSupport"), "the printing libraries were loaded at start");
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
 }
 
 QTEST_GUILESS_MAIN(TestStartOptions)
