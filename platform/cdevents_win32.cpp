@@ -1,15 +1,15 @@
-// Disc events on Windows: the system broadcasts WM_DEVICECHANGE to top-level windows when
-// a volume's medium arrives or leaves; a native event filter picks them out.
+// Disc events on Windows: the system broadcasts WM_DEVICECHANGE to every top-level window
+// when a volume's medium arrives or leaves. A hidden top-level window of our own takes
+// them, so that each broadcast is one event however many windows the program shows, and
+// so that it works whatever Qt platform draws the windows.
 #include "cdevents.h"
-
-#include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 
 #include <windows.h>
 #include <dbt.h>
 
 namespace {
+
+const wchar_t ClassName[] = L"garvo_gui.CDEvents";
 
 // The letter of the lowest drive in the mask, "E" for bit 4.
 QString FirstDriveLetter(DWORD unitmask)
@@ -20,61 +20,76 @@ QString FirstDriveLetter(DWORD unitmask)
     return QString();
 }
 
-class WindowsSource : public CDEventsSource, public QAbstractNativeEventFilter {
+class WindowsSource : public CDEventsSource {
 public:
     explicit WindowsSource(CDEvents *owner) : owner_(owner) {}
     ~WindowsSource() override
     {
-        if (installed_ && QCoreApplication::instance())
-            QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (window_)
+            DestroyWindow(window_);
     }
 
     CDEvents::Watching Begin(int, bool) override
     {
-        if (!QCoreApplication::instance())
+        if (!window_ && !MakeWindow())
             return CDEvents::Watching::Nothing;
-        QCoreApplication::instance()->installNativeEventFilter(this);
-        installed_ = true;
         return CDEvents::Watching::Windows;
     }
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+private:
+    bool MakeWindow()
     {
-        if (eventType != "windows_generic_MSG")
+        const HINSTANCE module = GetModuleHandleW(nullptr);
+        WNDCLASSEXW kind = {};
+        kind.cbSize = sizeof kind;
+        kind.lpfnWndProc = &WindowsSource::Procedure;
+        kind.hInstance = module;
+        kind.lpszClassName = ClassName;
+        // A second source in the same process finds the class there already.
+        if (!RegisterClassExW(&kind) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             return false;
-        const MSG *msg = static_cast<const MSG *>(message);
-        if (msg->message != WM_DEVICECHANGE
-            || (msg->wParam != DBT_DEVICEARRIVAL && msg->wParam != DBT_DEVICEREMOVECOMPLETE))
+        // Top-level (not a message-only window): only those receive the broadcast.
+        window_ = CreateWindowExW(WS_EX_TOOLWINDOW, ClassName, L"", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, module, nullptr);
+        if (!window_)
             return false;
-        const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(msg->lParam);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        return true;
+    }
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_DEVICECHANGE) {
+            auto *source = reinterpret_cast<WindowsSource *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (source)
+                source->DeviceChange(wParam, lParam);
+            return TRUE;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    void DeviceChange(WPARAM kind, LPARAM data)
+    {
+        if (kind != DBT_DEVICEARRIVAL && kind != DBT_DEVICEREMOVECOMPLETE)
+            return;
+        const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(data);
         if (!header || header->dbch_devicetype != DBT_DEVTYP_VOLUME)
-            return false;
+            return;
         const auto *volume = reinterpret_cast<const DEV_BROADCAST_VOLUME *>(header);
         // Only media in a drive, not drives plugged in or out.
         if (!(volume->dbcv_flags & DBTF_MEDIA))
-            return false;
+            return;
         const QString letter = FirstDriveLetter(volume->dbcv_unitmask);
         if (letter.isEmpty())
-            return false;
-        // Every top-level window receives the broadcast; report it once per message time.
-        if (msg->time == lastTime_ && msg->wParam == lastKind_ && letter == lastLetter_)
-            return false;
-        lastTime_ = msg->time;
-        lastKind_ = msg->wParam;
-        lastLetter_ = letter;
-        if (msg->wParam == DBT_DEVICEARRIVAL)
+            return;
+        if (kind == DBT_DEVICEARRIVAL)
             owner_->RaiseArrival(letter);
         else
             owner_->RaiseRemove(letter);
-        return false;
     }
 
-private:
     CDEvents *const owner_;
-    bool installed_ = false;
-    DWORD lastTime_ = 0;
-    WPARAM lastKind_ = 0;
-    QString lastLetter_;
+    HWND window_ = nullptr;
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace Paths {
@@ -53,13 +52,6 @@ bool MayWriteFile(const QString &path)
         return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
-}
-
-QString UserConfigFolder()
-{
-    // Named here rather than through the application's name, which is its display title.
-    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                         + QStringLiteral("/garvo_gui"));
 }
 
 // The portable decision probes the disk; it is made once per program folder.
@@ -128,7 +120,7 @@ QString SettingsFolder()
     if (!SettingsOverride().isEmpty())
         return WithSeparator(SettingsOverride());
     const QString program = ProgramFolder();
-    return Portable(program) ? program : UserConfigFolder();
+    return Portable(program) ? program : UserSettingsFolder();
 }
 
 QString SettingsFile()

@@ -41,6 +41,11 @@ QByteArray ShortPathName(const QByteArray &path);
 // No trailing separator.
 QString ProfileFolder();
 
+// The user's own folder for the program's writable files when it may not keep them
+// beside itself, with a trailing separator: %APPDATA%\garvo_gui\ on Windows,
+// <generic config location>/garvo_gui/ elsewhere.
+QString UserSettingsFolder();
+
 // The platform's own path separator as text ("\\" on Windows, "/" elsewhere).
 QString Separator();
 

@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -26,6 +27,13 @@ QString ProfileFolder()
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
+}
+
+QString UserSettingsFolder()
+{
+    // Named here rather than through the application's name, which is its display title.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/garvo_gui/");
 }
 
 QString Separator()

@@ -1,6 +1,9 @@
 #include "paths.h"
 
+#include <QDir>
+
 #include <windows.h>
+#include <shlobj.h>
 
 namespace Paths {
 
@@ -19,6 +22,22 @@ QByteArray ShortPathName(const QByteArray &path)
 QString ProfileFolder()
 {
     return qEnvironmentVariable("USERPROFILE") + QStringLiteral("\\Application Data");
+}
+
+QString UserSettingsFolder()
+{
+    QString roaming = qEnvironmentVariable("APPDATA");
+    if (roaming.isEmpty()) {
+        // A process started with an emptied environment still has the known folder.
+        wchar_t *known = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known)))
+            roaming = QString::fromWCharArray(known);
+        CoTaskMemFree(known);
+    }
+    roaming = QDir::fromNativeSeparators(roaming);
+    if (!roaming.endsWith(QLatin1Char('/')))
+        roaming += QLatin1Char('/');
+    return roaming + QStringLiteral("garvo_gui/");
 }
 
 QString Separator()

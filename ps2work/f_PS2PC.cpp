@@ -264,6 +264,10 @@ void TfPS2PC::ChangeLang()
     df_tocfilter->setPlaceholderText(LanguageText(language, QStringLiteral("COMMON"),
                                                   QStringLiteral("TOCFILTERHINT"),
                                                   QStringLiteral("Name or startup ID")));
+    // The button has a picture only; a screen reader tells this.
+    pb_hdd_info->setAccessibleName(LanguageText(language, QStringLiteral("COMMON"),
+                                                QStringLiteral("HDDINFO"),
+                                                QStringLiteral("Disk space")));
     GrowToContents(this, DesignSize());
 }
 

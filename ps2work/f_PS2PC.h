@@ -190,6 +190,7 @@ private:
     bool RefuseFullQueue();
     void HandCopy(const QByteArray &target, int image, int textNumber,
                   bool powerOffConsole, bool shutdownPc, const QByteArray &destination);
+    void AddThrough(void (TfPS2PC::*start)());
     // Forgets the image list and the disk's totals: they belong to a disk that is no
     // longer the one chosen, or that could not be read.
     void ClearImageList();

@@ -195,19 +195,20 @@ void TfPS2PC::HandCopy(const QByteArray &target, int image, int textNumber,
 
 void TfPS2PC::pb_isoaddjobClick()
 {
-    const int before = PendingJobs();
-    job_mode = 99;
-    pb_isogoClick();
-    UpdateStartButtons();
-    job_mode = 0;
-    ConfirmAdd(before);
+    AddThrough(&TfPS2PC::pb_isogoClick);
 }
 
 void TfPS2PC::pb_ps2ps2jobClick()
 {
+    AddThrough(&TfPS2PC::pb_ps2ps2goClick);
+}
+
+// "Add to Job Queue" runs the page's "Start Job" with job_mode 99.
+void TfPS2PC::AddThrough(void (TfPS2PC::*start)())
+{
     const int before = PendingJobs();
     job_mode = 99;
-    pb_ps2ps2goClick();
+    (this->*start)();
     UpdateStartButtons();
     job_mode = 0;
     ConfirmAdd(before);

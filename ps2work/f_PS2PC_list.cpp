@@ -68,14 +68,18 @@ void TfPS2PC::ConnectFilter()
 {
     df_tocfilter->installEventFilter(new TEscapeClears(df_tocfilter));
     connect(df_tocfilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // Without a selection there is nothing to follow: the Start buttons keep the
+        // state the showing gave them.
+        const bool selected = lv_toc->selectionModel()->hasSelection();
         TocModel->SetFilter(text.trimmed());
-        SelectionFiltered();
+        if (selected)
+            SelectionFiltered();
     });
 }
 
 QString TfPS2PC::ImageName(int image) const
 {
-    return TocModel->List().Name(image).toString();
+    return TocModel->List().Name(image);
 }
 
 QByteArray TfPS2PC::RawImageName(int image) const
@@ -248,7 +252,7 @@ TReportRow TfPS2PC::GetTocRow(int index) const
         return row;
     const int image = TocModel->ImageAt(index);
     const TTocList &list = TocModel->List();
-    row.Name = list.Name(image).toString();
+    row.Name = list.Name(image);
     row.StartupId = list.StartupId(image);
     row.Type = list.MediaType(image);
     row.Size = list.SizeText(image, QLocale::system());

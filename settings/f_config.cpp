@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "accessnames.h"
 #include "dialogs.h"
 #include "inifile.h"
 #include "paths.h"
@@ -302,6 +303,8 @@ void TfConfig::ChangeLang()
                           l_default_lang})
         label->adjustSize();
     FitWidth();
+    // The file fields' names follow their labels into the language just picked.
+    AccessNames::NameControls(this);
 }
 
 void TfConfig::FitWidth()

@@ -151,9 +151,21 @@ struct Lookup {
     QByteArray key;
 };
 
+// Under Wine the Linux root is drive Z:; a Windows build's paths have their drive already.
 QString WindowsPath(const QString &path)
 {
-    return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QString drive = path.startsWith(QLatin1Char('/')) ? QStringLiteral("Z:") : QString();
+    return drive + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// The probe through wine on Linux, as it is on Windows; empty when it cannot run here.
+QString ProbeRunner()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("native");
+#else
+    return QStandardPaths::findExecutable(QStringLiteral("wine"));
+#endif
 }
 
 QByteArray Request(char kind, const QString &file, const QList<QByteArray> &fields)
@@ -186,7 +198,7 @@ private slots:
 
 void TestIniFileWine::sameAnswersAsWindows()
 {
-    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString wine = ProbeRunner();
     const QString probe = qEnvironmentVariable("GARVO_INI_PROBE");
     if (wine.isEmpty())
         QSKIP("wine is not installed");
@@ -286,7 +298,10 @@ void TestIniFileWine::sameAnswersAsWindows()
     env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
     env.remove(QStringLiteral("DISPLAY"));
     run.setProcessEnvironment(env);
-    run.start(wine, {probe, WindowsPath(requestFile)});
+    if (wine == QLatin1String("native"))
+        run.start(probe, {WindowsPath(requestFile)});
+    else
+        run.start(wine, {probe, WindowsPath(requestFile)});
     QVERIFY2(run.waitForStarted(), "wine did not start");
     if (!run.waitForFinished(240000)) {
         run.kill();

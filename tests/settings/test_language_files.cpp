@@ -171,6 +171,8 @@ const TKey keys[] = {
     {"COMMON", "S_HDDSPACE", nullptr, 2},
     // the hint in the image list's filter field
     {"COMMON", "TOCFILTERHINT", nullptr, 0},
+    // what a screen reader tells of the disk-space button
+    {"COMMON", "HDDINFO", nullptr, 0},
     // the PC window names the field a job still needs
     {"COMMON", "MISSINGNAME", nullptr, 0},
     {"COMMON", "MISSINGSTARTUP", nullptr, 0},

@@ -2,9 +2,18 @@
 
 namespace TestEnv {
 
+namespace {
+// Windows finds programs by their extension.
+#ifdef Q_OS_WIN
+const QString ProgramExtension = QStringLiteral(".exe");
+#else
+const QString ProgramExtension;
+#endif
+} // namespace
+
 QString StandIn()
 {
-    return BundleDir() + QStringLiteral("/garvo-standin");
+    return BundleDir() + QStringLiteral("/garvo-standin") + ProgramExtension;
 }
 
 QString ScriptsDir()
@@ -17,8 +26,8 @@ ProgramFolder::ProgramFolder(bool withTool)
     QVERIFY2(dir_.isValid(), "no temporary folder");
     const QDir bundle(BundleDir());
     if (withTool) {
-        QFile::copy(StandIn(), Path(QStringLiteral("garvo")));
-        QFile(Path(QStringLiteral("garvo")))
+        QFile::copy(StandIn(), Path(QStringLiteral("garvo") + ProgramExtension));
+        QFile(Path(QStringLiteral("garvo") + ProgramExtension))
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))

@@ -29,7 +29,8 @@ inline bool WriteAll(const QString &path, const QByteArray &bytes)
 // build/bundle: the program's folder as the build assembles it.
 inline QString BundleDir() { return qEnvironmentVariable("GARVO_BUNDLE"); }
 inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
-// The stand-in tool as the bundle ships it; tests copy it into their folder as `garvo`.
+// The stand-in tool as the bundle ships it; tests copy it into their folder as `garvo`
+// (garvo.exe on Windows).
 QString StandIn();
 // The scripts folder of the source tree: make-ps2-image, make-demo-sim.
 QString ScriptsDir();

@@ -1,0 +1,48 @@
+# The Windows bundle: beside garvo_gui.exe and runpipe.dll go the Qt DLLs, the plugins the
+# program loads (the platform, the native style) and the mingw runtime, so that the folder
+# runs on a Windows without anything installed.
+set(GARVO_QT_DLLS Core Gui Widgets PrintSupport)
+set(GARVO_QT_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+set(GARVO_MINGW_DLLS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+
+set(garvo_runtime_files)
+set(garvo_runtime_commands)
+foreach(name ${GARVO_QT_DLLS})
+  set(dll ${GARVO_QT_WINDOWS}/bin/Qt6${name}.dll)
+  list(APPEND garvo_runtime_files ${dll})
+  list(APPEND garvo_runtime_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${GARVO_BUNDLE_DIR}/)
+endforeach()
+foreach(plugin ${GARVO_QT_PLUGINS})
+  get_filename_component(folder ${plugin} DIRECTORY)
+  set(dll ${GARVO_QT_WINDOWS}/plugins/${plugin})
+  list(APPEND garvo_runtime_files ${dll})
+  list(APPEND garvo_runtime_commands
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GARVO_BUNDLE_DIR}/${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${GARVO_BUNDLE_DIR}/${folder}/)
+endforeach()
+foreach(name ${GARVO_MINGW_DLLS})
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+    OUTPUT_VARIABLE dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${dll}" OR NOT EXISTS "${dll}")
+    message(FATAL_ERROR "The mingw runtime ${name} is not found by ${CMAKE_CXX_COMPILER}")
+  endif()
+  get_filename_component(dll ${dll} REALPATH)
+  list(APPEND garvo_runtime_files ${dll})
+  # Debian ships them with their symbols (libstdc++ is 23 MB so).
+  list(APPEND garvo_runtime_commands COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${GARVO_BUNDLE_DIR}/${name} ${dll})
+endforeach()
+
+set(GARVO_RUNTIME_STAMP ${CMAKE_BINARY_DIR}/bundle-runtime.stamp)
+add_custom_command(OUTPUT ${GARVO_RUNTIME_STAMP}
+  ${garvo_runtime_commands}
+  COMMAND ${CMAKE_COMMAND} -E touch ${GARVO_RUNTIME_STAMP}
+  DEPENDS ${garvo_runtime_files}
+  COMMENT "Copying the Qt and mingw runtime into the bundle")
+add_custom_target(garvo_runtime ALL DEPENDS ${GARVO_RUNTIME_STAMP})
+
+# Test programs live outside the bundle and run under Wine; the wrapper gives them the
+# bundle's and Qt's DLLs and plugins, a private prefix and no Wine chatter.
+if(CMAKE_CROSSCOMPILING)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+endif()
