@@ -26,6 +26,11 @@ struct TKey {
 // section, the fixed keys, and the message texts.
 const TKey keys[] = {
     // main window
+    // the windows' captions
+    {"BUTTONS", "fPC2PS", "Morvane's GUI [PC Mode]", 0},
+    {"BUTTONS", "fPS2PC", "Morvane's GUI [PS2 Mode]", 0},
+    {"BUTTONS", "fJobQueue", "Morvane's GUI [Job Queue]", 0},
+    {"BUTTONS", "fConfig", "Morvane's GUI [Preferences]", 0},
     {"BUTTONS", "pb_pc2ps", "Work on PC", 0},
     {"BUTTONS", "pb_ps2pc", "Work on PS2", 0},
     {"BUTTONS", "pb_job", "Open Job Queue", 0},
