@@ -233,13 +233,13 @@ void TfPS2PC::lv_tocSelectItem(int image, bool selected)
 {
     const bool any = lv_toc->selectionModel()->hasSelection();
     const bool none = PendingJobs() == 0;
-    if (PageControl1->currentWidget() == TAB_ISO) {
+    if (Pages->currentWidget() == TAB_ISO) {
         pb_isoaddjob->setEnabled(any);
         pb_isogo->setEnabled(any && none);
-    } else if (PageControl1->currentWidget() == TAB_PS2) {
+    } else if (Pages->currentWidget() == TAB_PS2) {
         pb_ps2ps2job->setEnabled(any);
         pb_ps2ps2go->setEnabled(any && none);
-    } else if (PageControl1->currentWidget() == TAB_DELETE) {
+    } else if (Pages->currentWidget() == TAB_DELETE) {
         L_DelImage->setText(selected && image >= 0 ? ImageName(image) : NoImageSelected);
         pb_delete->setEnabled(any);
     }

@@ -81,7 +81,7 @@ TfConfig::TfConfig(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      LMDFormFill1(Named(new TFormFill(this), "LMDFormFill1")),
+      Gradient(Named(new TFormFill(this), "LMDFormFill1")),
       l_default_ps2ip(Label(this, "l_default_ps2ip", "Default PS2 IP Address:", 8, 8)),
       df_ps2ip(Named(new QLineEdit(QStringLiteral("192.168.0.10"), this), "df_ps2ip")),
       l_default_isofolder(
@@ -109,7 +109,7 @@ TfConfig::TfConfig(QWidget *parent)
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     setFixedSize(ClientWidth, ClientHeight);
-    LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
+    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
     BuildControls();
     // Sized for the font before the first placing, which centres by the size.

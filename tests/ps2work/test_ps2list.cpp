@@ -449,7 +449,7 @@ void TestPs2List::selectionEnablesTheActions()
     QVERIFY(window.pb_isogo->isEnabled());
     QVERIFY(!window.pb_isoaddjob->isEnabled());
     QVERIFY(!window.pb_delete->isEnabled());
-    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_ISO);
+    QCOMPARE(window.Pages->currentWidget(), window.TAB_ISO);
     window.pb_readtoc->click();
 
     world.Select({"One"});
@@ -458,7 +458,7 @@ void TestPs2List::selectionEnablesTheActions()
     QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::SingleSelection);
 
     window.pb_switch_delete->click();
-    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_DELETE);
+    QCOMPARE(window.Pages->currentWidget(), window.TAB_DELETE);
     QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::ExtendedSelection);
     world.Select({"Two"});
     QCOMPARE(window.L_DelImage->text(), QStringLiteral("Two"));
@@ -471,7 +471,7 @@ void TestPs2List::selectionEnablesTheActions()
     QVERIFY(!window.pb_delete->isEnabled());
 
     window.pb_switch_ps2->click();
-    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_PS2);
+    QCOMPARE(window.Pages->currentWidget(), window.TAB_PS2);
     QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::ExtendedSelection);
     world.Select({"One", "Two"});
     QVERIFY(window.pb_ps2ps2job->isEnabled());
