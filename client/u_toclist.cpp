@@ -116,10 +116,10 @@ void TTocList::Append(QByteArrayView line)
     entry.SizeKb = fields.SizeKb;
     entry.Modes = fields.Modes;
     // The fixed fields hold no zero byte (one ends the text), so zero marks their end.
-    std::memcpy(entry.StartupId, fields.StartupId.data(),
-                size_t(qMin<qsizetype>(fields.StartupId.size(), sizeof entry.StartupId)));
-    std::memcpy(entry.MediaType, fields.MediaType.data(),
-                size_t(qMin<qsizetype>(fields.MediaType.size(), sizeof entry.MediaType)));
+    std::copy_n(fields.StartupId.begin(),
+                qMin<qsizetype>(fields.StartupId.size(), sizeof entry.StartupId), entry.StartupId);
+    std::copy_n(fields.MediaType.begin(),
+                qMin<qsizetype>(fields.MediaType.size(), sizeof entry.MediaType), entry.MediaType);
     entry.RawAt = Offset(raw_.size());
     entry.RawLength = Offset(fields.Name.size());
     entry.AsciiName = std::all_of(fields.Name.begin(), fields.Name.end(),

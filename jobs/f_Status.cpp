@@ -348,7 +348,7 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
     else
         PowerOffAtEnd();
     running_ = false;
-    ShowResult(result, outcome.failed > 0 && !stopped);
+    ShowResult(result, outcome.failed > 0 && !stopped, outcome.failed == 0 && !stopped);
     emit RunEnded(result);
     if (quitAfterRun_) {
         quitAfterRun_ = false;

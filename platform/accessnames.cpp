@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QVariant>
 
 #include <algorithm>
@@ -149,10 +150,14 @@ void NameControls(QWidget *window)
         qsizetype label;
     };
     QList<TPair> pairs;
-    for (qsizetype f = 0; f < fields.size(); ++f)
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        // The page control holds fields; a label above it names the field beside it.
+        if (qobject_cast<QTabWidget *>(fields[f].control))
+            continue;
         for (qsizetype l = 0; l < labels.size(); ++l)
             if (const int gap = Gap(InWindow(labels[l], window), fields[f].at); gap >= 0)
                 pairs.append({gap, f, l});
+    }
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const TPair &x, const TPair &y) { return x.gap < y.gap; });
     QList<bool> fieldDone(fields.size(), false);

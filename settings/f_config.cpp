@@ -78,9 +78,10 @@ bool WriteFailed(const QString &path)
 } // namespace
 
 TfConfig::TfConfig(QWidget *parent)
+    // A window of fixed size offers no maximize: there is nothing to grow into.
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+                          | Qt::WindowCloseButtonHint),
       Gradient(Named(new TFormFill(this), "LMDFormFill1")),
       l_default_ps2ip(Label(this, "l_default_ps2ip", "Default PS2 IP Address:", 8, 8)),
       df_ps2ip(Named(new QLineEdit(QStringLiteral("192.168.0.10"), this), "df_ps2ip")),

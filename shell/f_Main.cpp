@@ -118,7 +118,8 @@ TfMain::TfMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Morvane's Garvo GUI 2.1"));
     setWindowIcon(Pictures::TrayIcon());
     // Fixed single border: system menu and minimize, no maximize, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);

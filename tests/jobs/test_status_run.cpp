@@ -250,6 +250,7 @@ private slots:
         QVERIFY(!Status().Running());
         QVERIFY(Status().isVisible());
         QCOMPARE(Status().p_status->Caption(), result);
+        QCOMPARE(Status().p_status->Value(), exitStatus == "0" && !queue ? 100 : 0);
         QCOMPARE(Status().p_statustext->Caption(),
                  queue ? QStringLiteral("(2/2) Copy B") : QStringLiteral("Copy Now"));
         QVERIFY(!Status().pb_stop->isEnabled());

@@ -4,6 +4,8 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include "f_wait.h"
 #include "shellkit.h"
 #include "u_language.h"
+#include "widgets/fileedit.h"
 
 using ShellKit::TProgram;
 
@@ -103,6 +106,33 @@ private slots:
                 window->hide();
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
+    }
+
+    // A field is named by its own label, not by the next one, nor by a label above the
+    // page control that holds it; a file field's part inside takes the label too.
+    void fieldsTakeTheirLabels()
+    {
+        TProgram program(true);
+        program.StartAndGreet();
+        const struct {
+            QWidget *window;
+            QWidget *field;
+            QLabel *label;
+        } pairs[] = {
+            {fPC2PS, fPC2PS->df_ps2ip, fPC2PS->l_ps2ip},
+            {fPC2PS, fPC2PS->df_startup_dvd, fPC2PS->l_startup},
+            {fPS2PC, fPS2PC->df_ps2ip, fPS2PC->l_ps2ip},
+            {fConfig, fConfig->df_teskconf, fConfig->l_garvo_config},
+            {fConfig, fConfig->df_iso->Edit(), fConfig->l_default_isofolder},
+        };
+        for (const auto &pair : pairs) {
+            pair.window->show();
+            QCoreApplication::processEvents();
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pair.field);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), pair.label->text());
+            pair.window->hide();
+        }
     }
 };
 

@@ -197,6 +197,27 @@ private slots:
         QCOMPARE(shown, captions);
     }
 
+    // What a window manager reads of a window of fixed size: no room to resize, no
+    // maximize button.
+    void fixedWindowsSaySo()
+    {
+        TProgram program(true);
+        program.StartAndGreet();
+        QStringList wrong;
+        for (QWidget *window : std::initializer_list<QWidget *>{fMain, fConfig, AboutBox, fStatus,
+                                                                 fWait}) {
+            window->show();
+            Settle(window);
+            if (window->minimumSize() != window->maximumSize())
+                wrong << window->objectName() + QStringLiteral(" can be resized");
+            if (window->windowFlags() & Qt::WindowMaximizeButtonHint)
+                wrong << window->objectName() + QStringLiteral(" offers maximize");
+            if (window != fMain)
+                window->hide();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
     void sizeComesBackWithTheLanguage_data()
     {
         QTest::addColumn<bool>("open");
