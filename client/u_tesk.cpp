@@ -206,9 +206,10 @@ long long ReadNumber(const QByteArray &text)
 }
 
 std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject *window,
-                                     int message, const QString &toolFolder)
+                                     int message, const QString &toolFolder, TJobHost *host)
 {
     std::unique_ptr<TTesk> tesk(new TTesk);
+    tesk->host_ = host;
     // A folder the 8-bit codec cannot carry has no usable form for the tool.
     const QByteArray folder8 = toolFolder.toLocal8Bit();
     if (QString::fromLocal8Bit(folder8) == toolFolder && !folder8.isEmpty())
@@ -220,7 +221,7 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
     OutputMessage = message;
     ToolOutput.clear();
 
-    if (TJobHost *host = TJobHost::Current()) {
+    if (host) {
         host->Target = tesk->Target;
         host->Lan = tesk->Lan;
         host->ToolFolder = tesk->ToolFolder;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QObject;
+class TJobHost;
 struct TTesk_Toc;
 struct TDiskTotals;
 
@@ -45,9 +46,13 @@ long long ReadNumber(const QByteArray &text);
 
 class TTesk {
 public:
-    // window 0 and message 0 announce output to nobody.
+    // window 0 and message 0 announce output to nobody. host is where the tool's jobs
+    // go and where its run settings are recorded; without one, jobs are refused.
     static std::unique_ptr<TTesk> Create(const QByteArray &target, bool lan, QObject *window,
-                                         int message, const QString &toolFolder);
+                                         int message, const QString &toolFolder,
+                                         TJobHost *host = nullptr);
+
+    TJobHost *Host() const { return host_; }
 
     bool Lan = false;
     QByteArray ToolFolder;
@@ -91,4 +96,5 @@ public:
 
 private:
     TTesk() = default;
+    TJobHost *host_ = nullptr;
 };

@@ -333,7 +333,7 @@ void TfPC2PS::FormShow()
     Notify(2, READINGDEVICE);
     QStringList disks;
     QStringList opticals;
-    ListDevices(&disks, &opticals, true);
+    ListDevices(&disks, &opticals, true, status_);
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     cmd_opticaldevice->addItems(opticals);
@@ -391,7 +391,7 @@ void TfPC2PS::pb_switch_localClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
     QStringList disks;
-    ListDevices(&disks, nullptr, true);
+    ListDevices(&disks, nullptr, true, status_);
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     RemoveNotice();

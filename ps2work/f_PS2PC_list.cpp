@@ -139,7 +139,8 @@ void TfPS2PC::pb_readtocClick()
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder(),
+                              status_);
     tool->Sentence = Text(ERRORTOC);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGTOC));
