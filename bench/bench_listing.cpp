@@ -1,18 +1,24 @@
-// Prints, as name=value lines, for a simulated console holding 10,000 images:
-//   tool_listing_ms    garvo tesk_toc of the console into /dev/null (median of 5)
-//   listing_ms         a click on the PS2 window's Read TOC until its list is filled,
-//                      offscreen, the program's own windows (median of 5)
-// and for 100,000 images, each in a fresh process:
-//   tool_rss_kb        the tool's peak resident size while it lists them (peak_rss)
-//   listing_rss_kb     the program's peak resident size once its list holds them
-//   listing_rss_growth_kb  what the listing added to the program's peak
-// Targets: listing_ms <= 1.5 * tool_listing_ms + 100, listing_rss_growth_kb <= 2 *
-// tool_rss_kb; targets_met says whether both hold.
-// Run: <build>/bench/bench_listing ("bench_listing rss N" is its own child).
+// The PS2 window's image list of a console holding 100,000 images against the tool's own
+// listing. Prints name=value lines, each with its target and baseline:
+//   tool_listing_100k_ms   garvo tesk_toc of the console into /dev/null (median)
+//   listing_100k_ms        a click on Read TOC until the list is filled, offscreen, the
+//                          program's own windows (median; the two take turns)
+//                          target <= 1.2 * tool_listing_100k_ms
+//   tool_listing_rss_mb    the tool's peak resident size while it lists them
+//   listing_rss_added_mb   what the listing added to the program's peak, in a fresh process
+//                          target <= 2 * tool_listing_rss_mb
+//   sort_100k_ms           the slowest sort of the list by a column, up and down, until the
+//                          list has been laid out and drawn again; target <= 100
+//   filter_100k_ms         the slowest keystroke in the filter field, typing and erasing,
+//                          until the list has been drawn again; target <= 50
+//   targets_met            yes when every target holds
+// Run: <build>/bench/bench_listing [--short]; --short lists 2,000 images once, to see that
+// the benchmark still runs ("bench_listing rss N" is its own child).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,7 +30,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -39,9 +44,6 @@ extern char **environ;
 
 namespace {
 
-constexpr int kImages = 10000;
-constexpr int kRssImages = 100000;
-constexpr int kRounds = 5;
 const char *const kConsole = "192.168.0.10";
 
 void Fail(const char *what)
@@ -50,11 +52,9 @@ void Fail(const char *what)
     std::exit(1);
 }
 
-QByteArray Hex(const QByteArray &bytes) { return bytes.toHex(); }
-
-// A program folder like the bundle (tool and language files) whose console holds
-// `images` images. The records are written as the tool stores them; making each by a
-// copy would take longer than everything measured.
+// A program folder like the bundle (the stand-in as the tool, the language files) whose
+// console holds `images` images. The records are written as the tool stores them; making
+// each by a copy would take longer than everything measured.
 class World {
 public:
     explicit World(int images)
@@ -64,8 +64,8 @@ public:
         const QDir bundle(QStringLiteral(GARVO_BUNDLE));
         for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
             QFile::copy(bundle.filePath(name), dir_.filePath(name));
-        if (!QFile::copy(bundle.filePath(QStringLiteral("garvo")), Tool()))
-            Fail("cannot copy the tool");
+        if (!QFile::copy(bundle.filePath(QStringLiteral("garvo-standin")), Tool()))
+            Fail("cannot copy the stand-in tool");
         qputenv("GARVO_SIM", dir_.filePath(QStringLiteral("sim")).toLocal8Bit());
         qputenv("GARVO_REAL_DRIVES", "0");
         qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("profile")).toLocal8Bit());
@@ -75,25 +75,30 @@ public:
             Fail("sim_console failed");
         const QString folder = dir_.filePath(QStringLiteral("sim/consoles/") + QLatin1String(kConsole)
                                              + QStringLiteral("/images/"));
-        for (int i = 1; i <= images; ++i) {
-            const QByteArray id = QByteArray::number(i).rightJustified(6, '0');
-            QFile meta(folder + QString::fromLatin1(id) + QStringLiteral(".meta"));
-            const bool dvd = i % 3 == 0;
-            const QByteArray record =
-                "bytes=" + QByteArray::number(qint64(dvd ? 4000 : 600) * 1024 * 1024 + i) +
-                "\nflags=" + QByteArray::number(1 + i % 8) + "\nmedia=" + (dvd ? "DVD" : "CD") +
-                "\nname=" + Hex("Game number " + QByteArray::number(kImages * 10 - i)) +
-                "\nstartup=SLES_" + QByteArray::number(100 + i % 900) + "." +
-                QByteArray::number(10 + i % 90) + "\n";
-            if (!meta.open(QIODevice::WriteOnly) || meta.write(record) != record.size())
-                Fail("cannot write an image record");
-        }
+        for (int i = 1; i <= images; ++i)
+            WriteImage(folder, i);
         Paths::SetProgramFolderOverride(dir_.path() + QLatin1Char('/'));
     }
 
     QString Tool() const { return dir_.filePath(QStringLiteral("garvo")); }
 
 private:
+    static void WriteImage(const QString &folder, int i)
+    {
+        const QByteArray id = QByteArray::number(i).rightJustified(6, '0');
+        QFile meta(folder + QString::fromLatin1(id) + QStringLiteral(".meta"));
+        const bool dvd = i % 3 == 0;
+        const QByteArray record =
+            // Small enough that 100,000 fit the largest disk, and all of other sizes.
+            "bytes=" + QByteArray::number(qint64(1 + i % 97) * 1024 * 1024 + qint64(i) * 4096)
+            + "\nflags=" + QByteArray::number(1 + i % 8) + "\nmedia=" + (dvd ? "DVD" : "CD")
+            + "\nname=" + QByteArray("Game number " + QByteArray::number(999999 - i)).toHex()
+            + "\nstartup=SLES_" + QByteArray::number(100 + i % 900) + "."
+            + QByteArray::number(10 + i % 90) + "\n";
+        if (!meta.open(QIODevice::WriteOnly) || meta.write(record) != record.size())
+            Fail("cannot write an image record");
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -101,6 +106,11 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double Ms(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 // The tool listing the console with its output thrown away; wall time in ms.
@@ -119,24 +129,78 @@ double ToolListingMs(const QString &tool)
     const bool ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0
                     && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
                     && WEXITSTATUS(status) == 0;
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double ms = Ms(clock);
     posix_spawn_file_actions_destroy(&actions);
     if (!ok)
         Fail("garvo tesk_toc failed");
     return ms;
 }
 
-// A click on Read TOC until the list is filled; wall time in ms.
+// Until what changed has been laid out and drawn.
+void Settle()
+{
+    fPS2PC->lv_toc->doItemsLayout();
+    fPS2PC->lv_toc->viewport()->repaint();
+    QApplication::processEvents();
+}
+
+// A click on Read TOC until the list is filled and drawn; wall time in ms.
 double ListingMs(int expected)
 {
     fPS2PC->TocModel->Clear();
+    Settle();
     QElapsedTimer clock;
     clock.start();
     fPS2PC->pb_readtoc->click();
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    Settle();
+    const double ms = Ms(clock);
     if (fPS2PC->TocModel->rowCount() != expected)
         Fail("the list does not hold every image");
     return ms;
+}
+
+// The slowest sort by any column, both ways, as a header click asks for it.
+double SlowestSortMs()
+{
+    double slowest = 0;
+    for (int column = 0; column < TTocModel::ColumnCount; ++column) {
+        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            QElapsedTimer clock;
+            clock.start();
+            fPS2PC->lv_toc->sortByColumn(column, order);
+            Settle();
+            slowest = std::max(slowest, Ms(clock));
+        }
+    }
+    fPS2PC->lv_toc->sortByColumn(TTocModel::NameColumn, Qt::AscendingOrder);
+    Settle();
+    return slowest;
+}
+
+// The slowest keystroke typing a filter and erasing it again, sorted by size so that a
+// widening filter has to go through the sorted images.
+double SlowestKeystrokeMs()
+{
+    fPS2PC->lv_toc->sortByColumn(TTocModel::SizeColumn, Qt::DescendingOrder);
+    Settle();
+    const QString typed = QStringLiteral("number 91");
+    QStringList steps;
+    for (qsizetype n = 1; n <= typed.size(); ++n)
+        steps << typed.left(n);
+    for (qsizetype n = typed.size() - 1; n >= 0; --n)
+        steps << typed.left(n);
+    steps << QStringLiteral("SLES_5") << QStringLiteral("sles_") << QString();
+    double slowest = 0;
+    for (const QString &text : steps) {
+        QElapsedTimer clock;
+        clock.start();
+        fPS2PC->df_tocfilter->setText(text);
+        Settle();
+        slowest = std::max(slowest, Ms(clock));
+    }
+    fPS2PC->lv_toc->sortByColumn(TTocModel::NameColumn, Qt::AscendingOrder);
+    Settle();
+    return slowest;
 }
 
 void OpenWindows()
@@ -147,11 +211,19 @@ void OpenWindows()
     QApplication::processEvents();
 }
 
+// The process's own peak resident size. Not getrusage's: the kernel carries a parent's
+// peak into the child it starts, which would hide what the listing added.
 long PeakKb()
 {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        Fail("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    Fail("no VmHWM in /proc/self/status");
+    return 0;
 }
 
 // The tool's peak while it lists the console, taken by peak_rss.
@@ -164,8 +236,8 @@ long ToolPeakKb(const QString &tool)
     return peak.readAllStandardOutput().trimmed().toLong();
 }
 
-// Child mode: lists `images` images once and prints the program's peak, its peak
-// before the click and the tool's.
+// Child mode: lists `images` images once and prints the program's peak before and after
+// the click, and the tool's.
 int MeasureRss(int argc, char **argv, int images)
 {
     QApplication app(argc, argv);
@@ -181,6 +253,31 @@ int MeasureRss(int argc, char **argv, int images)
     return 0;
 }
 
+struct TFigures {
+    double toolMs = 0, listingMs = 0, sortMs = 0, filterMs = 0;
+};
+
+TFigures MeasureTimes(int argc, char **argv, int images, int rounds)
+{
+    QApplication app(argc, argv);
+    World world(images);
+    Dialogs::Recorder dialogs;
+    Shutdown::Recorder shutdown;
+    OpenWindows();
+    std::vector<double> tool, listing;
+    for (int round = 0; round < rounds; ++round) {
+        tool.push_back(ToolListingMs(world.Tool()));
+        listing.push_back(ListingMs(images));
+    }
+    TFigures figures;
+    figures.toolMs = Median(tool);
+    figures.listingMs = Median(listing);
+    figures.sortMs = SlowestSortMs();
+    figures.filterMs = SlowestKeystrokeMs();
+    DestroyWindows();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -189,37 +286,36 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "rss") == 0)
         return MeasureRss(argc, argv, std::atoi(argv[2]));
+    const bool brief = argc == 2 && std::strcmp(argv[1], "--short") == 0;
+    const int images = brief ? 2000 : 100000;
 
-    std::vector<double> tool, listing;
-    {
-        QApplication app(argc, argv);
-        World world(kImages);
-        Dialogs::Recorder dialogs;
-        Shutdown::Recorder shutdown;
-        OpenWindows();
-        for (int round = 0; round < kRounds; ++round) {
-            tool.push_back(ToolListingMs(world.Tool()));
-            listing.push_back(ListingMs(kImages));
-        }
-        DestroyWindows();
-    }
-    const double toolMs = Median(tool);
-    const double listingMs = Median(listing);
-    std::printf("tool_listing_ms=%.1f\nlisting_ms=%.1f\n", toolMs, listingMs);
-    std::fflush(stdout);
-
+    // The memory first, so that nothing of the timing runs is in the machine's way.
     QProcess child;
-    child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("rss"), QString::number(kRssImages)});
+    child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("rss"), QString::number(images)});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         Fail("the measuring child failed");
     long programKb = 0, beforeKb = 0, toolKb = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %ld", &programKb, &beforeKb,
-                    &toolKb)
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %ld", &programKb,
+                    &beforeKb, &toolKb)
         != 3)
         Fail("the measuring child printed no figures");
-    std::printf("tool_rss_kb=%ld\nlisting_rss_kb=%ld\nlisting_rss_growth_kb=%ld\n", toolKb,
-                programKb, programKb - beforeKb);
-    const bool met = listingMs <= 1.5 * toolMs + 100 && programKb - beforeKb <= 2 * toolKb;
+    const TFigures t = MeasureTimes(argc, argv, images, brief ? 1 : 5);
+    const double toolMb = double(toolKb) / 1024;
+    const double addedMb = double(programKb - beforeKb) / 1024;
+
+    std::printf("images=%d\n", images);
+    std::printf("tool_listing_100k_ms=%.1f  (baseline: the stand-in's tesk_toc into /dev/null)\n",
+                t.toolMs);
+    std::printf("listing_100k_ms=%.1f  (target <= %.1f = 1.2 x tool_listing_100k_ms)\n",
+                t.listingMs, 1.2 * t.toolMs);
+    std::printf("tool_listing_rss_mb=%.1f  (baseline: the stand-in's peak while it lists)\n",
+                toolMb);
+    std::printf("listing_rss_added_mb=%.1f  (target <= %.1f = 2 x tool_listing_rss_mb)\n",
+                addedMb, 2 * toolMb);
+    std::printf("sort_100k_ms=%.1f  (target <= 100)\n", t.sortMs);
+    std::printf("filter_100k_ms=%.1f  (target <= 50)\n", t.filterMs);
+    const bool met = t.listingMs <= 1.2 * t.toolMs && addedMb <= 2 * toolMb && t.sortMs <= 100
+                     && t.filterMs <= 50;
     std::printf("targets_met=%s\n", met ? "yes" : "no");
     return 0;
 }

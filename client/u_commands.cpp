@@ -95,9 +95,9 @@ QString QueueFullText()
                          QStringLiteral("The job queue is full: %1 jobs are waiting.").arg(MaxJobs));
 }
 
-void StartAtOnce(const QByteArray &arguments, const QByteArray &subject = QByteArray())
+void StartAtOnce(TJobHost *host, const QByteArray &arguments,
+                 const QByteArray &subject = QByteArray())
 {
-    TJobHost *host = TJobHost::Current();
     if (!host)
         return;
     host->ImmediateJob = arguments;
@@ -106,28 +106,27 @@ void StartAtOnce(const QByteArray &arguments, const QByteArray &subject = QByteA
 }
 
 // The next free slot after the count has been raised, or null when the job is refused.
-TTesk_Job *NextSlot()
+TTesk_Job *NextSlot(TJobHost *host)
 {
-    TJobHost *host = TJobHost::Current();
     // Refused before anything is written: slot MaxJobs + 1 does not exist.
-    if (!host || !CheckJobRoom())
+    if (!host || !CheckJobRoom(host))
         return nullptr;
     ++host->JobCount;
     return &host->Jobs[size_t(host->JobCount)];
 }
 
-void AnnounceJob()
+void AnnounceJob(const TJobHost &host)
 {
     if (!JobNotices)
         return;
-    JobNotices->Notify(1, QStringLiteral("Job Status"),
-                       JobAddedText(*JobNotices, TJobHost::Current()->JobCount), 5000);
+    JobNotices->Notify(1, QStringLiteral("Job Status"), JobAddedText(*JobNotices, host.JobCount),
+                       5000);
 }
 
 // Takes the next slot for a queued job and fills what every job carries.
 TTesk_Job *QueueJob(const TTesk &tesk, const QByteArray &arguments, const QByteArray &imageName)
 {
-    TTesk_Job *job = NextSlot();
+    TTesk_Job *job = NextSlot(tesk.Host());
     if (!job)
         return nullptr;
     job->ExecuteString = arguments;
@@ -144,15 +143,15 @@ void StartOrQueue(const TTesk &tesk, const QByteArray &arguments, const QByteArr
                   const QByteArray &subject = QByteArray())
 {
     if (!queue) {
-        StartAtOnce(arguments, subject);
+        StartAtOnce(tesk.Host(), arguments, subject);
         return;
     }
     TTesk_Job *job = QueueJob(tesk, arguments, imageName);
     if (!job)
         return;
     fill(*job);
-    TJobHost::Current()->JobsChanged();
-    AnnounceJob();
+    tesk.Host()->JobsChanged();
+    AnnounceJob(*tesk.Host());
 }
 
 } // namespace
@@ -168,9 +167,8 @@ QString StatusLine(QString text)
     return text;
 }
 
-bool CheckJobRoom()
+bool CheckJobRoom(const TJobHost *host)
 {
-    const TJobHost *host = TJobHost::Current();
     if (!host)
         return false;
     if (host->CanAddJob())
@@ -202,7 +200,7 @@ void TTesk::Extract(const QByteArray &imageName, const QByteArray &file, bool qu
 
 void TTesk::DumpDisc(const QByteArray &source, const QByteArray &file)
 {
-    StartAtOnce("dump " + source + ' ' + QuoteArgument(file), source);
+    StartAtOnce(Host(), "dump " + source + ' ' + QuoteArgument(file), source);
 }
 
 bool TTesk::DeleteImage(const QByteArray &imageName)

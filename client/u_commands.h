@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class TJobHost;
 class TVisibleOutput;
 
 // The file or drive an install reads, from its source argument (a quoted image path or
@@ -19,8 +20,8 @@ QByteArray QuoteArgument(const QByteArray &text);
 
 // Whether one more job fits in the pending list; when it does not, the user is told so
 // (language key QUEUEFULL). A window that queues a job asks this before it writes the
-// job's name into the next slot.
-bool CheckJobRoom();
+// job's name into the next slot. Without a host there is no list and no room.
+bool CheckJobRoom(const TJobHost *host);
 
 // The "Job Status" notice's text for count pending jobs.
 QString JobAddedText(const TVisibleOutput &texts, int count);

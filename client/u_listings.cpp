@@ -210,9 +210,10 @@ bool TTesk::QueryDevices(QStringList *disks, QStringList *opticals, bool console
     return true;
 }
 
-bool ListDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly)
+bool ListDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly,
+                 TJobHost *host)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), host);
     return tool->QueryDevices(disks, opticals, consoleDisksOnly);
 }
 

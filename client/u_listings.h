@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QLocale;
+class TJobHost;
 
 // One image of the console disk's table of contents.
 struct TTesk_Toc {
@@ -46,5 +47,6 @@ QByteArray EntryTarget(const QString &entry);
 int ChosenDevice(int count, int currentIndex, const QString &currentText, QByteArray &target);
 // The local devices as the tool lists them, through a tool object of its own that
 // announces its output to nobody.
-bool ListDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly);
+bool ListDevices(QStringList *disks, QStringList *opticals, bool consoleDisksOnly,
+                 TJobHost *host);
 

@@ -69,7 +69,8 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     return 0;
 }
 
-QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject)
+QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject,
+                          bool lan)
 {
     // "<who>: " before a message about who; nothing before it when there is no name.
     const auto about = [](const QByteArray &who, const char *text) {
@@ -94,7 +95,10 @@ QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray
     case 103: return QStringLiteral("partition not found");
     case 104: return QStringLiteral("Bad device name format.");
     case 105:
-        // The device the tool did not recognise is the console address or disk asked for.
+        // The device the tool did not recognise is the console address or disk asked for;
+        // an address is no device, and the tool says there is no console there.
+        if (lan && !target.isEmpty())
+            return console("no such console");
         return target.isEmpty() ? QStringLiteral("Unrecognized device")
                                 : QStringLiteral("Unrecognized device: ") + QString::fromLocal8Bit(target);
     case 106: return console("not enough free space.");
@@ -202,9 +206,10 @@ long long ReadNumber(const QByteArray &text)
 }
 
 std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject *window,
-                                     int message, const QString &toolFolder)
+                                     int message, const QString &toolFolder, TJobHost *host)
 {
     std::unique_ptr<TTesk> tesk(new TTesk);
+    tesk->host_ = host;
     // A folder the 8-bit codec cannot carry has no usable form for the tool.
     const QByteArray folder8 = toolFolder.toLocal8Bit();
     if (QString::fromLocal8Bit(folder8) == toolFolder && !folder8.isEmpty())
@@ -216,7 +221,7 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
     OutputMessage = message;
     ToolOutput.clear();
 
-    if (TJobHost *host = TJobHost::Current()) {
+    if (host) {
         host->Target = tesk->Target;
         host->Lan = tesk->Lan;
         host->ToolFolder = tesk->ToolFolder;
@@ -261,7 +266,7 @@ bool TTesk::Run(const QByteArray &arguments)
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
-    QString message = ExitStatusMessage(status, Target, Subject);
+    QString message = ExitStatusMessage(status, Target, Subject, Lan);
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;

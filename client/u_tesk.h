@@ -10,6 +10,7 @@
 #include <memory>
 
 class QObject;
+class TJobHost;
 struct TTesk_Toc;
 struct TDiskTotals;
 
@@ -26,8 +27,9 @@ extern "C" int CollectOutput(const char *bytes, int32_t length);
 // empty for 0. A message about the console names the target ("<target>: ...", nothing
 // before it when the target is empty); one about the image read names subject instead,
 // when one is given.
+// A console addressed over the network that is not there is told as the tool tells it.
 QString ExitStatusMessage(int status, const QByteArray &target,
-                          const QByteArray &subject = QByteArray());
+                          const QByteArray &subject = QByteArray(), bool lan = false);
 // The line after the message that tells why it failed when the message cannot: the tool
 // that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
 // number of a status the table does not list. Empty when the message says it all.
@@ -44,9 +46,13 @@ long long ReadNumber(const QByteArray &text);
 
 class TTesk {
 public:
-    // window 0 and message 0 announce output to nobody.
+    // window 0 and message 0 announce output to nobody. host is where the tool's jobs
+    // go and where its run settings are recorded; without one, jobs are refused.
     static std::unique_ptr<TTesk> Create(const QByteArray &target, bool lan, QObject *window,
-                                         int message, const QString &toolFolder);
+                                         int message, const QString &toolFolder,
+                                         TJobHost *host = nullptr);
+
+    TJobHost *Host() const { return host_; }
 
     bool Lan = false;
     QByteArray ToolFolder;
@@ -90,4 +96,5 @@ public:
 
 private:
     TTesk() = default;
+    TJobHost *host_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "u_toclist.h"
 
+#include <QLatin1StringView>
 #include <QLocale>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -59,16 +61,35 @@ TTocLine ReadTocLine(QByteArrayView line)
     return fields;
 }
 
-QStringView TTocList::Name(int i) const
+QByteArrayView TTocList::RawView(int i) const
 {
     const TTocEntry &entry = At(i);
-    return QStringView(names_).sliced(entry.NameAt, entry.NameLength);
+    return QByteArrayView(raw_).sliced(entry.RawAt, entry.RawLength);
+}
+
+QString TTocList::Name(int i) const
+{
+    return QString::fromLocal8Bit(RawView(i));
 }
 
 QByteArray TTocList::RawName(int i) const
 {
-    const TTocEntry &entry = At(i);
-    return raw_.sliced(entry.RawAt, entry.RawLength);
+    return RawView(i).toByteArray();
+}
+
+bool TTocList::NameLess(int a, int b) const
+{
+    // ASCII decodes to the same units in the same order.
+    if (At(a).AsciiName && At(b).AsciiName)
+        return RawView(a) < RawView(b);
+    return Name(a) < Name(b);
+}
+
+bool TTocList::NameContains(int i, const QString &text) const
+{
+    if (At(i).AsciiName)
+        return QLatin1StringView(RawView(i)).contains(text, Qt::CaseInsensitive);
+    return Name(i).contains(text, Qt::CaseInsensitive);
 }
 
 QString TTocList::StartupId(int i) const
@@ -95,16 +116,15 @@ void TTocList::Append(QByteArrayView line)
     entry.SizeKb = fields.SizeKb;
     entry.Modes = fields.Modes;
     // The fixed fields hold no zero byte (one ends the text), so zero marks their end.
-    std::memcpy(entry.StartupId, fields.StartupId.data(),
-                size_t(qMin<qsizetype>(fields.StartupId.size(), sizeof entry.StartupId)));
-    std::memcpy(entry.MediaType, fields.MediaType.data(),
-                size_t(qMin<qsizetype>(fields.MediaType.size(), sizeof entry.MediaType)));
+    std::copy_n(fields.StartupId.begin(),
+                qMin<qsizetype>(fields.StartupId.size(), sizeof entry.StartupId), entry.StartupId);
+    std::copy_n(fields.MediaType.begin(),
+                qMin<qsizetype>(fields.MediaType.size(), sizeof entry.MediaType), entry.MediaType);
     entry.RawAt = Offset(raw_.size());
     entry.RawLength = Offset(fields.Name.size());
+    entry.AsciiName = std::all_of(fields.Name.begin(), fields.Name.end(),
+                                  [](char c) { return uchar(c) < 0x80; });
     raw_.append(fields.Name);
-    entry.NameAt = Offset(names_.size());
-    names_.append(QString::fromLocal8Bit(fields.Name));
-    entry.NameLength = Offset(names_.size() - entry.NameAt);
     entries_.push_back(entry);
 }
 
@@ -113,7 +133,6 @@ void TTocList::RemoveLast()
     if (entries_.empty())
         return;
     const TTocEntry &last = entries_.back();
-    names_.truncate(last.NameAt);
     raw_.truncate(last.RawAt);
     entries_.pop_back();
 }
@@ -121,14 +140,13 @@ void TTocList::RemoveLast()
 void TTocList::Clear()
 {
     entries_ = {};
-    names_ = QString();
     raw_ = QByteArray();
 }
 
 TTesk_Toc TTocList::Record(int i, const QLocale &locale) const
 {
     TTesk_Toc record;
-    record.ImageName = Name(i).toString();
+    record.ImageName = Name(i);
     record.StartupId = StartupId(i);
     record.MediaType = MediaType(i);
     record.SizeGb = SizeText(i, locale);
@@ -167,6 +185,18 @@ void TTocReader::Feed(const QByteArray &output, bool ended)
     scanned_ = i;
 }
 
+void TTocReader::TakeRead(QByteArray &output)
+{
+    if (lineStart_ == 0)
+        return;
+    if (lines_ > 0 && lastStart_ >= 0)
+        lastTaken_ = output.mid(lastStart_, lastEnd_ - lastStart_);
+    output.remove(0, lineStart_);
+    scanned_ -= lineStart_;
+    lastStart_ = lastEnd_ = -1;
+    lineStart_ = 0;
+}
+
 void TTocReader::Line(const QByteArray &output, qsizetype start, qsizetype end)
 {
     const QByteArrayView line(output.constData() + start, end - start);
@@ -177,6 +207,7 @@ void TTocReader::Line(const QByteArray &output, qsizetype start, qsizetype end)
     ++lines_;
     lastStart_ = start;
     lastEnd_ = end;
+    lastTaken_.clear();
 }
 
 int TTocReader::Finish(const QByteArray &output, int32_t &count, TDiskTotals &totals)
@@ -194,7 +225,8 @@ int TTocReader::Finish(const QByteArray &output, int32_t &count, TDiskTotals &to
     // was read as one too until now.
     if (lines_ > 1)
         list_.RemoveLast();
-    totals = ReadTocTotals(output.mid(lastStart_, lastEnd_ - lastStart_));
+    totals = ReadTocTotals(lastStart_ < 0 ? lastTaken_
+                                          : output.mid(lastStart_, lastEnd_ - lastStart_));
     count = int32_t(lines_ - 2);
     return 0;
 }

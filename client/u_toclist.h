@@ -28,16 +28,16 @@ TTocLine ReadTocLine(QByteArrayView line);
 // The disk totals from the listing's last line.
 TDiskTotals ReadTocTotals(const QByteArray &line);
 
-// One image. Its name lives in the list's pools; the short fields are stored in place.
+// One image. Its name lives in the list's pool as the tool sent it, and is decoded when it
+// is shown; the short fields are stored in place.
 struct TTocEntry {
-    quint32 NameAt = 0;      // into the decoded names
-    quint32 NameLength = 0;
-    quint32 RawAt = 0;       // into the names as the tool sent them
+    quint32 RawAt = 0;       // into the names
     quint32 RawLength = 0;
     qint64 SizeKb = 0;
     char StartupId[11] = {}; // blanks trimmed; unused bytes are zero
     char MediaType[3] = {};  // characters 1 to 3 as printed; unused bytes are zero
     quint8 Modes = 0;        // bit d-1 set for loader mode d
+    bool AsciiName = false;  // every byte of the name below 128: it decodes byte for byte
 };
 
 class TTocList {
@@ -45,7 +45,12 @@ public:
     int Count() const { return int(entries_.size()); }
     const TTocEntry &At(int i) const { return entries_[size_t(i)]; }
 
-    QStringView Name(int i) const;
+    QString Name(int i) const;
+    // The names' order, as the decoded texts compare; names of ASCII bytes alone are
+    // compared without decoding them.
+    bool NameLess(int a, int b) const;
+    // The name holds text, in any case.
+    bool NameContains(int i, const QString &text) const;
     // The name exactly as the tool sent it: the commands that act on the image take it
     // back, and decoding may have lost bytes the local codec cannot show.
     QByteArray RawName(int i) const;
@@ -63,8 +68,9 @@ public:
     TTesk_Toc Record(int i, const QLocale &locale) const;
 
 private:
+    QByteArrayView RawView(int i) const;
+
     std::vector<TTocEntry> entries_;
-    QString names_;
     QByteArray raw_;
 };
 
@@ -73,10 +79,18 @@ private:
 // gives for the whole text (ParseToc), only kept compact.
 class TTocReader {
 public:
-    // The lines that have arrived in ToolOutput since the last call. ToolOutput only grows
-    // while the listing runs.
-    void ReadArrived() { Feed(ToolOutput, false); }
+    // Takes the complete lines that have arrived in ToolOutput since the last call out of
+    // it: a large listing is then held once, as records, not also as its text.
+    void ReadArrived()
+    {
+        Feed(ToolOutput, false);
+        TakeRead(ToolOutput);
+    }
+    // Reads the complete lines of output from where the last call stopped; output keeps
+    // what was read unless TakeRead removes it.
     void Feed(const QByteArray &output, bool ended);
+    // Removes what has been read from the front of output; what follows is read on.
+    void TakeRead(QByteArray &output);
     // The tool has ended and output is all it wrote: the last line gives the totals.
     // 0, or -1 when the header is missing (count 0 then, and the list empty).
     int Finish(const QByteArray &output, int32_t &count, TDiskTotals &totals);
@@ -92,8 +106,11 @@ private:
     bool textEnded_ = false;  // a zero byte ended the text
     int lines_ = 0;
     bool header_ = false;
-    qsizetype lastStart_ = 0; // the last line read, which the totals line may turn out to be
+    // The last line read, which the totals line may turn out to be: where it stands in the
+    // output, or its copy once it has been taken out.
+    qsizetype lastStart_ = 0;
     qsizetype lastEnd_ = 0;
+    QByteArray lastTaken_;
 };
 
 // Runs the listing of the tool's target into reader; the caller's window hands each

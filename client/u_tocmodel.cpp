@@ -52,7 +52,7 @@ void TTocModel::SetList(TTocList list)
     std::iota(byName_.begin(), byName_.end(), 0);
     // The platform list's text sort: by the names' characters, case counting.
     std::stable_sort(byName_.begin(), byName_.end(),
-                     [this](int a, int b) { return list_.Name(a) < list_.Name(b); });
+                     [this](int a, int b) { return list_.NameLess(a, b); });
     Order();
     rows_.clear();
     for (const int image : ordered_) {
@@ -89,7 +89,7 @@ bool TTocModel::Shows(int image) const
 {
     if (filter_.isEmpty())
         return true;
-    if (list_.Name(image).contains(filter_, Qt::CaseInsensitive))
+    if (list_.NameContains(image, filter_))
         return true;
     const TTocEntry &entry = list_.At(image);
     return Latin1(entry.StartupId, sizeof entry.StartupId).contains(filter_, Qt::CaseInsensitive);
@@ -180,7 +180,7 @@ QVariant TTocModel::data(const QModelIndex &index, int role) const
         return {};
     const int image = ImageAt(index.row());
     switch (column) {
-    case NameColumn: return list_.Name(image).toString();
+    case NameColumn: return list_.Name(image);
     case StartupColumn: return list_.StartupId(image);
     case TypeColumn: return list_.MediaType(image);
     case SizeColumn: return list_.SizeText(image, locale_);

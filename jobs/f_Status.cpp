@@ -279,7 +279,7 @@ TfStatus::TRunOutcome TfStatus::RunQueue()
         JobAborted = false;
         CurrentSource = job.Source;
         CurrentTool = TTesk::Create(job.Target, job.Lan, this, Msg::WM_TRANSFER,
-                                    QString::fromLocal8Bit(ToolFolder));
+                                    QString::fromLocal8Bit(ToolFolder), this);
         CurrentTool->Subject = SourceSubject(job.Source);
         // The job's own line stands while its disc is awaited.
         StatusText = QLatin1Char('(') + QString::number(k) + QLatin1Char('/')
@@ -308,7 +308,7 @@ TfStatus::TRunOutcome TfStatus::RunQueue()
 TfStatus::TRunOutcome TfStatus::RunImmediate(const QByteArray &arguments)
 {
     CurrentTool = TTesk::Create(Target, Lan, this, Msg::WM_TRANSFER,
-                                QString::fromLocal8Bit(ToolFolder));
+                                QString::fromLocal8Bit(ToolFolder), this);
     CurrentTool->Subject = ImmediateSubject;
     CurrentTool->Run(arguments);
     TRunOutcome outcome;
@@ -348,7 +348,7 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
     else
         PowerOffAtEnd();
     running_ = false;
-    ShowResult(result, outcome.failed > 0 && !stopped);
+    ShowResult(result, outcome.failed > 0 && !stopped, outcome.failed == 0 && !stopped);
     emit RunEnded(result);
     if (quitAfterRun_) {
         quitAfterRun_ = false;

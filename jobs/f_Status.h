@@ -123,7 +123,7 @@ private:
     // The run's result in words, from how it ended.
     QString ResultText(bool stopped, int failed, int ran, bool queued) const;
     // Shows the result, tells it by a notice and hides the window after ResultHoldMs.
-    void ShowResult(const QString &result, bool failed);
+    void ShowResult(const QString &result, bool failed, bool done);
     void HideResult();
     // Takes each complete line of ToolOutput once and keeps only the unfinished last one.
     void ShowProgress();

@@ -55,7 +55,7 @@ QString TfStatus::ResultText(bool stopped, int failed, int ran, bool queued) con
     return CommonMessage(QStringLiteral("S_JOBDONE"), QStringLiteral("Job done"));
 }
 
-void TfStatus::ShowResult(const QString &result, bool failed)
+void TfStatus::ShowResult(const QString &result, bool failed, bool done)
 {
     // A program about to close, or no time to show it: the window hides as the run ends.
     const bool hold = ResultHoldMs > 0 && !quitAfterRun_;
@@ -68,6 +68,8 @@ void TfStatus::ShowResult(const QString &result, bool failed)
     showingResult_ = true;
     p_statustext->SetCaption(StatusText);
     p_status->SetCaption(result);
+    // A full bar for a run that did all it was asked to.
+    p_status->SetValue(done ? 100 : 0);
     if (isVisible())
         raise();
     resultTimer_->start(ResultHoldMs);

@@ -33,15 +33,15 @@ const QColor ListBackground(0xAA, 0xD5, 0xFF);
 TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     : QDialog(parent),
       lv_job(new QTreeWidget(this)),
-      Panel1(new QWidget(this)),
-      pb_jobgo(new QToolButton(Panel1)),
-      cb_shutdown_ps2(new QCheckBox(Panel1)),
-      cb_shutdown_pc_ps2(new QCheckBox(Panel1)),
-      PopupMenu1(new QMenu(this)),
-      PO_Delete(new QAction(PopupMenu1)),
-      PO_ChangeJob(new QAction(PopupMenu1)),
-      PO_MoveUp(new QAction(PopupMenu1)),
-      PO_MoveDown(new QAction(PopupMenu1)),
+      StartPanel(new QWidget(this)),
+      pb_jobgo(new QToolButton(StartPanel)),
+      cb_shutdown_ps2(new QCheckBox(StartPanel)),
+      cb_shutdown_pc_ps2(new QCheckBox(StartPanel)),
+      JobMenu(new QMenu(this)),
+      PO_Delete(new QAction(JobMenu)),
+      PO_ChangeJob(new QAction(JobMenu)),
+      PO_MoveUp(new QAction(JobMenu)),
+      PO_MoveDown(new QAction(JobMenu)),
       status_(status)
 {
     setObjectName(QStringLiteral("fJobQueue"));
@@ -77,7 +77,7 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     connect(lv_job, &QWidget::customContextMenuRequested, this,
             &TfJobQueue::lv_jobContextMenu);
 
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    JobMenu->setObjectName(QStringLiteral("PopupMenu1"));
     PO_Delete->setObjectName(QStringLiteral("PO_Delete"));
     PO_Delete->setText(QStringLiteral("Delete Job"));
     PO_ChangeJob->setObjectName(QStringLiteral("PO_ChangeJob"));
@@ -86,10 +86,10 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     PO_MoveUp->setText(QStringLiteral("Move Up"));
     PO_MoveDown->setObjectName(QStringLiteral("PO_MoveDown"));
     PO_MoveDown->setText(QStringLiteral("Move Down"));
-    PopupMenu1->addAction(PO_Delete);
-    PopupMenu1->addAction(PO_ChangeJob);
-    PopupMenu1->addAction(PO_MoveUp);
-    PopupMenu1->addAction(PO_MoveDown);
+    JobMenu->addAction(PO_Delete);
+    JobMenu->addAction(PO_ChangeJob);
+    JobMenu->addAction(PO_MoveUp);
+    JobMenu->addAction(PO_MoveDown);
     connect(PO_Delete, &QAction::triggered, this, &TfJobQueue::PO_DeleteClick);
     connect(PO_ChangeJob, &QAction::triggered, this, &TfJobQueue::PO_ChangeJobClick);
     connect(PO_MoveUp, &QAction::triggered, this, &TfJobQueue::PO_MoveUpClick);
@@ -105,8 +105,8 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
         lv_job->addAction(action);
     }
 
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(56);
+    StartPanel->setObjectName(QStringLiteral("Panel1"));
+    StartPanel->setFixedHeight(56);
     cb_shutdown_ps2->setObjectName(QStringLiteral("cb_shutdown_ps2"));
     cb_shutdown_ps2->setText(QStringLiteral("Shutdown PS2 on end"));
     cb_shutdown_pc_ps2->setObjectName(QStringLiteral("cb_shutdown_pc_ps2"));
@@ -122,7 +122,7 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     auto *boxes = new QVBoxLayout;
     boxes->addWidget(cb_shutdown_ps2);
     boxes->addWidget(cb_shutdown_pc_ps2);
-    auto *panelLayout = new QHBoxLayout(Panel1);
+    auto *panelLayout = new QHBoxLayout(StartPanel);
     panelLayout->setContentsMargins(8, 3, 3, 3);
     panelLayout->addLayout(boxes);
     panelLayout->addStretch();
@@ -132,7 +132,7 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(lv_job);
-    layout->addWidget(Panel1);
+    layout->addWidget(StartPanel);
 
     DropFiles::Route(this, [this](const QStringList &paths) {
         emit FilesDropped(paths);
@@ -217,7 +217,7 @@ void TfJobQueue::lv_jobContextMenu(const QPoint &position)
     // A right-click on a row of the selection keeps the selection for the menu.
     if (QTreeWidgetItem *row = lv_job->itemAt(position); row && !row->isSelected())
         lv_job->setCurrentItem(row);
-    PopupMenu1->popup(lv_job->viewport()->mapToGlobal(position));
+    JobMenu->popup(lv_job->viewport()->mapToGlobal(position));
 }
 
 void TfJobQueue::Reselect(const QList<int> &jobs)

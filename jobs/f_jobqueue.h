@@ -19,11 +19,11 @@ public:
     TfJobQueue(TfStatus *status, QWidget *parent);
 
     QTreeWidget *const lv_job;
-    QWidget *const Panel1;
+    QWidget *const StartPanel;
     QToolButton *const pb_jobgo;
     QCheckBox *const cb_shutdown_ps2;
     QCheckBox *const cb_shutdown_pc_ps2;
-    QMenu *const PopupMenu1;
+    QMenu *const JobMenu;
     QAction *const PO_Delete;
     QAction *const PO_ChangeJob;
     QAction *const PO_MoveUp;

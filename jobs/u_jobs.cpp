@@ -3,35 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-// The hosts that live, newest first, chained through previous_.
-TJobHost *newest = nullptr;
-} // namespace
-
-TJobHost::TJobHost(QObject *window) : window_(window), previous_(newest)
+TJobHost::TJobHost(QObject *window) : window_(window)
 {
-    newest = this;
 }
 
-TJobHost::~TJobHost()
-{
-    // A host may go before a younger one; unlink it wherever it stands.
-    if (newest == this) {
-        newest = previous_;
-        return;
-    }
-    for (TJobHost *host = newest; host; host = host->previous_) {
-        if (host->previous_ == this) {
-            host->previous_ = previous_;
-            return;
-        }
-    }
-}
-
-TJobHost *TJobHost::Current()
-{
-    return newest;
-}
+TJobHost::~TJobHost() = default;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The job record, the pending-job list and the run settings. They live in the status
-// window, which derives from TJobHost; the tool object reaches them through
-// TJobHost::Current() and never through the window itself.
+// window, which derives from TJobHost; a tool object is given the host when it is
+// created and never reaches the window itself.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,8 +30,6 @@ public:
     TJobHost(const TJobHost &) = delete;
     TJobHost &operator=(const TJobHost &) = delete;
 
-    // The host created last, or null.
-    static TJobHost *Current();
     QObject *HostWindow() const { return window_; }
 
     // Run settings.
@@ -74,5 +72,4 @@ public:
 
 private:
     QObject *window_;
-    TJobHost *previous_;
 };

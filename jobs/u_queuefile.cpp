@@ -342,6 +342,6 @@ void TQueueKeeper::Restore()
     // The runner starts queued jobs from the tool folder that the last tool object
     // recorded; in a fresh program none has been made yet.
     if (host_.ToolFolder.isEmpty())
-        TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
+        TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), &host_);
     host_.JobsChanged();
 }

@@ -72,19 +72,19 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      LMDFormFill1(new TFormFill(WithWindowFont(this))),
-      Panel1(new QWidget(this)),
-      pb_dvd(new TFlatButton(Panel1)),
-      pb_iso(new TFlatButton(Panel1)),
-      pb_cdiso(new TFlatButton(Panel1)),
-      pb_switch_local(new TFlatButton(Panel1)),
-      pb_switch_lan(new TFlatButton(Panel1)),
+      Gradient(new TFormFill(WithWindowFont(this))),
+      ModeButtons(new QWidget(this)),
+      pb_dvd(new TFlatButton(ModeButtons)),
+      pb_iso(new TFlatButton(ModeButtons)),
+      pb_cdiso(new TFlatButton(ModeButtons)),
+      pb_switch_local(new TFlatButton(ModeButtons)),
+      pb_switch_lan(new TFlatButton(ModeButtons)),
       p_ip(new QWidget(this)),
       l_ps2ip(new QLabel(p_ip)),
       df_ps2ip(new QLineEdit(p_ip)),
       l_ps2local(new QLabel(p_ip)),
       cmb_ps2device(new QComboBox(p_ip)),
-      PageControl1(new QTabWidget(this)),
+      Tabs(new QTabWidget(this)),
       TAB_DVD(new QWidget),
       TAB_ISO(new QWidget),
       TAB_CDISO(new QWidget),
@@ -125,8 +125,8 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     setWindowTitle(QStringLiteral("Morvane's GUI [PC Mode]"));
     resize(ClientWidth, ClientHeight);
 
-    LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
-    LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
+    Gradient->setObjectName(QStringLiteral("LMDFormFill1"));
+    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
 
     BuildFrame();
@@ -164,7 +164,7 @@ void TfPC2PS::SetTrayIcon(TTrayIcon *tray)
 
 void TfPC2PS::BuildFrame()
 {
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    ModeButtons->setObjectName(QStringLiteral("Panel1"));
     auto *modes = new QButtonGroup(this);
     ModeButton(pb_dvd, "pb_dvd", QStringLiteral("CD/DVD to PS2"),
                PcPictures::Icon(PcPictures::Picture::DiscToConsole), modes);
@@ -185,7 +185,7 @@ void TfPC2PS::BuildFrame()
         button->setFixedSize(112, 52);
     for (TFlatButton *button : {pb_switch_local, pb_switch_lan})
         button->setFixedSize(56, 52);
-    auto *panel = new QHBoxLayout(Panel1);
+    auto *panel = new QHBoxLayout(ModeButtons);
     panel->setContentsMargins(4, 2, 4, 2);
     panel->setSpacing(2);
     panel->addWidget(pb_dvd);
@@ -217,16 +217,16 @@ void TfPC2PS::BuildFrame()
     ip->addWidget(l_ps2local);
     ip->addWidget(cmb_ps2device);
 
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Tabs->setObjectName(QStringLiteral("PageControl1"));
     TAB_DVD->setObjectName(QStringLiteral("TAB_DVD"));
     TAB_ISO->setObjectName(QStringLiteral("TAB_ISO"));
     TAB_CDISO->setObjectName(QStringLiteral("TAB_CDISO"));
-    PageControl1->addTab(TAB_DVD, QStringLiteral("TAB_DVD"));
-    PageControl1->addTab(TAB_ISO, QStringLiteral("TAB_ISO"));
-    PageControl1->addTab(TAB_CDISO, QStringLiteral("TAB_CDISO"));
+    Tabs->addTab(TAB_DVD, QStringLiteral("TAB_DVD"));
+    Tabs->addTab(TAB_ISO, QStringLiteral("TAB_ISO"));
+    Tabs->addTab(TAB_CDISO, QStringLiteral("TAB_CDISO"));
     // Every tab is hidden: the mode buttons are the only way between the pages.
-    PageControl1->tabBar()->hide();
-    PageControl1->setDocumentMode(true);
+    Tabs->tabBar()->hide();
+    Tabs->setDocumentMode(true);
 
     l_purpose->setObjectName(QStringLiteral("l_purpose"));
     l_purpose->setText(QStringLiteral(
@@ -238,9 +238,9 @@ void TfPC2PS::BuildFrame()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel1);
+    layout->addWidget(ModeButtons);
     layout->addWidget(p_ip);
-    layout->addWidget(PageControl1, 1);
+    layout->addWidget(Tabs, 1);
     l_status->setObjectName(QStringLiteral("l_status"));
     l_status->setTextFormat(Qt::PlainText);
     l_status->setContentsMargins(6, 1, 6, 2);
@@ -319,7 +319,7 @@ void TfPC2PS::FormShow()
     l_status->clear();  // news of the last showing is old now
     EnableStartButtons();
     lan_mode = pb_switch_lan->isChecked();
-    PageControl1->setCurrentWidget(TAB_DVD);
+    Tabs->setCurrentWidget(TAB_DVD);
     pb_dvd->setChecked(true);
     if (output)
         output->CloseLanguage();
@@ -333,7 +333,7 @@ void TfPC2PS::FormShow()
     Notify(2, READINGDEVICE);
     QStringList disks;
     QStringList opticals;
-    ListDevices(&disks, &opticals, true);
+    ListDevices(&disks, &opticals, true, status_);
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     cmd_opticaldevice->addItems(opticals);
@@ -355,19 +355,19 @@ void TfPC2PS::FormClose()
 void TfPC2PS::pb_dvdClick()
 {
     if (pb_dvd->isChecked())
-        PageControl1->setCurrentWidget(TAB_DVD);
+        Tabs->setCurrentWidget(TAB_DVD);
 }
 
 void TfPC2PS::pb_isoClick()
 {
     if (pb_iso->isChecked())
-        PageControl1->setCurrentWidget(TAB_ISO);
+        Tabs->setCurrentWidget(TAB_ISO);
 }
 
 void TfPC2PS::pb_cdisoClick()
 {
     if (pb_cdiso->isChecked())
-        PageControl1->setCurrentWidget(TAB_CDISO);
+        Tabs->setCurrentWidget(TAB_CDISO);
 }
 
 void TfPC2PS::pb_switch_lanClick()
@@ -391,7 +391,7 @@ void TfPC2PS::pb_switch_localClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
     QStringList disks;
-    ListDevices(&disks, nullptr, true);
+    ListDevices(&disks, nullptr, true, status_);
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     RemoveNotice();

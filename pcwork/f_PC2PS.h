@@ -40,8 +40,8 @@ public:
     void SetStatusWindow(TfStatus *status);
     void SetTrayIcon(TTrayIcon *tray);
 
-    TFormFill *const LMDFormFill1;
-    QWidget *const Panel1;
+    TFormFill *const Gradient;
+    QWidget *const ModeButtons;
     TFlatButton *const pb_dvd;
     TFlatButton *const pb_iso;
     TFlatButton *const pb_cdiso;
@@ -52,7 +52,7 @@ public:
     QLineEdit *const df_ps2ip;
     QLabel *const l_ps2local;
     QComboBox *const cmb_ps2device;
-    QTabWidget *const PageControl1;
+    QTabWidget *const Tabs;
     QWidget *const TAB_DVD;
     QWidget *const TAB_ISO;
     QWidget *const TAB_CDISO;

@@ -28,7 +28,7 @@ constexpr int SettleMilliseconds = 1000;
 
 void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), status_);
     // One box says it all: this window's sentence, then the tool's word on the image.
     tool->Sentence = Message(NOVALIDPS2);
     tool->Subject = source;
@@ -93,7 +93,7 @@ void TfPC2PS::RefreshDrives()
     Notify(2, READINGDEVICE);
     Msg::Sleep(SettleMilliseconds);
     QStringList opticals;
-    ListDevices(nullptr, &opticals, true);
+    ListDevices(nullptr, &opticals, true, status_);
     cmd_opticaldevice->addItems(opticals);
     cmd_opticaldevice->setCurrentIndex(-1);
     ReplaceDriveCopies(opticals);

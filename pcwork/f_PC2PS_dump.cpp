@@ -76,7 +76,7 @@ void TfPC2PS::pb_start_cdisoClick()
     if (!status_)
         return;
     auto tool = TTesk::Create(QByteArray(), lan_mode, status_, Msg::WM_TRANSFER,
-                              ToolPath::Folder());
+                              ToolPath::Folder(), status_);
     status_->StatusText = FillPlaceholders(Message(S_EXCTRACTPC), {FileNamePart(path)});
     // This tab has no end-of-run choices: whatever an earlier window left must not power
     // anything off after the copy.

@@ -277,10 +277,10 @@ void TfPC2PS::HandOver(const TInstall &install)
         return;
     const bool queue = job_mode == AddingToQueue;
     // A full list refuses the job before anything is written (the user is told).
-    if (queue && !CheckJobRoom())
+    if (queue && !CheckJobRoom(status_))
         return;
     auto tool = TTesk::Create(install.Target, lan_mode, status_, Msg::WM_TRANSFER,
-                              ToolPath::Folder());
+                              ToolPath::Folder(), status_);
     const QString title = FillPlaceholders(Message(S_TRANSFERPS2), {install.Name});
     status_->StatusText = title;
     if (queue)

@@ -48,7 +48,7 @@ QSet<QString> TfPC2PS::TakenNames(const QByteArray &target)
     QSet<QString> taken;
     // The console's own list, when it can be read; a console that does not answer now
     // still gets the job, and says so itself when the job runs.
-    auto tool = TTesk::Create(target, lan_mode, nullptr, 0, ToolPath::Folder());
+    auto tool = TTesk::Create(target, lan_mode, nullptr, 0, ToolPath::Folder(), status_);
     tool->ReportErrors = false;
     QList<TTesk_Toc> table;
     int32_t count = 0;
@@ -142,7 +142,7 @@ void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialo
 void TfPC2PS::QueueImage(const QString &path, TBatch &batch)
 {
     const QByteArray source = path.toLocal8Bit();
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder());
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), status_);
     tool->ReportErrors = false;
     QByteArray startup;
     QByteArray title;

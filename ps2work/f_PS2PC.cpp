@@ -80,10 +80,10 @@ TfPS2PC::TfPS2PC(QWidget *parent)
       df_tocfilter(Make<QLineEdit>(p_filter, "df_tocfilter")),
       lv_toc(Make<QTreeView>(this, "lv_toc")),
       TocModel(new TTocModel(this)),
-      PageControl1(Make<QStackedWidget>(this, "PageControl1")),
-      TAB_ISO(Make<QWidget>(PageControl1, "TAB_ISO")),
-      TAB_DELETE(Make<QWidget>(PageControl1, "TAB_DELETE")),
-      TAB_PS2(Make<QWidget>(PageControl1, "TAB_PS2")),
+      Pages(Make<QStackedWidget>(this, "PageControl1")),
+      TAB_ISO(Make<QWidget>(Pages, "TAB_ISO")),
+      TAB_DELETE(Make<QWidget>(Pages, "TAB_DELETE")),
+      TAB_PS2(Make<QWidget>(Pages, "TAB_PS2")),
       l_sel_folder(Make<QLabel>(TAB_ISO, "l_sel_folder")),
       df_iso(Make<TFolderEdit>(TAB_ISO, "df_iso")),
       cb_shutdown_iso(Make<QCheckBox>(TAB_ISO, "cb_shutdown_iso")),
@@ -153,7 +153,7 @@ void TfPS2PC::OnClick(QAbstractButton *button, void (TfPS2PC::*handler)())
 void TfPS2PC::SetRunning(bool running)
 {
     running_ = running;
-    for (QWidget *area : {p_ip, p_buttons, static_cast<QWidget *>(PageControl1)})
+    for (QWidget *area : {p_ip, p_buttons, static_cast<QWidget *>(Pages)})
         area->setEnabled(!running);
 }
 
@@ -202,7 +202,7 @@ void TfPS2PC::FormCreate()
         df_ps2ip->setText(Settings::Ip(ini));
         df_iso->SetText(Settings::IsoPathOr(ini, QDir::toNativeSeparators(QDir::currentPath())));
     }
-    PageControl1->setCurrentWidget(TAB_ISO);
+    Pages->setCurrentWidget(TAB_ISO);
     const std::initializer_list<QWidget *> off = {cmb_ps2device, cmb_ps2target, pb_isoaddjob,
                                                    pb_isogo, pb_delete, pb_ps2ps2go,
                                                    pb_ps2ps2job};
@@ -264,6 +264,10 @@ void TfPS2PC::ChangeLang()
     df_tocfilter->setPlaceholderText(LanguageText(language, QStringLiteral("COMMON"),
                                                   QStringLiteral("TOCFILTERHINT"),
                                                   QStringLiteral("Name or startup ID")));
+    // The button has a picture only; a screen reader tells this.
+    pb_hdd_info->setAccessibleName(LanguageText(language, QStringLiteral("COMMON"),
+                                                QStringLiteral("HDDINFO"),
+                                                QStringLiteral("Disk space")));
     GrowToContents(this, DesignSize());
 }
 
@@ -332,13 +336,13 @@ void TfPS2PC::Switch_Tab()
 {
     if (pb_switch_iso->isChecked()) {
         lv_toc->setSelectionMode(QAbstractItemView::SingleSelection);
-        PageControl1->setCurrentWidget(TAB_ISO);
+        Pages->setCurrentWidget(TAB_ISO);
     } else if (pb_switch_delete->isChecked()) {
         lv_toc->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        PageControl1->setCurrentWidget(TAB_DELETE);
+        Pages->setCurrentWidget(TAB_DELETE);
     } else if (pb_switch_ps2->isChecked()) {
         lv_toc->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        PageControl1->setCurrentWidget(TAB_PS2);
+        Pages->setCurrentWidget(TAB_PS2);
     }
 }
 

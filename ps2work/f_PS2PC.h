@@ -65,7 +65,7 @@ public:
     // The images lv_toc shows.
     TTocModel *const TocModel;
 
-    QStackedWidget *const PageControl1;
+    QStackedWidget *const Pages;
     QWidget *const TAB_ISO;
     QWidget *const TAB_DELETE;
     QWidget *const TAB_PS2;

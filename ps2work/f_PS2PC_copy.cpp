@@ -125,7 +125,7 @@ bool TfPS2PC::RefuseFullQueue()
 {
     // Slot JobCount + 1 is written before the job is formed, so a full list must stop
     // the add here; the user is told why.
-    return job_mode == 99 && status_ && !CheckJobRoom();
+    return job_mode == 99 && status_ && !CheckJobRoom(status_);
 }
 
 void TfPS2PC::pb_isogoClick()
@@ -174,7 +174,7 @@ void TfPS2PC::HandCopy(const QByteArray &target, int image, int textNumber,
                        bool powerOffConsole, bool shutdownPc, const QByteArray &destination)
 {
     auto tool = TTesk::Create(target, lan_mode, status_->HostWindow(), Msg::WM_TRANSFER,
-                              ToolPath::Folder());
+                              ToolPath::Folder(), status_);
     const QString statusText = FillPlaceholders(Text(textNumber), {ImageName(image)});
     status_->StatusText = statusText;
     if (job_mode == 99)

@@ -57,7 +57,8 @@ void TfPS2PC::pb_deleteClick()
     // Deleting cannot be undone: one click must not cost the user a game.
     if (!ConfirmDelete(names))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, ToolPath::Folder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, ToolPath::Folder(),
+                              status_);
     for (const auto &[name, raw] : images) {
         Notice(Text(DELETEIMAGE) + QLatin1Char('\r') + name);
         const QString failed = Text(ERRORDELETE) + QLatin1Char('\r') + name;
@@ -90,7 +91,8 @@ void TfPS2PC::pb_formatClick()
                       Dialogs::Answer::No)
         == Dialogs::Answer::No)
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, ToolPath::Folder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_TRANSFER, ToolPath::Folder(),
+                              status_);
     Notice(Text(FORMATING));
     {
         const RunningTool running(*this);
@@ -106,7 +108,7 @@ void TfPS2PC::pb_shutdownClick()
     // A local disk has no console to switch off, so only a LAN address is checked.
     if (lan_mode && !ConsoleAddress(df_ps2ip->text(), l_ps2ip->text(), address))
         return;
-    auto tool = TTesk::Create(address, lan_mode, nullptr, 0, ToolPath::Folder());
+    auto tool = TTesk::Create(address, lan_mode, nullptr, 0, ToolPath::Folder(), status_);
     tool->PowerOff();
     tool.reset();
     close();

@@ -74,10 +74,10 @@ void TfPS2PC::BuildFrame()
     BuildList();
 
     // The pages change with the mode buttons; they have no tabs of their own.
-    PageControl1->addWidget(TAB_ISO);
-    PageControl1->addWidget(TAB_DELETE);
-    PageControl1->addWidget(TAB_PS2);
-    PageControl1->setFixedHeight(PageHeight);
+    Pages->addWidget(TAB_ISO);
+    Pages->addWidget(TAB_DELETE);
+    Pages->addWidget(TAB_PS2);
+    Pages->setFixedHeight(PageHeight);
 
     auto *window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 2);
@@ -86,7 +86,7 @@ void TfPS2PC::BuildFrame()
     window->addWidget(p_buttons);
     window->addWidget(p_filter);
     window->addWidget(lv_toc, 1);
-    window->addWidget(PageControl1);
+    window->addWidget(Pages);
     BuildFoot();
     window->addWidget(p_foot);
 }

@@ -68,14 +68,18 @@ void TfPS2PC::ConnectFilter()
 {
     df_tocfilter->installEventFilter(new TEscapeClears(df_tocfilter));
     connect(df_tocfilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // Without a selection there is nothing to follow: the Start buttons keep the
+        // state the showing gave them.
+        const bool selected = lv_toc->selectionModel()->hasSelection();
         TocModel->SetFilter(text.trimmed());
-        SelectionFiltered();
+        if (selected)
+            SelectionFiltered();
     });
 }
 
 QString TfPS2PC::ImageName(int image) const
 {
-    return TocModel->List().Name(image).toString();
+    return TocModel->List().Name(image);
 }
 
 QByteArray TfPS2PC::RawImageName(int image) const
@@ -135,7 +139,8 @@ void TfPS2PC::pb_readtocClick()
     QByteArray target;
     if (!SourceTarget(target))
         return;
-    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder());
+    auto tool = TTesk::Create(target, lan_mode, this, Msg::WM_PROGRESS, ToolPath::Folder(),
+                              status_);
     tool->Sentence = Text(ERRORTOC);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGTOC));
@@ -229,13 +234,13 @@ void TfPS2PC::lv_tocSelectItem(int image, bool selected)
 {
     const bool any = lv_toc->selectionModel()->hasSelection();
     const bool none = PendingJobs() == 0;
-    if (PageControl1->currentWidget() == TAB_ISO) {
+    if (Pages->currentWidget() == TAB_ISO) {
         pb_isoaddjob->setEnabled(any);
         pb_isogo->setEnabled(any && none);
-    } else if (PageControl1->currentWidget() == TAB_PS2) {
+    } else if (Pages->currentWidget() == TAB_PS2) {
         pb_ps2ps2job->setEnabled(any);
         pb_ps2ps2go->setEnabled(any && none);
-    } else if (PageControl1->currentWidget() == TAB_DELETE) {
+    } else if (Pages->currentWidget() == TAB_DELETE) {
         L_DelImage->setText(selected && image >= 0 ? ImageName(image) : NoImageSelected);
         pb_delete->setEnabled(any);
     }
@@ -248,7 +253,7 @@ TReportRow TfPS2PC::GetTocRow(int index) const
         return row;
     const int image = TocModel->ImageAt(index);
     const TTocList &list = TocModel->List();
-    row.Name = list.Name(image).toString();
+    row.Name = list.Name(image);
     row.StartupId = list.StartupId(image);
     row.Type = list.MediaType(image);
     row.Size = list.SizeText(image, QLocale::system());

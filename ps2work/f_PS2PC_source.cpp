@@ -30,7 +30,7 @@ void TfPS2PC::ListLocalDisks(QComboBox *devices, bool consoleDisksOnly)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notice(Text(READINGDEVICE));
     QStringList disks;
-    ListDevices(&disks, nullptr, consoleDisksOnly);
+    ListDevices(&disks, nullptr, consoleDisksOnly, status_);
     devices->addItems(disks);
     // The source list starts on its first disk; the second disk is left for the user.
     devices->setCurrentIndex(devices == cmb_ps2device && devices->count() > 0 ? 0 : -1);

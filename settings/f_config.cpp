@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "accessnames.h"
 #include "dialogs.h"
 #include "inifile.h"
 #include "paths.h"
@@ -77,10 +78,11 @@ bool WriteFailed(const QString &path)
 } // namespace
 
 TfConfig::TfConfig(QWidget *parent)
+    // A window of fixed size offers no maximize: there is nothing to grow into.
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      LMDFormFill1(Named(new TFormFill(this), "LMDFormFill1")),
+                          | Qt::WindowCloseButtonHint),
+      Gradient(Named(new TFormFill(this), "LMDFormFill1")),
       l_default_ps2ip(Label(this, "l_default_ps2ip", "Default PS2 IP Address:", 8, 8)),
       df_ps2ip(Named(new QLineEdit(QStringLiteral("192.168.0.10"), this), "df_ps2ip")),
       l_default_isofolder(
@@ -108,7 +110,7 @@ TfConfig::TfConfig(QWidget *parent)
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     setFixedSize(ClientWidth, ClientHeight);
-    LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
+    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
     BuildControls();
     // Sized for the font before the first placing, which centres by the size.
@@ -302,6 +304,8 @@ void TfConfig::ChangeLang()
                           l_default_lang})
         label->adjustSize();
     FitWidth();
+    // The file fields' names follow their labels into the language just picked.
+    AccessNames::NameControls(this);
 }
 
 void TfConfig::FitWidth()

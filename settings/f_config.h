@@ -20,7 +20,7 @@ class TfConfig : public QDialog {
 public:
     explicit TfConfig(QWidget *parent = nullptr);
 
-    TFormFill *const LMDFormFill1;
+    TFormFill *const Gradient;
     QLabel *const l_default_ps2ip;
     QLineEdit *const df_ps2ip;
     QLabel *const l_default_isofolder;

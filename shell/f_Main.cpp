@@ -94,7 +94,7 @@ void ShowModal(QDialog *window, Place place, const QWidget *main)
 
 TfMain::TfMain(QWidget *parent)
     : QWidget(parent),
-      LMDFormFill1(new TFormFill(this)),
+      Gradient(new TFormFill(this)),
       pb_pc2ps(new TFlatButton(this)),
       pb_ps2pc(new TFlatButton(this)),
       pb_job(new TFlatButton(this)),
@@ -107,10 +107,10 @@ TfMain::TfMain(QWidget *parent)
       PO_Status(new QAction(TrayPopupMenu)),
       PO_Stop(new QAction(TrayPopupMenu)),
       PO_Log(new QAction(TrayPopupMenu)),
-      N1(new QAction(TrayPopupMenu)),
+      SeparatorBeforeQueue(new QAction(TrayPopupMenu)),
       PO_JobQueue(new QAction(TrayPopupMenu)),
       PO_Config(new QAction(TrayPopupMenu)),
-      N2(new QAction(TrayPopupMenu)),
+      SeparatorBeforeClose(new QAction(TrayPopupMenu)),
       PO_Close(new QAction(TrayPopupMenu)),
       l_lastresult(new QLabel(this))
 {
@@ -118,7 +118,8 @@ TfMain::TfMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Morvane's Garvo GUI 2.1"));
     setWindowIcon(Pictures::TrayIcon());
     // Fixed single border: system menu and minimize, no maximize, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
@@ -135,8 +136,8 @@ TfMain::TfMain(QWidget *parent)
             fPC2PS->AddImages(paths, this);
     });
 
-    LMDFormFill1->setObjectName(QStringLiteral("LMDFormFill1"));
-    LMDFormFill1->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
+    Gradient->setObjectName(QStringLiteral("LMDFormFill1"));
+    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
                               FillSteps);
 
     BuildButtons();
@@ -236,10 +237,10 @@ void TfMain::BuildTray()
         {PO_Status, "PO_Status", "Show Status", &TfMain::PO_StatusClick},
         {PO_Stop, "PO_Stop", "Stop Job", &TfMain::PO_StopClick},
         {PO_Log, "PO_Log", "Show Log", &TfMain::PO_LogClick},
-        {N1, "N1", nullptr, nullptr},
+        {SeparatorBeforeQueue, "N1", nullptr, nullptr},
         {PO_JobQueue, "PO_JobQueue", "Open Job Queue", &TfMain::pb_jobClick},
         {PO_Config, "PO_Config", "Preferences", &TfMain::pb_configClick},
-        {N2, "N2", nullptr, nullptr},
+        {SeparatorBeforeClose, "N2", nullptr, nullptr},
         {PO_Close, "PO_Close", "Close", &TfMain::pb_closeClick},
     };
     for (const Item &item : items) {

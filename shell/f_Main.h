@@ -25,7 +25,7 @@ public:
     explicit TfMain(QWidget *parent = nullptr);
     ~TfMain() override;
 
-    TFormFill *const LMDFormFill1;
+    TFormFill *const Gradient;
     TFlatButton *const pb_pc2ps;
     TFlatButton *const pb_ps2pc;
     TFlatButton *const pb_job;
@@ -40,10 +40,10 @@ public:
     // Shown only while a run lasts.
     QAction *const PO_Stop;
     QAction *const PO_Log;
-    QAction *const N1;
+    QAction *const SeparatorBeforeQueue;
     QAction *const PO_JobQueue;
     QAction *const PO_Config;
-    QAction *const N2;
+    QAction *const SeparatorBeforeClose;
     QAction *const PO_Close;
     // The last run's result, at the foot of the window, where neither a tray nor the
     // desktop's notices could show it.

@@ -175,12 +175,12 @@ TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      Panel1(new QFrame(this)),
-      i_picture(new QLabel(Panel1)),
-      l_title(new QLabel(Panel1)),
-      LMDScrollText1(new TScrollText(Panel1)),
-      l_mail(new TLinkLabel(Panel1)),
-      l_forum(new TLinkLabel(Panel1)),
+      RaisedPanel(new QFrame(this)),
+      i_picture(new QLabel(RaisedPanel)),
+      l_title(new QLabel(RaisedPanel)),
+      LMDScrollText1(new TScrollText(RaisedPanel)),
+      l_mail(new TLinkLabel(RaisedPanel)),
+      l_forum(new TLinkLabel(RaisedPanel)),
       pb_ok(new QPushButton(this)),
       blink_(new QTimer(this))
 {
@@ -192,10 +192,10 @@ TAboutBox::TAboutBox(QWidget *parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(2);
-    Panel1->setGeometry(8, 8, 290, 234);
+    RaisedPanel->setObjectName(QStringLiteral("Panel1"));
+    RaisedPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    RaisedPanel->setLineWidth(2);
+    RaisedPanel->setGeometry(8, 8, 290, 234);
 
     i_picture->setObjectName(QStringLiteral("i_picture"));
     i_picture->setGeometry(10, 10, 65, 65);
@@ -261,7 +261,7 @@ void TAboutBox::SetForumLit(bool lit)
 {
     forumLit_ = lit;
     // Dark, the link takes the panel's colour: it blinks without moving anything.
-    SetTextColour(l_forum, lit ? ForumRed : Panel1->palette().color(QPalette::Window));
+    SetTextColour(l_forum, lit ? ForumRed : RaisedPanel->palette().color(QPalette::Window));
 }
 
 void TAboutBox::FormShow()

@@ -70,7 +70,7 @@ public:
     static void SetUrlOpener(UrlOpener opener);
     static bool OpenUrl(const QUrl &url);
 
-    QFrame *const Panel1;
+    QFrame *const RaisedPanel;
     QLabel *const i_picture;
     QLabel *const l_title;
     TScrollText *const LMDScrollText1;

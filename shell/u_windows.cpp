@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "accessnames.h"
 #include "f_Log.h"
 #include "f_Main.h"
 #include "f_PC2PS.h"
@@ -87,6 +88,8 @@ void CreateWindows()
     for (QWidget *window : std::initializer_list<QWidget *>{
              fMain, fPC2PS, fPS2PC, AboutBox, fConfig, fJobQueue, fWait})
         KeepReadingOrder(window);
+    // What a screen reader tells of each control, found as each window is shown.
+    AccessNames::NameWindowsWhenShown();
 
     fStatus->SetMainWindow(fMain, fMain->o_TrayIcon);
     fStatus->SetWaitWindow(fWait);

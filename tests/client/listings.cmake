@@ -15,4 +15,4 @@ if(TARGET garvo)
 endif()
 garvo_add_test(NAME test_toclist LABEL client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_toclist.cpp
-  LIBS garvo_client garvo_platform Qt6::Test)
+  LIBS garvo_core Qt6::Test)

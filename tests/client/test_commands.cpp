@@ -137,7 +137,7 @@ private slots:
 
         MessageCounter window;
         TJobHost host(&window);
-        auto tesk = TTesk::Create(target, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(target, true, nullptr, 0, QString(), &host);
         tesk->InjectDisc(uint8_t(kind), source, image, startupId, flags, false);
         QCOMPARE(host.ImmediateJob, expected);
         QCOMPARE(host.JobCount, 0);
@@ -174,7 +174,7 @@ private slots:
 
         MessageCounter window;
         TJobHost host(&window);
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &host);
         host.ImmediateJob = "inject_cd 192.168.0.10 \"Old\" cd0: S ";
         if (operation == "extract")
             tesk->Extract(first, second, false);
@@ -267,7 +267,7 @@ private slots:
         MessageCounter window;
         TJobHost host(&window);
         Dialogs::Recorder recorder;
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, program.Folder());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, program.Folder(), &host);
 
         QVERIFY(tesk->DeleteImage(name));
         QCOMPARE(FakeTool::Arguments(ToolOutput), (Arguments{"delete", kIp, name}));

@@ -81,7 +81,7 @@ private slots:
         UseLanguage(true);
         MessageCounter window;
         TJobHost host(&window);
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &host);
 
         host.Jobs[1].JobName = QStringLiteral("first");
         tesk->InjectDisc(1, "cd0:", "Game One", "SLES_123.45", 0x5, true);
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(balloon.timeout, 5000);
 
         host.Jobs[2].JobName = QStringLiteral("second");
-        auto local = TTesk::Create("hdd1:", false, nullptr, 0, QString());
+        auto local = TTesk::Create("hdd1:", false, nullptr, 0, QString(), &host);
         local->Extract("Game One", "/home/u/one.iso", true);
         QCOMPARE(host.JobCount, 2);
         QCOMPARE(tray_->LastBalloon().serial, 2);
@@ -160,7 +160,7 @@ private slots:
         MessageCounter window;
         TJobHost host(&window);
         host.Jobs[1] = DiscJob();  // left from an earlier run
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &host);
         tesk->InjectDisc(0, source, "New", "SLES_123.45", 0, true);
         QCOMPARE(host.JobCount, 1);
         QCOMPARE(host.Jobs[1].StartupId, startupId);
@@ -168,12 +168,41 @@ private slots:
         QCOMPARE(host.Jobs[1].ImageName, QByteArray("New"));
     }
 
+    // Two hosts alive at once (the status window and a second program window's): each
+    // tool's jobs and run settings go to the host it was made with, never the newer one.
+    void jobsGoToTheHostTheToolWasMadeWith()
+    {
+        MessageCounter windowA, windowB;
+        TJobHost a(&windowA);
+        TJobHost b(&windowB);
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &a);
+        QCOMPARE(a.Target, kIp);
+        QVERIFY(a.Lan);
+        QVERIFY(b.Target.isEmpty());
+
+        tesk->InjectDisc(0, "cd0:", "Game", "SLES_123.45", 0, true);
+        tesk->Extract("Game", "/home/u/game.iso", false);
+        QCOMPARE(a.JobCount, 1);
+        QCOMPARE(b.JobCount, 0);
+        QCOMPARE(a.ImmediateJob,
+                 QByteArray("extract 192.168.0.10 \"Game\" \"/home/u/game.iso\""));
+        QVERIFY(b.ImmediateJob.isEmpty());
+        QTRY_COMPARE(windowA.counts.value(Msg::WM_STARTJOB), 1);
+        QCOMPARE(windowB.counts.value(Msg::WM_STARTJOB), 0);
+
+        // A tool made without a host has no list to queue into.
+        auto alone = TTesk::Create(kIp, true, nullptr, 0, QString());
+        alone->InjectDisc(0, "cd0:", "Other", "SLES_123.45", 0, true);
+        QCOMPARE(a.JobCount, 1);
+        QCOMPARE(b.JobCount, 0);
+    }
+
     void copyJobNeverWaitsForADisc()
     {
         MessageCounter window;
         TJobHost host(&window);
         host.Jobs[1] = DiscJob();
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &host);
         tesk->Extract("Game", "/home/u/game.iso", true);
         QCOMPARE(host.JobCount, 1);
         QCOMPARE(host.Jobs[1].StartupId, QByteArray());
@@ -204,7 +233,7 @@ private slots:
         MessageCounter window;
         TJobHost host(&window);
         Dialogs::Recorder recorder;
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &host);
         const auto add = [&] {
             if (install)
                 tesk->InjectDisc(1, "cd0:", "Game", "SLES_123.45", 0, true);
@@ -236,7 +265,7 @@ private slots:
         MessageCounter window;
         TJobHost host(&window);
         Dialogs::Recorder recorder;
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, QString(), &host);
         tesk->InjectDisc(1, "cd0:", "Game", "SLES_123.45", 0, true);
         QCOMPARE(host.JobCount, 1);
         QCOMPARE(tray_->LastBalloon().serial, 0);

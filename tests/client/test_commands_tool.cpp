@@ -50,7 +50,7 @@ private slots:
         MessageCounter window;
         TJobHost host(&window);
         Dialogs::Recorder recorder;
-        auto tesk = TTesk::Create(kIp, true, nullptr, 0, program.Folder());
+        auto tesk = TTesk::Create(kIp, true, nullptr, 0, program.Folder(), &host);
         QVERIFY(tesk->Run("sim_console " + kIp + " 64"));
 
         tesk->InjectDisc(0, QuoteArgument(image.toLocal8Bit()), name, "SLES_123.45", 0x1, false);

@@ -111,7 +111,8 @@ private slots:
         ToolOutput = "left over";
         MessageCounter window;
 
-        auto tesk = TTesk::Create("hdd0:", false, &window, Msg::WM_TRANSFER, program.Folder());
+        auto tesk = TTesk::Create("hdd0:", false, &window, Msg::WM_TRANSFER, program.Folder(),
+                                  &host);
         const QByteArray folder = Paths::ShortPathName(program.Folder().toLocal8Bit());
         QVERIFY(!folder.isEmpty());
         QCOMPARE(tesk->ToolFolder, folder);
@@ -172,7 +173,8 @@ private slots:
         TestEnv::ProgramFolder program(false);
         QVERIFY(FakeTool::InstallInto(program.Folder()));
         MessageCounter window;
-        auto tesk = TTesk::Create("192.168.0.10", true, &window, Msg::WM_TRANSFER, program.Folder());
+        auto tesk = TTesk::Create("192.168.0.10", true, &window, Msg::WM_TRANSFER,
+                                  program.Folder());
 
         QVERIFY(tesk->Run("bytes 3000"));
         QCOMPARE(ToolOutput.size(), 3000);
@@ -198,7 +200,8 @@ private slots:
 
         TestEnv::ProgramFolder program(false);
         QVERIFY(FakeTool::InstallInto(program.Folder()));
-        auto tesk = TTesk::Create("192.168.0.10", true, &window, Msg::WM_TRANSFER, program.Folder());
+        auto tesk = TTesk::Create("192.168.0.10", true, &window, Msg::WM_TRANSFER,
+                                  program.Folder());
         QVERIFY(tesk->Run("zero"));
         QCOMPARE(ToolOutput, QByteArray("x\0y\n", 4));
     }

@@ -42,7 +42,7 @@ TParsed Whole(const QByteArray &output)
 }
 
 // The output handed over as a growing text, piece by piece, as the tool's chunks come.
-TParsed Streamed(const QByteArray &output, const QList<qsizetype> &cuts)
+TParsed Streamed(const QByteArray &output, const QList<qsizetype> &cuts, bool take)
 {
     TParsed parsed;
     TTocReader reader;
@@ -52,6 +52,8 @@ TParsed Streamed(const QByteArray &output, const QList<qsizetype> &cuts)
         arrived += output.mid(from, cut - from);
         from = cut;
         reader.Feed(arrived, false);
+        if (take)
+            reader.TakeRead(arrived);
     }
     arrived += output.mid(from);
     parsed.result = reader.Finish(arrived, parsed.count, parsed.totals);
@@ -90,6 +92,7 @@ private slots:
     void sortsEachColumnByItsValue_data();
     void sortsEachColumnByItsValue();
     void filterNarrowsAndWidens();
+    void namesBeyondAsciiOrderAndMatchAsText();
     void selectionFollowsItsImages();
 };
 
@@ -127,16 +130,19 @@ void TestTocList::streamedEqualsWhole()
     for (qsizetype at = 1; at < output.size(); ++at)
         bytes << at;
     cuttings << bytes;
-    for (const QList<qsizetype> &cuts : cuttings) {
-        const TParsed streamed = Streamed(output, cuts);
-        const QByteArray where = "cuts " + QByteArray::number(cuts.value(0)) + " ("
-            + QByteArray::number(cuts.size()) + ")";
-        QVERIFY2(streamed.result == whole.result, where);
-        QVERIFY2(streamed.count == whole.count, where);
-        QVERIFY2(streamed.records == whole.records, where);
-        QVERIFY2(streamed.totals.Total == whole.totals.Total, where);
-        QVERIFY2(streamed.totals.Free == whole.totals.Free, where);
-        QVERIFY2(streamed.totals.Used == whole.totals.Used, where);
+    // Read lines taken out of the text as they are read, or left in it.
+    for (const bool take : {false, true}) {
+        for (const QList<qsizetype> &cuts : cuttings) {
+            const TParsed streamed = Streamed(output, cuts, take);
+            const QByteArray where = "cuts " + QByteArray::number(cuts.value(0)) + " ("
+                + QByteArray::number(cuts.size()) + (take ? "), taken" : ")");
+            QVERIFY2(streamed.result == whole.result, where);
+            QVERIFY2(streamed.count == whole.count, where);
+            QVERIFY2(streamed.records == whole.records, where);
+            QVERIFY2(streamed.totals.Total == whole.totals.Total, where);
+            QVERIFY2(streamed.totals.Free == whole.totals.Free, where);
+            QVERIFY2(streamed.totals.Used == whole.totals.Used, where);
+        }
     }
 }
 
@@ -211,6 +217,18 @@ void TestTocList::filterNarrowsAndWidens()
         QVERIFY2(Column(model, 0) == rows, qPrintable(text));
     }
     QCOMPARE(model.ImageCount(), 3);
+}
+
+void TestTocList::namesBeyondAsciiOrderAndMatchAsText()
+{
+    TTocModel model;
+    model.SetList(ListOf({Image("CD", 1, "", "SLES_1", QByteArrayLiteral("\xc3\x89mile")),
+                          Image("CD", 2, "", "SLES_2", "apple"), Image("CD", 3, "", "SLES_3", "Zed"),
+                          Image("CD", 4, "", "SLES_4", QByteArrayLiteral("\xc3\xa9t\xc3\xa9"))}));
+    QCOMPARE(Column(model, 0), (QStringList{u"Zed"_qs, u"apple"_qs, u"\u00c9mile"_qs,
+                                            u"\u00e9t\u00e9"_qs}));
+    model.SetFilter(QStringLiteral("\u00c9"));
+    QCOMPARE(Column(model, 0), (QStringList{u"\u00c9mile"_qs, u"\u00e9t\u00e9"_qs}));
 }
 
 void TestTocList::selectionFollowsItsImages()

@@ -293,7 +293,7 @@ inline void QueueInstall(TfStatus &status, const TestEnv::ProgramFolder &folder,
                          const QString &jobName)
 {
     status.Jobs[status.JobCount + 1].JobName = jobName;
-    auto tool = TTesk::Create(target, lan, &status, Msg::WM_TRANSFER, folder.Folder());
+    auto tool = TTesk::Create(target, lan, &status, Msg::WM_TRANSFER, folder.Folder(), &status);
     tool->InjectDisc(0, source, imageName, startupId, 0, true);
 }
 

@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     auto queueInstall = [&](const QByteArray &source, const QByteArray &name,
                             const QByteArray &startup, const QString &jobName) {
         status.Jobs[status.JobCount + 1].JobName = jobName;
-        auto tesk = TTesk::Create("192.168.0.10", true, &status, Msg::WM_TRANSFER, folder);
+        auto tesk = TTesk::Create("192.168.0.10", true, &status, Msg::WM_TRANSFER, folder, &status);
         tesk->InjectDisc(0, source, name, startup, 0, true);
     };
     queueInstall(QuoteArgument(image.toLocal8Bit()), "Racing Demo", QByteArray(),

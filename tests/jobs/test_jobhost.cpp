@@ -1,7 +1,6 @@
 // The pending list and the host that the tool object finds.
 #include <QObject>
 #include <QTest>
-#include <memory>
 
 #include "comparejobs.h"
 #include "u_jobs.h"
@@ -44,25 +43,6 @@ class TestJobHost : public QObject {
     Q_OBJECT
 
 private slots:
-    void currentIsTheNewestLivingHost()
-    {
-        QCOMPARE(TJobHost::Current(), nullptr);
-        QObject windowA, windowB, windowC;
-        auto a = std::make_unique<TJobHost>(&windowA);
-        auto b = std::make_unique<TJobHost>(&windowB);
-        auto c = std::make_unique<TJobHost>(&windowC);
-        QCOMPARE(TJobHost::Current(), c.get());
-        QCOMPARE(TJobHost::Current()->HostWindow(), &windowC);
-
-        // One from the middle goes first: the newest stays, and the chain still holds.
-        b.reset();
-        QCOMPARE(TJobHost::Current(), c.get());
-        c.reset();
-        QCOMPARE(TJobHost::Current(), a.get());
-        a.reset();
-        QCOMPARE(TJobHost::Current(), nullptr);
-    }
-
     void newHostStartsEmpty()
     {
         TJobHost host(nullptr);

@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
                  list->palette().color(QPalette::Active, QPalette::Highlight));
-        QCOMPARE(queue.Panel1->objectName(), QStringLiteral("Panel1"));
-        QCOMPARE(queue.Panel1->height(), 56);
+        QCOMPARE(queue.StartPanel->objectName(), QStringLiteral("Panel1"));
+        QCOMPARE(queue.StartPanel->height(), 56);
         QCOMPARE(queue.pb_jobgo->objectName(), QStringLiteral("pb_jobgo"));
         QCOMPARE(queue.pb_jobgo->text(), QStringLiteral("Start Queue"));
         QCOMPARE(queue.pb_jobgo->size(), QSize(100, 49));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(queue.cb_shutdown_pc_ps2->objectName(), QStringLiteral("cb_shutdown_pc_ps2"));
         QCOMPARE(queue.cb_shutdown_pc_ps2->text(), QStringLiteral("Shutdown Computer on end"));
         QVERIFY(!queue.cb_shutdown_pc_ps2->isChecked());
-        QCOMPARE(queue.PopupMenu1->actions(), (QList<QAction *>{queue.PO_Delete, queue.PO_ChangeJob,
+        QCOMPARE(queue.JobMenu->actions(), (QList<QAction *>{queue.PO_Delete, queue.PO_ChangeJob,
                                                                 queue.PO_MoveUp, queue.PO_MoveDown}));
         QCOMPARE(queue.PO_MoveUp->objectName(), QStringLiteral("PO_MoveUp"));
         QCOMPARE(queue.PO_MoveUp->text(), QStringLiteral("Move Up"));
@@ -292,7 +292,7 @@ private slots:
                 Queue().lv_job->visualItemRect(Queue().lv_job->topLevelItem(row)).center();
             QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
             QCoreApplication::sendEvent(viewport, &event);
-            Queue().PopupMenu1->hide();
+            Queue().JobMenu->hide();
         };
         rightClick(2);
         QCOMPARE(Queue().lv_job->selectedItems().size(), 2);
@@ -310,8 +310,8 @@ private slots:
         const QPoint at = Queue().lv_job->visualItemRect(Queue().lv_job->topLevelItem(2)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QCoreApplication::sendEvent(viewport, &event);
-        QVERIFY(Queue().PopupMenu1->isVisible());
-        Queue().PopupMenu1->hide();
+        QVERIFY(Queue().JobMenu->isVisible());
+        Queue().JobMenu->hide();
 
         QCOMPARE(Queue().lv_job->selectedItems().size(), 1);
         QCOMPARE(Queue().lv_job->selectedItems().first()->text(0), QStringLiteral("3"));

@@ -40,7 +40,8 @@ class TestStatusRun : public QObject {
     {
         if (queue)
             Status().Jobs[Status().JobCount + 1].JobName = jobName;
-        auto tool = TTesk::Create(target, lan, &Status(), Msg::WM_TRANSFER, fx_.folder->Folder());
+        auto tool = TTesk::Create(target, lan, &Status(), Msg::WM_TRANSFER, fx_.folder->Folder(),
+                                  &Status());
         tool->Extract(image, fx_.folder->Path(QString::fromLatin1(image) + ".iso").toLocal8Bit(),
                       queue);
     }
@@ -250,6 +251,7 @@ private slots:
         QVERIFY(!Status().Running());
         QVERIFY(Status().isVisible());
         QCOMPARE(Status().p_status->Caption(), result);
+        QCOMPARE(Status().p_status->Value(), exitStatus == "0" && !queue ? 100 : 0);
         QCOMPARE(Status().p_statustext->Caption(),
                  queue ? QStringLiteral("(2/2) Copy B") : QStringLiteral("Copy Now"));
         QVERIFY(!Status().pb_stop->isEnabled());
@@ -301,13 +303,13 @@ private slots:
         JobKit::DeliverPosted();
         {
             auto tool = TTesk::Create("192.168.0.10", true, &Status(), Msg::WM_TRANSFER,
-                                      fx_.folder->Folder());
+                                      fx_.folder->Folder(), &Status());
             tool->InjectDisc(1, JobKit::ImageSource(path), "B", "SLES_100.01", 0, false);
         }
         JobKit::DeliverPosted();
         {
             auto tool = TTesk::Create("192.168.0.10", true, &Status(), Msg::WM_TRANSFER,
-                                      fx_.folder->Folder());
+                                      fx_.folder->Folder(), &Status());
             tool->InjectDisc(1, "cd0:", "C", "SLES_100.01", 0, false);
         }
         JobKit::DeliverPosted();

@@ -26,7 +26,8 @@ class TestStatusStop : public QObject {
 
     std::unique_ptr<TTesk> Tool(const QByteArray &target = JobKit::ConsoleIp)
     {
-        return TTesk::Create(target, true, &Status(), Msg::WM_TRANSFER, fx_.folder->Folder());
+        return TTesk::Create(target, true, &Status(), Msg::WM_TRANSFER, fx_.folder->Folder(),
+                             &Status());
     }
     QByteArray PcFile(const QString &name) const
     {

@@ -25,7 +25,7 @@ private slots:
         folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
         windows_ = std::make_unique<JobKit::TJobWindows>(folder_->Path("ENGLISH.TESK"));
         auto tool = TTesk::Create("192.168.0.10", true, &windows_->status, Msg::WM_TRANSFER,
-                                  folder_->Folder());
+                                  folder_->Folder(), &windows_->status);
         TfStatus &status = windows_->status;
         status.StatusText = QStringLiteral("(1/2) Install My Game");
         status.p_status->SetCaption(QStringLiteral("before"));

@@ -62,7 +62,7 @@ class TestWait : public QObject {
     {
         Status().CurrentSource = "cd0:";
         Status().CurrentTool = TTesk::Create(JobKit::ConsoleIp, true, &Status(),
-                                             Msg::WM_TRANSFER, fx_.folder->Folder());
+                                             Msg::WM_TRANSFER, fx_.folder->Folder(), &Status());
     }
     void Abort() { QTest::mouseClick(Wait().pb_waitabort, Qt::LeftButton); }
 

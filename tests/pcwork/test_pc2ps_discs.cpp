@@ -192,7 +192,7 @@ void TestPc2psDiscs::discArrivalWhileHidden()
     status.ExpectedStartup = "SLES_530.04";
     status.CurrentSource = "cd0:";
     status.CurrentTool = TTesk::Create("192.168.0.10", true, &status, Msg::WM_TRANSFER,
-                                       program.folder.Folder());
+                                       program.folder.Folder(), &status);
     const QStringList before = Items(program.pc->cmd_opticaldevice);
     QVERIFY(program.Tool({"sim_eject", "cd0:"}));
 

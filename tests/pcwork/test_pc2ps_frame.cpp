@@ -101,16 +101,16 @@ void TestPc2psFrame::modeButtonsSwitchTheHiddenTabs()
 {
     TPcProgram program;
     program.Show();
-    QVERIFY(!program.pc->PageControl1->tabBar()->isVisible());
+    QVERIFY(!program.pc->Tabs->tabBar()->isVisible());
     program.pc->pb_cdiso->click();
-    QCOMPARE(program.pc->PageControl1->currentWidget(), program.pc->TAB_CDISO);
+    QCOMPARE(program.pc->Tabs->currentWidget(), program.pc->TAB_CDISO);
     program.pc->pb_iso->click();
-    QCOMPARE(program.pc->PageControl1->currentWidget(), program.pc->TAB_ISO);
+    QCOMPARE(program.pc->Tabs->currentWidget(), program.pc->TAB_ISO);
     QVERIFY(!program.pc->pb_dvd->isChecked());
     // The work mode returns to the disc install at every show.
     program.pc->close();
     program.Show();
-    QCOMPARE(program.pc->PageControl1->currentWidget(), program.pc->TAB_DVD);
+    QCOMPARE(program.pc->Tabs->currentWidget(), program.pc->TAB_DVD);
     QVERIFY(program.pc->pb_dvd->isChecked());
     QVERIFY(!program.pc->pb_iso->isChecked());
 }

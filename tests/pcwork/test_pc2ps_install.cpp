@@ -208,7 +208,7 @@ void TestPc2psInstall::nothingToInstall()
 
     for (TFlatButton *button : iso ? QList<TFlatButton *>{program.pc->pb_isogo, program.pc->pb_isoaddjob}
                                    : QList<TFlatButton *>{program.pc->pb_cdgo, program.pc->pb_cdaddjob}) {
-        program.pc->PageControl1->setFocus();
+        program.pc->Tabs->setFocus();
         button->click();
         QCOMPARE(BoxTexts(program.dialogs), QStringList({message}));
         QCOMPARE(program.dialogs.Records().first().kind, Dialogs::Kind::Warning);

@@ -153,7 +153,7 @@ void TestPs2List::failedReadingClearsTheList_data()
 
     QTest::newRow("console switched off") << "192.168.0.10" << true << "Server reported error.";
     QTest::newRow("no console there") << "192.168.0.99" << false
-                                       << "Unrecognized device: 192.168.0.99";
+                                       << "192.168.0.99: no such console";
     QTest::newRow("not an address") << "console" << false << "Bad device name format.";
 }
 
@@ -449,7 +449,7 @@ void TestPs2List::selectionEnablesTheActions()
     QVERIFY(window.pb_isogo->isEnabled());
     QVERIFY(!window.pb_isoaddjob->isEnabled());
     QVERIFY(!window.pb_delete->isEnabled());
-    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_ISO);
+    QCOMPARE(window.Pages->currentWidget(), window.TAB_ISO);
     window.pb_readtoc->click();
 
     world.Select({"One"});
@@ -458,7 +458,7 @@ void TestPs2List::selectionEnablesTheActions()
     QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::SingleSelection);
 
     window.pb_switch_delete->click();
-    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_DELETE);
+    QCOMPARE(window.Pages->currentWidget(), window.TAB_DELETE);
     QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::ExtendedSelection);
     world.Select({"Two"});
     QCOMPARE(window.L_DelImage->text(), QStringLiteral("Two"));
@@ -471,7 +471,7 @@ void TestPs2List::selectionEnablesTheActions()
     QVERIFY(!window.pb_delete->isEnabled());
 
     window.pb_switch_ps2->click();
-    QCOMPARE(window.PageControl1->currentWidget(), window.TAB_PS2);
+    QCOMPARE(window.Pages->currentWidget(), window.TAB_PS2);
     QCOMPARE(window.lv_toc->selectionMode(), QAbstractItemView::ExtendedSelection);
     world.Select({"One", "Two"});
     QVERIFY(window.pb_ps2ps2job->isEnabled());

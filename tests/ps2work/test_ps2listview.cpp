@@ -92,6 +92,8 @@ void TestPs2ListView::typingFiltersAndEscapeClears()
     window.df_tocfilter->setFocus();
     QTest::keyClicks(window.df_tocfilter, QStringLiteral("gRAN"));
     QCOMPARE(world.Rows(), (QStringList{"Gran Turismo", "Grand Theft"}));
+    // Nothing was selected: Start stays as the showing left it.
+    QVERIFY(window.pb_isogo->isEnabled());
     QTest::keyClicks(window.df_tocfilter, QStringLiteral("d"));
     QCOMPARE(world.Rows(), QStringList{"Grand Theft"});
     QTest::keyClick(window.df_tocfilter, Qt::Key_Backspace);

@@ -26,6 +26,11 @@ struct TKey {
 // section, the fixed keys, and the message texts.
 const TKey keys[] = {
     // main window
+    // the windows' captions
+    {"BUTTONS", "fPC2PS", "Morvane's GUI [PC Mode]", 0},
+    {"BUTTONS", "fPS2PC", "Morvane's GUI [PS2 Mode]", 0},
+    {"BUTTONS", "fJobQueue", "Morvane's GUI [Job Queue]", 0},
+    {"BUTTONS", "fConfig", "Morvane's GUI [Preferences]", 0},
     {"BUTTONS", "pb_pc2ps", "Work on PC", 0},
     {"BUTTONS", "pb_ps2pc", "Work on PS2", 0},
     {"BUTTONS", "pb_job", "Open Job Queue", 0},
@@ -171,6 +176,8 @@ const TKey keys[] = {
     {"COMMON", "S_HDDSPACE", nullptr, 2},
     // the hint in the image list's filter field
     {"COMMON", "TOCFILTERHINT", nullptr, 0},
+    // what a screen reader tells of the disk-space button
+    {"COMMON", "HDDINFO", nullptr, 0},
     // the PC window names the field a job still needs
     {"COMMON", "MISSINGNAME", nullptr, 0},
     {"COMMON", "MISSINGSTARTUP", nullptr, 0},

@@ -32,7 +32,7 @@ void TestAboutBox::design()
     QCOMPARE(AboutBox->minimumSize(), QSize(306, 286));
     QCOMPARE(AboutBox->maximumSize(), QSize(306, 286));
     QCOMPARE(AboutBox->palette().color(QPalette::Window), QColor(0xEE, 0xEE, 0xEE));
-    QCOMPARE(AboutBox->Panel1->frameShadow(), QFrame::Raised);
+    QCOMPARE(AboutBox->RaisedPanel->frameShadow(), QFrame::Raised);
     QCOMPARE(AboutBox->i_picture->pixmap().size(), QSize(65, 65));
     QCOMPARE(AboutBox->l_title->text(), QStringLiteral("Garvo GUI 2.1"));
     QVERIFY(AboutBox->l_title->graphicsEffect());
@@ -47,11 +47,11 @@ void TestAboutBox::design()
     for (QWidget *part : QList<QWidget *>{AboutBox->i_picture, AboutBox->l_title,
                                           AboutBox->LMDScrollText1, AboutBox->l_mail,
                                           AboutBox->l_forum})
-        QVERIFY2(AboutBox->Panel1->rect().contains(part->geometry()),
+        QVERIFY2(AboutBox->RaisedPanel->rect().contains(part->geometry()),
                  qPrintable(part->objectName()));
-    QVERIFY(AboutBox->rect().contains(AboutBox->Panel1->geometry()));
+    QVERIFY(AboutBox->rect().contains(AboutBox->RaisedPanel->geometry()));
     QVERIFY(AboutBox->rect().contains(AboutBox->pb_ok->geometry()));
-    QVERIFY(!AboutBox->Panel1->geometry().intersects(AboutBox->pb_ok->geometry()));
+    QVERIFY(!AboutBox->RaisedPanel->geometry().intersects(AboutBox->pb_ok->geometry()));
 }
 
 void TestAboutBox::linksOpenOnClick_data()

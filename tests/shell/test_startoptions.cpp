@@ -14,6 +14,22 @@ namespace {
 
 QString Program() { return TestEnv::BundleDir() + QStringLiteral("/garvo_gui"); }
 
+// garvo_gui --demo offscreen, saying when its windows are up, with a temporary folder and
+// a configuration folder of the test's own.
+void StartDemo(QProcess &program, const QTemporaryDir &temp, const QTemporaryDir &config)
+{
+    QVERIFY(temp.isValid() && config.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.remove(QStringLiteral("GARVO_SIM"));
+    program.setProcessEnvironment(env);
+    program.start(Program(), {QStringLiteral("--demo")});
+    QVERIFY(program.waitForStarted());
+}
+
 } // namespace
 
 class TestStartOptions : public QObject {
@@ -59,17 +75,10 @@ void TestStartOptions::demoStartsAndEndsOnTerm()
 {
     QTemporaryDir temp;
     QTemporaryDir config;
-    QVERIFY(temp.isValid() && config.isValid());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.remove(QStringLiteral("GARVO_SIM"));
-    program.setProcessEnvironment(env);
-    program.start(Program(), {QStringLiteral("--demo")});
-    QVERIFY(program.waitForStarted());
+    StartDemo(program, temp, config);
+    if (QTest::currentTestFailed())
+        return;
 
     QByteArray out;
     QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(),
@@ -105,16 +114,10 @@ void TestStartOptions::mainWindowFirstAndNoPrintingAtStart()
 {
     QTemporaryDir temp;
     QTemporaryDir config;
-    QVERIFY(temp.isValid() && config.isValid());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(env);
-    program.start(Program(), {QStringLiteral("--demo")});
-    QVERIFY(program.waitForStarted());
+    StartDemo(program, temp, config);
+    if (QTest::currentTestFailed())
+        return;
     QByteArray out;
     QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(),
                                out.contains("every window made")),

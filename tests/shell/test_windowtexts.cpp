@@ -166,6 +166,58 @@ private slots:
         }
     }
 
+    // The captions of the windows are the language's, as their controls' are.
+    void captionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("captions");  // PC, PS2, job queue, preferences
+        QTest::newRow("English") << QStringLiteral("ENGLISH")
+                                 << QStringList{"Morvane's GUI [PC Mode]", "Morvane's GUI [PS2 Mode]",
+                                                "Morvane's GUI [Job Queue]",
+                                                "Morvane's GUI [Preferences]"};
+        QTest::newRow("German") << QStringLiteral("DEUTSCH")
+                                << QStringList{"Morvane's GUI [PC-Modus]", "Morvane's GUI [PS2-Modus]",
+                                               "Morvane's GUI [Auftragsliste]",
+                                               "Morvane's GUI [Einstellungen]"};
+    }
+    void captionsFollowTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, captions);
+        TProgram program(true);
+        program.StartAndGreet();
+        UseLanguage(program, language);
+        QStringList shown;
+        for (QWidget *window : std::initializer_list<QWidget *>{fPC2PS, fPS2PC, fJobQueue, fConfig}) {
+            window->show();
+            Settle(window);
+            shown << window->windowTitle();
+            window->hide();
+        }
+        QCOMPARE(shown, captions);
+    }
+
+    // What a window manager reads of a window of fixed size: no room to resize, no
+    // maximize button.
+    void fixedWindowsSaySo()
+    {
+        TProgram program(true);
+        program.StartAndGreet();
+        QStringList wrong;
+        for (QWidget *window : std::initializer_list<QWidget *>{fMain, fConfig, AboutBox, fStatus,
+                                                                 fWait}) {
+            window->show();
+            Settle(window);
+            if (window->minimumSize() != window->maximumSize())
+                wrong << window->objectName() + QStringLiteral(" can be resized");
+            if (window->windowFlags() & Qt::WindowMaximizeButtonHint)
+                wrong << window->objectName() + QStringLiteral(" offers maximize");
+            if (window != fMain)
+                window->hide();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
     void sizeComesBackWithTheLanguage_data()
     {
         QTest::addColumn<bool>("open");
