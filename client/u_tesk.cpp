@@ -69,7 +69,8 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     return 0;
 }
 
-QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject)
+QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject,
+                          bool lan)
 {
     // "<who>: " before a message about who; nothing before it when there is no name.
     const auto about = [](const QByteArray &who, const char *text) {
@@ -94,7 +95,10 @@ QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray
     case 103: return QStringLiteral("partition not found");
     case 104: return QStringLiteral("Bad device name format.");
     case 105:
-        // The device the tool did not recognise is the console address or disk asked for.
+        // The device the tool did not recognise is the console address or disk asked for;
+        // an address is no device, and the tool says there is no console there.
+        if (lan && !target.isEmpty())
+            return console("no such console");
         return target.isEmpty() ? QStringLiteral("Unrecognized device")
                                 : QStringLiteral("Unrecognized device: ") + QString::fromLocal8Bit(target);
     case 106: return console("not enough free space.");
@@ -262,7 +266,7 @@ bool TTesk::Run(const QByteArray &arguments)
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
-    QString message = ExitStatusMessage(status, Target, Subject);
+    QString message = ExitStatusMessage(status, Target, Subject, Lan);
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;

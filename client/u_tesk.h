@@ -27,8 +27,9 @@ extern "C" int CollectOutput(const char *bytes, int32_t length);
 // empty for 0. A message about the console names the target ("<target>: ...", nothing
 // before it when the target is empty); one about the image read names subject instead,
 // when one is given.
+// A console addressed over the network that is not there is told as the tool tells it.
 QString ExitStatusMessage(int status, const QByteArray &target,
-                          const QByteArray &subject = QByteArray());
+                          const QByteArray &subject = QByteArray(), bool lan = false);
 // The line after the message that tells why it failed when the message cannot: the tool
 // that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
 // number of a status the table does not list. Empty when the message says it all.

@@ -122,6 +122,18 @@ private slots:
         QCOMPARE(ExitStatusMessage(status, target), message);
     }
 
+    // Over the network 105 means no console answers at that address, as the tool says;
+    // a local disk the tool does not know stays an unrecognized device.
+    void unknownConsoleOverTheNetwork()
+    {
+        QCOMPARE(ExitStatusMessage(105, "192.168.0.99", QByteArray(), true),
+                 QStringLiteral("192.168.0.99: no such console"));
+        QCOMPARE(ExitStatusMessage(105, "hdd7:", QByteArray(), false),
+                 QStringLiteral("Unrecognized device: hdd7:"));
+        QCOMPARE(ExitStatusMessage(106, "192.168.0.99", QByteArray(), true),
+                 QStringLiteral("192.168.0.99: not enough free space."));
+    }
+
     // A message about the image read names the image file (or drive), not the console;
     // one about the console keeps the console's name.
     void messageAboutTheImageNamesIt_data()

@@ -153,7 +153,7 @@ void TestPs2List::failedReadingClearsTheList_data()
 
     QTest::newRow("console switched off") << "192.168.0.10" << true << "Server reported error.";
     QTest::newRow("no console there") << "192.168.0.99" << false
-                                       << "Unrecognized device: 192.168.0.99";
+                                       << "192.168.0.99: no such console";
     QTest::newRow("not an address") << "console" << false << "Bad device name format.";
 }
 

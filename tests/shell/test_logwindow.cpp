@@ -120,7 +120,7 @@ void TestLogWindow::opens()
     QCOMPARE(fMain->size(), QSize(316, 146));
 }
 
-// The user meets "Unrecognized device"; Details shows what the tool itself said.
+// The user meets the short message; Details shows what the tool itself said.
 void TestLogWindow::detailsShowsTheToolsOwnWords()
 {
     TProgram program(true);
@@ -133,7 +133,7 @@ void TestLogWindow::detailsShowsTheToolsOwnWords()
     QCOMPARE(program.dialogs.Records().size(), 1);
     const Dialogs::Record &box = program.dialogs.Records().at(0);
     const TToolRun &run = TToolLog::Session().Runs().back();
-    QVERIFY(run.Message.startsWith(QStringLiteral("Unrecognized device")));
+    QVERIFY(run.Message.endsWith(QStringLiteral(": no such console")));
     QVERIFY(box.text.endsWith(run.Message));
     QCOMPARE(box.details, QStringLiteral("Details"));
     QTRY_VERIFY(fLog->isVisible());
@@ -391,7 +391,7 @@ void TestLogWindow::fileBesideTheSettings()
     const QByteArray written = TestEnv::ReadAll(program.folder.Path(QStringLiteral("garvo_gui.log")));
     QVERIFY(written.contains("tesk_toc 192.168.0.10\n"));
     QVERIFY(written.contains("garvo: 192.168.0.10: no such console\n"));
-    QVERIFY(written.contains("Exit status: 105: Unrecognized device"));
+    QVERIFY(written.contains("Exit status: 105: " + ConsoleIp + ": no such console"));
 }
 
 void TestLogWindow::germanTexts()
