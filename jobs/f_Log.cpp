@@ -136,7 +136,7 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
 
 void TfLog::ChangeLang()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     const QString common = QStringLiteral("COMMON");
     setWindowTitle(LanguageText(language, common, QStringLiteral("LOGTITLE"),
                                 QStringLiteral("Garvo Tool Log")));
@@ -362,4 +362,11 @@ void TfLog::pb_logcopyClick()
 void TfLog::pb_logcloseClick()
 {
     close();
+}
+
+void TfLog::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
+    // Made before the language was known, the window shows it now.
+    ChangeLang();
 }

@@ -13,6 +13,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+class TLanguageHolder;
 class TfLog : public QWidget {
     Q_OBJECT
 public:
@@ -64,4 +65,11 @@ private:
     QString saveFailed_;
     QString saveFilter_;
     TToolRunWords words_;
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

@@ -205,7 +205,7 @@ void TfStatus::SetTrayRunning(bool running)
 
 void TfStatus::ApplyLanguage()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     ApplySection(this, language, QStringLiteral("BUTTONS"));
 }
 
@@ -507,4 +507,9 @@ void TfStatus::ID_CDEventsAfterArrival()
         if (wait_)
             wait_->close();
     }
+}
+
+void TfStatus::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
 }

@@ -20,6 +20,7 @@ class TTesk;
 class TTrayIcon;
 class TfWait;
 
+class TLanguageHolder;
 class TfStatus : public QWidget, public TJobHost {
     Q_OBJECT
 public:
@@ -145,4 +146,11 @@ private:
     QPoint dragOffset_;
     bool showingResult_ = false;
     QTimer *const resultTimer_;
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

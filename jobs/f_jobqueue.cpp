@@ -149,7 +149,7 @@ void TfJobQueue::FormCreate()
 
 void TfJobQueue::ChangeLang()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     ApplySection(this, language, QStringLiteral("BUTTONS"));
     ApplySection(this, language, QStringLiteral("CHECKBOX"));
     const QString section = QStringLiteral("JOBQ");
@@ -285,4 +285,11 @@ void TfJobQueue::pb_jobgoClick()
         Msg::SendMessage(status_, Msg::WM_STARTQUEUE);
     }
     close();
+}
+
+void TfJobQueue::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
+    // Made before the language was known, the window shows it now.
+    ChangeLang();
 }

@@ -13,6 +13,7 @@ class QTreeWidget;
 class QWidget;
 class TfStatus;
 
+class TLanguageHolder;
 class TfJobQueue : public QDialog {
     Q_OBJECT
 public:
@@ -56,4 +57,11 @@ private:
     void lv_jobContextMenu(const QPoint &position);
 
     QPointer<TfStatus> status_;
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

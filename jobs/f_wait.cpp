@@ -81,7 +81,7 @@ void TfWait::FormShow()
 
 void TfWait::ChangeLang()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     ApplySection(this, language, QStringLiteral("BUTTONS"));
     WaitingText = LanguageText(language, QStringLiteral("COMMON"), QStringLiteral("S_WAITING"),
                                QStringLiteral("Waiting for CD-ROM/DVD-ROM"));
@@ -115,4 +115,9 @@ void TfWait::closeEvent(QCloseEvent *event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TfWait::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
 }

@@ -11,6 +11,7 @@ class QShowEvent;
 class TProgressFill;
 class TfStatus;
 
+class TLanguageHolder;
 class TfWait : public QWidget {
     Q_OBJECT
 public:
@@ -37,4 +38,11 @@ private:
     void TellAborted();
 
     QPointer<TfStatus> status_;
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

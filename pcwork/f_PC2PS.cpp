@@ -263,12 +263,12 @@ void TfPC2PS::FormCreate()
 
 void TfPC2PS::ChangeLang()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     // In this order: a control named in two sections keeps the later value.
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "CBGROUPS", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
 
-    const int release = CurrentRelease();
+    const int release = ReleaseOf(language_);
     const QString suffix = release == 0 ? QStringLiteral("A")
         : release == 1                  ? QStringLiteral("B")
                                         : QString();
@@ -323,7 +323,7 @@ void TfPC2PS::FormShow()
     pb_dvd->setChecked(true);
     if (output)
         output->CloseLanguage();
-    output = TVisibleOutput::Create(tray_, CurrentLanguageFile());
+    output = TVisibleOutput::Create(tray_, LanguageFileOf(language_));
 
     cmd_opticaldevice->clear();
     cmb_ps2device->clear();
@@ -427,7 +427,7 @@ QString TfPC2PS::Lookup(const std::function<QString(const TVisibleOutput &)> &re
     if (output)
         return read(*output);
     // A handler run while the window is hidden still names its texts.
-    TVisibleOutput *texts = TVisibleOutput::Create(tray_, CurrentLanguageFile());
+    TVisibleOutput *texts = TVisibleOutput::Create(tray_, LanguageFileOf(language_));
     const QString text = read(*texts);
     texts->CloseLanguage();
     return text;
@@ -456,4 +456,11 @@ void TfPC2PS::RemoveNotice()
 {
     if (output)
         output->RefreshTrayIcon();
+}
+
+void TfPC2PS::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
+    // Made before the language was known, the window shows it now.
+    ChangeLang();
 }

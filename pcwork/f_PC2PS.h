@@ -29,6 +29,7 @@ class TTrayIcon;
 class TVisibleOutput;
 class TfStatus;
 
+class TLanguageHolder;
 class TfPC2PS : public QDialog {
     Q_OBJECT
 public:
@@ -210,4 +211,11 @@ private:
 
     QPointer<TfStatus> status_;
     QPointer<TTrayIcon> tray_;
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

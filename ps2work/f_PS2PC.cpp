@@ -227,7 +227,7 @@ void TfPS2PC::FormShow()
     UpdateStartButtons();
     if (output)
         output->CloseLanguage();
-    output = TVisibleOutput::Create(tray_, CurrentLanguageFile());
+    output = TVisibleOutput::Create(tray_, LanguageFileOf(language_));
     // After the window has come up, so that the reading shows its progress in it.
     QTimer::singleShot(0, this, [this] { Guarded(&TfPS2PC::ReadAgainOnShow); });
 }
@@ -252,7 +252,7 @@ void TfPS2PC::FormClose()
 
 void TfPS2PC::ChangeLang()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX"})
         ApplySection(this, language, QLatin1String(section));
     QStringList captions;
@@ -353,3 +353,9 @@ void TfPS2PC::ConfirmAdd(int pendingBefore)
     l_status->setText(StatusLine(JobAddedText(*output, PendingJobs())));
 }
 
+void TfPS2PC::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
+    // Made before the language was known, the window shows it now.
+    ChangeLang();
+}

@@ -27,6 +27,7 @@ class TTocReader;
 class TTrayIcon;
 class TVisibleOutput;
 
+class TLanguageHolder;
 class TfPS2PC : public QDialog {
     Q_OBJECT
 public:
@@ -245,4 +246,11 @@ private:
     private:
         TfPS2PC &window_;
     };
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

@@ -157,7 +157,7 @@ void TfConfig::BuildControls()
 
 void TfConfig::FormShow()
 {
-    languageShown_ = CurrentLanguageFile();
+    languageShown_ = LanguageFileOf(language_);
     showing_ = true;
     ChangeLang();
     showing_ = false;
@@ -231,7 +231,7 @@ bool TfConfig::WriteToolConfig(const QString &path)
 
 void TfConfig::cmb_langClick()
 {
-    if (TLanguageHolder *main = TLanguageHolder::Current())
+    if (TLanguageHolder *main = language_)
         main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
     ChangeLang();
 }
@@ -275,7 +275,7 @@ void TfConfig::pb_saveClick()
     if (!WriteToolConfig(df_teskconf->text()))
         return;
 
-    if (TLanguageHolder *main = TLanguageHolder::Current()) {
+    if (TLanguageHolder *main = language_) {
         main->Release = rb_tesk_release->ItemIndex();
         main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
         languageShown_ = main->LanguageFile;  // saved: this is the language in use now
@@ -288,7 +288,7 @@ void TfConfig::pb_saveClick()
 
 void TfConfig::ChangeLang()
 {
-    const TIniText language = CurrentLanguageText();
+    const TIniText language = LanguageTextOf(language_);
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
     const QString options = QStringLiteral("RBOPTIONS");
@@ -361,7 +361,7 @@ void TfConfig::done(int result)
     // Picking a language tries it on this window only; without Save every window, and
     // every notice opened later, keeps the language in use.
     if (result != QDialog::Accepted) {
-        TLanguageHolder *main = TLanguageHolder::Current();
+        TLanguageHolder *main = language_;
         if (main && main->LanguageFile != languageShown_) {
             main->LanguageFile = languageShown_;
             ChangeLang();
@@ -375,4 +375,9 @@ void TfConfig::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TfConfig::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
 }

@@ -15,6 +15,7 @@ class TFolderEdit;
 class TFormFill;
 class TRadioGroup;
 
+class TLanguageHolder;
 class TfConfig : public QDialog {
     Q_OBJECT
 public:
@@ -88,4 +89,11 @@ private:
     QString languageShown_;
     // A showing lays the window out anew, from its design.
     bool showing_ = false;
+
+public:
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+
+private:
+    TLanguageHolder *language_ = nullptr;
 };

@@ -13,8 +13,6 @@
 
 namespace {
 
-TLanguageHolder *current = nullptr;
-
 bool IsBlankOrControl(QChar c)
 {
     return c.unicode() <= 0x20 || c.category() == QChar::Other_Control;
@@ -83,39 +81,14 @@ void SetCaption(QWidget *control, const QString &value)
 
 } // namespace
 
-TLanguageHolder::TLanguageHolder() : previous_(current)
+QString LanguageFileOf(const TLanguageHolder *holder)
 {
-    current = this;
+    return holder ? holder->LanguageFile : QString();
 }
 
-TLanguageHolder::~TLanguageHolder()
+int ReleaseOf(const TLanguageHolder *holder)
 {
-    if (current == this) {
-        current = previous_;
-        return;
-    }
-    // Destroyed out of order: unlink it so no holder points at a dead one.
-    for (TLanguageHolder *holder = current; holder; holder = holder->previous_) {
-        if (holder->previous_ == this) {
-            holder->previous_ = previous_;
-            return;
-        }
-    }
-}
-
-TLanguageHolder *TLanguageHolder::Current()
-{
-    return current;
-}
-
-QString CurrentLanguageFile()
-{
-    return current ? current->LanguageFile : QString();
-}
-
-int CurrentRelease()
-{
-    return current ? current->Release : 0;
+    return holder ? holder->Release : 0;
 }
 
 void ApplySection(QWidget *window, const TIniFile &language, const QString &section)
@@ -154,7 +127,7 @@ QString LanguageText(const TIniFile &language, const QString &section, const QSt
     return language.ReadString(section, key, def);
 }
 
-TIniText CurrentLanguageText()
+TIniText LanguageTextOf(const TLanguageHolder *holder)
 {
-    return TIniFile(CurrentLanguageFile()).Text();
+    return TIniFile(LanguageFileOf(holder)).Text();
 }

@@ -6,29 +6,23 @@ class QWidget;
 class TIniFile;
 class TIniText;
 
-// Where every window's ChangeLang finds the current language file and the loader
-// release; the main window derives from it and registers itself when created.
-// The latest holder alive is Current; destroying it makes the one before it Current.
+// Where every window's ChangeLang finds the language file and the loader release in
+// use; the main window derives from it and is handed to the windows that read them.
 class TLanguageHolder {
 public:
-    TLanguageHolder();
-    virtual ~TLanguageHolder();
+    TLanguageHolder() = default;
+    virtual ~TLanguageHolder() = default;
     TLanguageHolder(const TLanguageHolder &) = delete;
     TLanguageHolder &operator=(const TLanguageHolder &) = delete;
 
-    static TLanguageHolder *Current();
-
     QString LanguageFile;
     int Release = 0;
-
-private:
-    TLanguageHolder *previous_;
 };
 
-// The current language file's path, empty when no holder exists.
-QString CurrentLanguageFile();
-// The current loader release, 0 when no holder exists.
-int CurrentRelease();
+// The holder's language file's path, empty without a holder.
+QString LanguageFileOf(const TLanguageHolder *holder);
+// The holder's loader release, 0 without a holder.
+int ReleaseOf(const TLanguageHolder *holder);
 
 // Sets the caption (an edit field: its text) of every control of the window that a
 // key of the section names, compared without regard to case. Lines are taken in file
@@ -56,6 +50,6 @@ QString LanguageText(const TIniText &language, const QString &section, const QSt
 QString LanguageText(const TIniFile &language, const QString &section, const QString &key,
                      const QString &def);
 
-// The current language file, read and parsed once: a window's language update reads
+// The holder's language file, read and parsed once: a window's language update reads
 // dozens of keys and would otherwise read the file for each of them.
-TIniText CurrentLanguageText();
+TIniText LanguageTextOf(const TLanguageHolder *holder);

@@ -84,6 +84,15 @@ void CreateWindows()
     if (!fLog)
         fLog = new TfLog(TToolLog::Session());
 
+    // The main window holds the language every window reads.
+    fPC2PS->SetLanguage(fMain);
+    fPS2PC->SetLanguage(fMain);
+    fStatus->SetLanguage(fMain);
+    fConfig->SetLanguage(fMain);
+    fJobQueue->SetLanguage(fMain);
+    fWait->SetLanguage(fMain);
+    fLog->SetLanguage(fMain);
+
     // Tab walks every window as it reads, whatever the language makes of its lines.
     for (QWidget *window : std::initializer_list<QWidget *>{
              fMain, fPC2PS, fPS2PC, AboutBox, fConfig, fJobQueue, fWait})

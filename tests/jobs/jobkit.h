@@ -211,6 +211,9 @@ struct TJobWindows {
         status.Main = &main;
         status.SetMainWindow(&main, main.tray);
         status.SetWaitWindow(&wait);
+        status.SetLanguage(&language.holder);
+        wait.SetLanguage(&language.holder);
+        queue.SetLanguage(&language.holder);
         JobNotices = TVisibleOutput::Create(main.tray, languageFile);
         main.show();
     }

@@ -90,6 +90,9 @@ int main(int argc, char **argv)
     TfWait wait(&status);
     status.SetWaitWindow(&wait);
     TfJobQueue queue(&status, &main);
+    status.SetLanguage(&language);
+    wait.SetLanguage(&language);
+    queue.SetLanguage(&language);
     JobNotices = TVisibleOutput::Create(&tray, language.LanguageFile);
     main.show();
 

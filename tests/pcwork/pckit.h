@@ -28,6 +28,7 @@ public:
         BrowseDialog::SetHook([](QWidget *, const BrowseDialog::Request &) { return QString(); });
         windows = std::make_unique<JobKit::TJobWindows>(English());
         pc = std::make_unique<TfPC2PS>(&windows->main);
+        pc->SetLanguage(&windows->language.holder);
         pc->SetStatusWindow(&windows->status);
         pc->SetTrayIcon(windows->main.tray);
     }

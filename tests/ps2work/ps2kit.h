@@ -95,6 +95,7 @@ public:
     TfPS2PC &Open()
     {
         window = std::make_unique<TfPS2PC>(&windows.main);
+        window->SetLanguage(&windows.language.holder);
         window->SetStatusWindow(&windows.status);
         window->SetTrayIcon(windows.main.tray);
         window->show();

@@ -96,6 +96,7 @@ private slots:
     void firstShowingWritesTheDefaults()
     {
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.df_ps2ip->text(), QStringLiteral("192.168.0.10"));
         QCOMPARE(config.df_iso->Text(), program_->Folder());
@@ -156,6 +157,8 @@ private slots:
         WriteSettings(settings);
 
         TfConfig config;
+
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.df_ps2ip->text(), ip);
         QCOMPARE(config.df_iso->Text(), isoPath.isEmpty() ? program_->Folder() : isoPath);
@@ -184,6 +187,7 @@ private slots:
         QVERIFY(WriteAll(program_->Path(QStringLiteral("README.txt")), "not a language"));
         QVERIFY(QDir(program_->Folder()).mkdir(QStringLiteral("FOLDER.TESK")));
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         QStringList names;
         for (int i = 0; i < config.cmb_lang->count(); ++i)
@@ -206,6 +210,7 @@ private slots:
         for (const char *name : {"ENGLISH", "DEUTSCH"})
             QVERIFY(QFile::remove(Lang(name)));
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.cmb_lang->count(), 0);
         QCOMPARE(config.cmb_lang->currentIndex(), -1);
@@ -222,6 +227,7 @@ private slots:
     {
         WriteSettings("COMPRESS=1");
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         const QString english = QStringLiteral(
             "Do not use compression Option with Alternative Garvo Server!");
@@ -253,6 +259,7 @@ private slots:
     {
         WriteSettings("LANG=ENGLISH");
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
@@ -281,6 +288,7 @@ private slots:
         QFETCH(bool, escape);
         WriteSettings("LANG=ENGLISH");
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         const int deutsch = config.cmb_lang->findText(QStringLiteral("DEUTSCH"));
@@ -310,6 +318,7 @@ private slots:
         QVERIFY(QDir().mkpath(Profile()));
         QVERIFY(WriteAll(Conf(), "old\r\n"));
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         QVERIFY(config.isVisible());
@@ -368,6 +377,7 @@ private slots:
         QFETCH(QByteArray, stored);
         WriteSettings("RELEASE=" + stored);
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 0);
         config.pb_save->click();
@@ -391,6 +401,7 @@ private slots:
     {
         QFETCH(QString, field);
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         QWidget *target = config.findChild<QWidget *>(field);
@@ -430,6 +441,7 @@ private slots:
         QVERIFY(WriteAll(Conf(), "old\r\n"));
         QVERIFY(WriteAll(Ini(), "[COMMON]\r\nIP=192.168.0.10\r\nLANG=ENGLISH\r\n"));
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         config.df_ps2ip->setText(address);
@@ -454,6 +466,7 @@ private slots:
     {
         const QString typed = home_->filePath(QStringLiteral("typed.conf"));
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         config.df_teskconf->setText(typed);
         config.pb_save->click();
@@ -480,6 +493,7 @@ private slots:
         QVERIFY(QDir(home_->path()).mkdir(QStringLiteral("folder.conf")));
         const QString path = home_->filePath(where);
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         dialogs_->Clear();
@@ -506,6 +520,7 @@ private slots:
     {
         QVERIFY(QDir(program_->Folder()).mkdir(QStringLiteral("garvo_gui.ini")));
         TfConfig config;
+        config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         QVERIFY(QFile::remove(Conf()));
@@ -539,6 +554,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
         WriteSettings("COMPRESS=1");
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(QFileInfo(folder).isDir(), made);
         QCOMPARE(QFile::exists(folder + QStringLiteral("/garvo.conf")), made);
@@ -560,6 +576,7 @@ private slots:
         const QString path = home_->filePath(QStringLiteral("missing/garvo.conf"));
         WriteSettings("COMPRESS=1\r\nTESKCONF=" + path.toLocal8Bit());
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Error});
         QCOMPARE(dialogs_->Records()[0].text, QStringLiteral("Can't write file ") + path);
@@ -575,6 +592,7 @@ private slots:
                                        "[RBGROUPS]\r\nrb_tesk_release=Fassung\r\n"));
         main_->LanguageFile = Lang("TEST");
         TfConfig config;
+        config.SetLanguage(main_.get());
         config.rb_tesk_release->SetItemIndex(1);
         config.ChangeLang();
         QCOMPARE(config.rb_tesk_release->Items(), QStringList({"Erste", "Zweite"}));
@@ -602,6 +620,8 @@ private slots:
         const auto field = [](TfConfig &config) { return config.df_tool; };
 
         TfConfig config;
+
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(field(config)->Text(), beside);
         config.pb_save->click();
@@ -637,6 +657,8 @@ private slots:
         const QString userIni = Profile() + QStringLiteral("/garvo_gui/garvo_gui.ini");
 
         TfConfig config;
+
+        config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.cmb_lang->count(), 1);
         QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("DEUTSCH"));

@@ -292,43 +292,6 @@ private slots:
                               QStringLiteral("Default")),
                  expected);
     }
-
-    void holderIsCurrentWhileItLives()
-    {
-        QCOMPARE(TLanguageHolder::Current(), nullptr);
-        QCOMPARE(CurrentLanguageFile(), QString());
-        QCOMPARE(CurrentRelease(), 0);
-        {
-            TLanguageHolder main;
-            main.LanguageFile = QStringLiteral("/p/DEUTSCH.TESK");
-            main.Release = 1;
-            QCOMPARE(TLanguageHolder::Current(), &main);
-            QCOMPARE(CurrentLanguageFile(), QStringLiteral("/p/DEUTSCH.TESK"));
-            QCOMPARE(CurrentRelease(), 1);
-            {
-                TLanguageHolder inner;
-                inner.LanguageFile = QStringLiteral("/q/ENGLISH.TESK");
-                QCOMPARE(CurrentLanguageFile(), QStringLiteral("/q/ENGLISH.TESK"));
-                QCOMPARE(CurrentRelease(), 0);
-            }
-            QCOMPARE(TLanguageHolder::Current(), &main);
-            QCOMPARE(CurrentRelease(), 1);
-        }
-        QCOMPARE(TLanguageHolder::Current(), nullptr);
-    }
-
-    void holdersMayEndOutOfOrder()
-    {
-        auto *first = new TLanguageHolder;
-        auto *second = new TLanguageHolder;
-        auto *third = new TLanguageHolder;
-        delete second;
-        QCOMPARE(TLanguageHolder::Current(), third);
-        delete third;
-        QCOMPARE(TLanguageHolder::Current(), first);
-        delete first;
-        QCOMPARE(TLanguageHolder::Current(), nullptr);
-    }
 };
 
 QTEST_MAIN(TestLanguage)

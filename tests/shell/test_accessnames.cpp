@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, language);
         TProgram program(true);
         program.StartAndGreet();
-        TLanguageHolder::Current()->LanguageFile =
+        fMain->LanguageFile =
             program.folder.Path(language + QStringLiteral(".TESK"));
         emit fConfig->LanguageSaved();
         QStringList unnamed;

@@ -59,7 +59,6 @@ void TestMainWindow::startWithoutSettings()
     program.Start();
     QCOMPARE(fMain->LanguageFile, program.folder.Folder() + QStringLiteral("ENGLISH.TESK"));
     QCOMPARE(fMain->Release, 0);
-    QCOMPARE(CurrentLanguageFile(), fMain->LanguageFile);
 
     // The greeting waits for the posted message, which comes after the window is shown.
     QVERIFY(fMain->isVisible());

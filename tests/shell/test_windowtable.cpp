@@ -95,7 +95,6 @@ void TestWindowTable::destroyEmptiesTheTable()
     QVERIFY(!fWait);
     // The notice object went with the main window; nobody may announce jobs through it.
     QVERIFY(!JobNotices);
-    QVERIFY(!TLanguageHolder::Current());
     DestroyWindows();  // twice is harmless
 }
 

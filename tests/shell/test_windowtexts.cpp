@@ -112,7 +112,7 @@ class TestWindowTexts : public QObject {
 
     static void UseLanguage(const TProgram &program, const QString &name)
     {
-        TLanguageHolder::Current()->LanguageFile =
+        fMain->LanguageFile =
             program.folder.Path(name + QStringLiteral(".TESK"));
         emit fConfig->LanguageSaved();
         fConfig->ChangeLang();
