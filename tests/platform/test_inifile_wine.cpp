@@ -292,16 +292,17 @@ void TestIniFileWine::sameAnswersAsWindows()
     }
 
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("WINEPREFIX"), dir.filePath(QStringLiteral("prefix")));
-    env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-    env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-    env.remove(QStringLiteral("DISPLAY"));
-    run.setProcessEnvironment(env);
-    if (wine == QLatin1String("native"))
+    if (wine == QLatin1String("native")) {
         run.start(probe, {WindowsPath(requestFile)});
-    else
+    } else {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WINEPREFIX"), dir.filePath(QStringLiteral("prefix")));
+        env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        env.remove(QStringLiteral("DISPLAY"));
+        run.setProcessEnvironment(env);
         run.start(wine, {probe, WindowsPath(requestFile)});
+    }
     QVERIFY2(run.waitForStarted(), "wine did not start");
     if (!run.waitForFinished(240000)) {
         run.kill();
