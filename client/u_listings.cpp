@@ -171,7 +171,9 @@ void ParseDevices(const QByteArray &output, QStringList *disks, QStringList *opt
             }
         } else if (opticals && line.startsWith("\tcd")) {
             const QByteArray entry = line.mid(1);
-            opticals->append(Text(entry.contains("MB") ? entry : entry.left(4)));
+            // An empty drive stays listed as the tool says it, so the user sees why.
+            const bool told = entry.contains("MB") || entry.mid(4).trimmed() == "no disc";
+            opticals->append(Text(told ? entry : entry.left(4)));
         }
     }
 }

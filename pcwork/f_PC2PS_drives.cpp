@@ -11,6 +11,7 @@
 #include "f_Status.h"
 #include "messages.h"
 #include "paths.h"
+#include "u_commands.h"
 #include "u_listings.h"
 #include "u_tesk.h"
 #include "u_toolpath.h"
@@ -53,7 +54,17 @@ void TfPC2PS::cmd_opticaldeviceClick()
 {
     if (cmd_opticaldevice->currentIndex() < 0)
         return;
-    const QByteArray drive = cmd_opticaldevice->currentText().left(DriveNameLength).toLocal8Bit();
+    const QString entry = cmd_opticaldevice->currentText();
+    const QByteArray drive = entry.left(DriveNameLength).toLocal8Bit();
+    // The list already knows the drive is empty: no reading that would call it a wrong disc.
+    if (entry.mid(DriveNameLength).trimmed() == QLatin1String("no disc")) {
+        df_startup_dvd->clear();
+        df_appname_dvd->clear();
+        Dialogs::Warning(FillPlaceholders(CommonMessage(QStringLiteral("NODISC"),
+                                                        QStringLiteral("There is no disc in %s")),
+                                          {QString::fromLocal8Bit(drive)}));
+        return;
+    }
     ReadDiscInfo(drive, *df_startup_dvd, *df_appname_dvd);
 }
 

@@ -59,10 +59,11 @@ private:
         }
     }
 
-    // A drag of files is answered here; any other (text onto a field) goes on as before.
-    bool Offer(QDragMoveEvent *event)
+    // A drag or drop of files is answered here with Copy or Link, or refused; any other
+    // (text onto a field) goes on as before: false.
+    static bool Answer(QDropEvent *event, const QStringList &paths)
     {
-        if (LocalPaths(event->mimeData()).isEmpty())
+        if (paths.isEmpty())
             return false;
         const Qt::DropAction action = TakenAction(event->possibleActions());
         if (action == Qt::IgnoreAction) {
@@ -74,20 +75,16 @@ private:
         return true;
     }
 
+    bool Offer(QDragMoveEvent *event) { return Answer(event, LocalPaths(event->mimeData())); }
+
     bool Take(QDropEvent *event)
     {
         const QStringList paths = LocalPaths(event->mimeData());
-        if (paths.isEmpty())
+        if (!Answer(event, paths))
             return false;
-        const Qt::DropAction action = TakenAction(event->possibleActions());
-        if (action == Qt::IgnoreAction) {
-            event->ignore();
-            return true;
-        }
-        event->setDropAction(action);
-        event->accept();
-        QMetaObject::invokeMethod(
-            this, [this, paths] { take_(paths); }, Qt::QueuedConnection);
+        if (event->isAccepted())
+            QMetaObject::invokeMethod(
+                this, [this, paths] { take_(paths); }, Qt::QueuedConnection);
         return true;
     }
 

@@ -365,7 +365,7 @@ private slots:
                                       QStringLiteral("hdd2:  80000MB, [PC]"),
                                       QStringLiteral("hdd3:  120000MB [PC]")};
         const QStringList allDrives = {kept, QStringLiteral("cd0:  4480MB, DVD-ROM, SLUS_200.62"),
-                                       QStringLiteral("cd1:"), QStringLiteral("cd9")};
+                                       QStringLiteral("cd1: no disc"), QStringLiteral("cd9")};
 
         QTest::newRow("every device") << Lines(listing) << false << true << true << allDisks
                                       << allDrives;

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(drives.size(), 2);
         QVERIFY2(drives[0].startsWith(QLatin1String("cd0:")) && drives[0].contains(QLatin1String("MB")),
                  qPrintable(drives[0]));
-        QCOMPARE(drives[1], QStringLiteral("cd1:"));
+        QCOMPARE(drives[1], QStringLiteral("cd1:  no disc"));
 
         QStringList consoleDisks;
         QVERIFY(Tesk("", false)->QueryDevices(&consoleDisks, nullptr, true));

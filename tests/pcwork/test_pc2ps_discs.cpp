@@ -81,15 +81,19 @@ void TestPc2psDiscs::notAPs2Disc()
     }
     QVERIFY(startup->text().isEmpty());
     QVERIFY(name->text().isEmpty());
-    QVERIFY(!program.dialogs.Records().isEmpty());
-    QCOMPARE(program.dialogs.Records().last().kind, Dialogs::Kind::Error);
-    // One box: the window's sentence, then the tool's word on what it read.
     QCOMPARE(program.dialogs.Records().size(), 1);
-    const QString expected = image
-        ? program.folder.Path(QStringLiteral("notes.iso")) + QStringLiteral(": bad ISOFS.")
-        : QStringLiteral("cd1: ISO or CD/DVD is not a Playstation 2 CD-ROM/DVD-ROM.");
+    if (!image) {
+        // The list shows the drive as empty, and picking it says so, not "wrong disc".
+        QCOMPARE(Items(program.pc->cmd_opticaldevice)[1], QStringLiteral("cd1:  no disc"));
+        QCOMPARE(program.dialogs.Records().last().kind, Dialogs::Kind::Warning);
+        QCOMPARE(program.dialogs.Records().last().text, QStringLiteral("There is no disc in cd1:"));
+        return;
+    }
+    // One box: the window's sentence, then the tool's word on what it read.
+    QCOMPARE(program.dialogs.Records().last().kind, Dialogs::Kind::Error);
     QCOMPARE(program.dialogs.Records().last().text,
-             program.Text(NOVALIDPS2) + QStringLiteral("\r\r") + expected);
+             program.Text(NOVALIDPS2) + QStringLiteral("\r\r")
+                 + program.folder.Path(QStringLiteral("notes.iso")) + QStringLiteral(": bad ISOFS."));
 }
 
 void TestPc2psDiscs::noDriveChosenRunsNothing()
@@ -135,7 +139,7 @@ void TestPc2psDiscs::discEventsWhileShownRebuildTheDriveLists()
     program.Show();
     TPcProgram::Pick(program.pc->cmd_opticaldevice, 0);
     program.pc->cmb_local_device_iso->setCurrentIndex(0);
-    QCOMPARE(Items(program.pc->cmd_opticaldevice)[1], QStringLiteral("cd1:"));
+    QCOMPARE(Items(program.pc->cmd_opticaldevice)[1], QStringLiteral("cd1:  no disc"));
 
     const QString other = program.Image(QStringLiteral("other.iso"), QStringLiteral("SCES_500.00"),
                                         QStringLiteral("OTHER"));
@@ -154,7 +158,7 @@ void TestPc2psDiscs::discEventsWhileShownRebuildTheDriveLists()
     QVERIFY(program.Tool({"sim_eject", "cd0:"}));
     program.pc->CDEvents1->RaiseRemove(QStringLiteral("cd0:"));
     drives = Items(program.pc->cmd_opticaldevice);
-    QCOMPARE(drives[0], QStringLiteral("cd0:"));
+    QCOMPARE(drives[0], QStringLiteral("cd0:  no disc"));
     QCOMPARE(Items(program.pc->cmb_local_device_iso), drives);
     QVERIFY(program.dialogs.Records().isEmpty());
     QVERIFY(!QApplication::overrideCursor());

@@ -40,7 +40,7 @@ void TestPc2psFrame::showListsEachDeviceOnceWithNoDriveChosen()
         const QStringList drives = Items(program.pc->cmd_opticaldevice);
         QCOMPARE(drives.size(), 2);
         QVERIFY(drives[0].startsWith(QLatin1String("cd0:  [")));
-        QCOMPARE(drives[1], QStringLiteral("cd1:"));
+        QCOMPARE(drives[1], QStringLiteral("cd1:  no disc"));
         QCOMPARE(program.pc->cmd_opticaldevice->currentIndex(), -1);
         QCOMPARE(Items(program.pc->cmb_local_device_iso), drives);
         QCOMPARE(program.pc->cmb_local_device_iso->currentIndex(), -1);

@@ -234,6 +234,7 @@ const TKey keys[] = {
     {"COMMON", "S_JOBFAILED", nullptr, 0},
     {"COMMON", "S_JOBSFAILED", nullptr, 2},
     {"COMMON", "PRINTMISSING", nullptr, 0},
+    {"COMMON", "NODISC", nullptr, 1},
     // many images added at once: the summary, the progress, the reasons for a skip
     {"COMMON", "IMAGESADDED", nullptr, 1},
     {"COMMON", "IMAGESSKIPPED", nullptr, 0},
