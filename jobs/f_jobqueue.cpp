@@ -51,6 +51,25 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     setFont(font);
     resize(475, 373);
 
+    BuildList();
+    BuildMenu();
+    BuildStartPanel();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(lv_job);
+    layout->addWidget(StartPanel);
+
+    DropFiles::Route(this, [this](const QStringList &paths) {
+        emit FilesDropped(paths);
+        BuildJobWindow();
+    });
+    FormCreate();
+    BuildJobWindow();
+}
+
+void TfJobQueue::BuildList()
+{
     lv_job->setObjectName(QStringLiteral("lv_job"));
     QFont listFont(QStringLiteral("MS Sans Serif"), 8);
     listFont.setBold(true);
@@ -76,7 +95,10 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     lv_job->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv_job, &QWidget::customContextMenuRequested, this,
             &TfJobQueue::lv_jobContextMenu);
+}
 
+void TfJobQueue::BuildMenu()
+{
     JobMenu->setObjectName(QStringLiteral("PopupMenu1"));
     PO_Delete->setObjectName(QStringLiteral("PO_Delete"));
     PO_Delete->setText(QStringLiteral("Delete Job"));
@@ -104,7 +126,10 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         lv_job->addAction(action);
     }
+}
 
+void TfJobQueue::BuildStartPanel()
+{
     StartPanel->setObjectName(QStringLiteral("Panel1"));
     StartPanel->setFixedHeight(56);
     cb_shutdown_ps2->setObjectName(QStringLiteral("cb_shutdown_ps2"));
@@ -127,19 +152,6 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
     panelLayout->addLayout(boxes);
     panelLayout->addStretch();
     panelLayout->addWidget(pb_jobgo);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(lv_job);
-    layout->addWidget(StartPanel);
-
-    DropFiles::Route(this, [this](const QStringList &paths) {
-        emit FilesDropped(paths);
-        BuildJobWindow();
-    });
-    FormCreate();
-    BuildJobWindow();
 }
 
 void TfJobQueue::FormCreate()

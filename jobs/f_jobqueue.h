@@ -46,6 +46,11 @@ signals:
     void FilesDropped(const QStringList &paths);
 
 private:
+    // The window's parts: the job list, its popup menu and keys, the panel with the
+    // power-off boxes and Start Queue.
+    void BuildList();
+    void BuildMenu();
+    void BuildStartPanel();
     // The job number of the row the user works on: the current row when it is selected,
     // else the first selected one; 0 when no row is selected.
     int SelectedJob() const;

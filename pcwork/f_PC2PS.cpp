@@ -164,6 +164,25 @@ void TfPC2PS::SetTrayIcon(TTrayIcon *tray)
 
 void TfPC2PS::BuildFrame()
 {
+    BuildModeButtons();
+    BuildTarget();
+    BuildPages();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ModeButtons);
+    layout->addWidget(p_ip);
+    layout->addWidget(Tabs, 1);
+    l_status->setObjectName(QStringLiteral("l_status"));
+    l_status->setTextFormat(Qt::PlainText);
+    l_status->setContentsMargins(6, 1, 6, 2);
+    // The line keeps its room while it is empty.
+    l_status->setFixedHeight(l_status->fontMetrics().height() + 6);
+    layout->addWidget(l_status);
+}
+
+void TfPC2PS::BuildModeButtons()
+{
     ModeButtons->setObjectName(QStringLiteral("Panel1"));
     auto *modes = new QButtonGroup(this);
     ModeButton(pb_dvd, "pb_dvd", QStringLiteral("CD/DVD to PS2"),
@@ -194,7 +213,15 @@ void TfPC2PS::BuildFrame()
     panel->addStretch();
     panel->addWidget(pb_switch_local);
     panel->addWidget(pb_switch_lan);
+    connect(pb_dvd, &QAbstractButton::clicked, this, &TfPC2PS::pb_dvdClick);
+    connect(pb_iso, &QAbstractButton::clicked, this, &TfPC2PS::pb_isoClick);
+    connect(pb_cdiso, &QAbstractButton::clicked, this, &TfPC2PS::pb_cdisoClick);
+    connect(pb_switch_lan, &QAbstractButton::clicked, this, &TfPC2PS::pb_switch_lanClick);
+    connect(pb_switch_local, &QAbstractButton::clicked, this, &TfPC2PS::pb_switch_localClick);
+}
 
+void TfPC2PS::BuildTarget()
+{
     p_ip->setObjectName(QStringLiteral("p_ip"));
     l_ps2ip->setObjectName(QStringLiteral("l_ps2ip"));
     l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
@@ -216,7 +243,10 @@ void TfPC2PS::BuildFrame()
     ip->addStretch();
     ip->addWidget(l_ps2local);
     ip->addWidget(cmb_ps2device);
+}
 
+void TfPC2PS::BuildPages()
+{
     Tabs->setObjectName(QStringLiteral("PageControl1"));
     TAB_DVD->setObjectName(QStringLiteral("TAB_DVD"));
     TAB_ISO->setObjectName(QStringLiteral("TAB_ISO"));
@@ -234,25 +264,6 @@ void TfPC2PS::BuildFrame()
         "and copy discs into image files."));
     l_purpose->setAlignment(Qt::AlignCenter);
     l_purpose->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ModeButtons);
-    layout->addWidget(p_ip);
-    layout->addWidget(Tabs, 1);
-    l_status->setObjectName(QStringLiteral("l_status"));
-    l_status->setTextFormat(Qt::PlainText);
-    l_status->setContentsMargins(6, 1, 6, 2);
-    // The line keeps its room while it is empty.
-    l_status->setFixedHeight(l_status->fontMetrics().height() + 6);
-    layout->addWidget(l_status);
-
-    connect(pb_dvd, &QAbstractButton::clicked, this, &TfPC2PS::pb_dvdClick);
-    connect(pb_iso, &QAbstractButton::clicked, this, &TfPC2PS::pb_isoClick);
-    connect(pb_cdiso, &QAbstractButton::clicked, this, &TfPC2PS::pb_cdisoClick);
-    connect(pb_switch_lan, &QAbstractButton::clicked, this, &TfPC2PS::pb_switch_lanClick);
-    connect(pb_switch_local, &QAbstractButton::clicked, this, &TfPC2PS::pb_switch_localClick);
 }
 
 void TfPC2PS::FormCreate()

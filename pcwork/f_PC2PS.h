@@ -143,6 +143,11 @@ private:
     static void JobButton(TFlatButton *button, const QString &caption,
                           PcPictures::Picture picture);
     void BuildFrame();
+    // The frame's parts: the mode and LAN/local buttons, the console's address or disk,
+    // the pages behind the mode buttons.
+    void BuildModeButtons();
+    void BuildTarget();
+    void BuildPages();
     void BuildDvdTab();
     void BuildIsoTab();
     void BuildCdIsoTab();

@@ -101,10 +101,18 @@ protected:
 
 } // namespace
 
-void NameControls(QWidget *window)
+namespace {
+
+struct TField {
+    QWidget *control;
+    QWidget *outer;
+    QRect at;
+};
+
+// The labels of the window that may name a field: shown, with text, and no buddy of
+// their own.
+QList<QLabel *> FreeLabels(QWidget *window)
 {
-    if (!window)
-        return;
     // Labels are matched afresh at every look: the window may have been laid out anew.
     QList<QLabel *> labels;
     for (QLabel *label : window->findChildren<QLabel *>()) {
@@ -117,11 +125,12 @@ void NameControls(QWidget *window)
             && label->textFormat() != Qt::RichText)
             labels << label;
     }
-    struct TField {
-        QWidget *control;
-        QWidget *outer;
-        QRect at;
-    };
+    return labels;
+}
+
+// The focusable fields still to be named; a captionless button takes its hint on the way.
+QList<TField> FieldsToName(QWidget *window)
+{
     QList<TField> fields;
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (control->window() != window || !(control->focusPolicy() & Qt::TabFocus)
@@ -143,7 +152,13 @@ void NameControls(QWidget *window)
         QWidget *outer = Outermost(control, window);
         fields.append({control, outer, InWindow(outer, window)});
     }
-    // The closest pairs first, so that a label goes to the field it stands at.
+    return fields;
+}
+
+// Gives each field the label nearest to it, the closest pairs first, so that a label
+// goes to the field it stands at. Which fields got one.
+QList<bool> PairLabels(QWidget *window, const QList<QLabel *> &labels, const QList<TField> &fields)
+{
     struct TPair {
         int gap;
         qsizetype field;
@@ -177,8 +192,19 @@ void NameControls(QWidget *window)
             field.control->setProperty(ByLabel, true);
         }
     }
+    return fieldDone;
+}
+
+} // namespace
+
+void NameControls(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<TField> fields = FieldsToName(window);
+    const QList<bool> labelled = PairLabels(window, FreeLabels(window), fields);
     for (qsizetype f = 0; f < fields.size(); ++f) {
-        if (fieldDone[f])
+        if (labelled[f])
             continue;
         QWidget *control = fields[f].control;
         // A list or text of its own: its hint, or the window's caption, says what it is.
