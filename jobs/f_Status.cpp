@@ -487,6 +487,12 @@ bool TfStatus::CheckStartup(const QByteArray &StartupId, const QByteArray &Image
     return !JobAborted;
 }
 
+void TfStatus::DiscArrived()
+{
+    if (WaitingForDisc && isVisible())
+        ID_CDEventsAfterArrival();
+}
+
 void TfStatus::ID_CDEventsAfterArrival()
 {
     // One arrival is looked at at a time; another that comes while its probe runs

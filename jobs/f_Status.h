@@ -54,6 +54,9 @@ public:
     // True when the job may run, false when the user aborted the wait.
     bool CheckStartup(const QByteArray &StartupId, const QByteArray &ImageName);
     void ID_CDEventsAfterArrival();
+    // A disc arrived while the PC window was hidden: looked at while this window is shown
+    // and a disc is awaited; while the user has hidden it, arrivals are not passed on.
+    void DiscArrived();
 
     // A run (a job or the queue) is in progress.
     bool Running() const { return running_; }

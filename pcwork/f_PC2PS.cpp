@@ -21,7 +21,7 @@
 #include "dialogs.h"
 #include "dropfiles.h"
 #include "f_PC2PS_pictures.h"
-#include "f_Status.h"
+#include "u_jobs.h"
 #include "inifile.h"
 #include "messages.h"
 #include "paths.h"
@@ -152,9 +152,10 @@ TfPC2PS::~TfPC2PS()
         output->CloseLanguage();
 }
 
-void TfPC2PS::SetStatusWindow(TfStatus *status)
+void TfPC2PS::SetJobHost(TJobHost *jobs)
 {
-    status_ = status;
+    jobs_ = jobs;
+    jobsWindow_ = jobs ? jobs->HostWindow() : nullptr;
 }
 
 void TfPC2PS::SetTrayIcon(TTrayIcon *tray)
@@ -344,7 +345,7 @@ void TfPC2PS::FormShow()
     Notify(2, READINGDEVICE);
     QStringList disks;
     QStringList opticals;
-    ListDevices(&disks, &opticals, true, status_);
+    ListDevices(&disks, &opticals, true, Jobs());
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     cmd_opticaldevice->addItems(opticals);
@@ -402,7 +403,7 @@ void TfPC2PS::pb_switch_localClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Notify(2, READINGDEVICE);
     QStringList disks;
-    ListDevices(&disks, nullptr, true, status_);
+    ListDevices(&disks, nullptr, true, Jobs());
     cmb_ps2device->addItems(disks);
     cmb_ps2device->setCurrentIndex(disks.isEmpty() ? -1 : 0);
     RemoveNotice();

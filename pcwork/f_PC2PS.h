@@ -27,7 +27,7 @@ class TFormFill;
 class TRadioGroup;
 class TTrayIcon;
 class TVisibleOutput;
-class TfStatus;
+class TJobHost;
 
 class TLanguageHolder;
 class TfPC2PS : public QDialog {
@@ -38,7 +38,8 @@ public:
 
     // The status window that runs and queues the jobs, and the main window's tray icon
     // that the window's notices appear at; set by the window table.
-    void SetStatusWindow(TfStatus *status);
+    // The pending-job list and run settings the window's jobs go to (the status window).
+    void SetJobHost(TJobHost *jobs);
     void SetTrayIcon(TTrayIcon *tray);
 
     TFormFill *const Gradient;
@@ -134,6 +135,10 @@ public:
     // bits of the alternative release's order; any other number of items none.
     static uint8_t FlagByte(const TCheckGroup &modes);
 
+signals:
+    // A disc arrived while this window was hidden: a disc wait may be over.
+    void DiscArrivedWhileHidden();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -214,7 +219,11 @@ private:
     int job_mode = 0;
     TVisibleOutput *output = nullptr;
 
-    QPointer<TfStatus> status_;
+    // The job host, while the window it belongs to lives.
+    TJobHost *Jobs() const { return jobsWindow_ ? jobs_ : nullptr; }
+    QObject *JobsWindow() const { return jobsWindow_; }
+    TJobHost *jobs_ = nullptr;
+    QPointer<QObject> jobsWindow_;
     QPointer<TTrayIcon> tray_;
 
 public:

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "dialogs.h"
-#include "f_Status.h"
+#include "u_jobs.h"
 #include "messages.h"
 #include "paths.h"
 #include "u_commands.h"
@@ -29,7 +29,7 @@ constexpr int SettleMilliseconds = 1000;
 
 void TfPC2PS::ReadDiscInfo(const QByteArray &source, QLineEdit &startup, QLineEdit &name)
 {
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), status_);
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), Jobs());
     // One box says it all: this window's sentence, then the tool's word on the image.
     tool->Sentence = Message(NOVALIDPS2);
     tool->Subject = source;
@@ -81,8 +81,7 @@ void TfPC2PS::CDEvents1AfterArrival(const QString &FirstDriveLetter)
     (void)FirstDriveLetter;
     if (!isVisible()) {
         // Hidden, the window only passes the arrival on to a waiting status window.
-        if (status_ && status_->WaitingForDisc && status_->isVisible())
-            status_->ID_CDEventsAfterArrival();
+        emit DiscArrivedWhileHidden();
         return;
     }
     RefreshDrives();
@@ -104,7 +103,7 @@ void TfPC2PS::RefreshDrives()
     Notify(2, READINGDEVICE);
     Msg::Sleep(SettleMilliseconds);
     QStringList opticals;
-    ListDevices(nullptr, &opticals, true, status_);
+    ListDevices(nullptr, &opticals, true, Jobs());
     cmd_opticaldevice->addItems(opticals);
     cmd_opticaldevice->setCurrentIndex(-1);
     ReplaceDriveCopies(opticals);

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "f_PC2PS_pictures.h"
-#include "f_Status.h"
+#include "u_jobs.h"
 #include "messages.h"
 #include "paths.h"
 #include "u_commands.h"
@@ -73,15 +73,15 @@ void TfPC2PS::pb_start_cdisoClick()
                QStringLiteral("Please choose the image file to write the disc into."));
         return;
     }
-    if (!status_)
+    if (!Jobs())
         return;
-    auto tool = TTesk::Create(QByteArray(), lan_mode, status_, Msg::WM_TRANSFER,
-                              ToolPath::Folder(), status_);
-    status_->StatusText = FillPlaceholders(Message(S_EXCTRACTPC), {FileNamePart(path)});
+    auto tool = TTesk::Create(QByteArray(), lan_mode, JobsWindow(), Msg::WM_TRANSFER,
+                              ToolPath::Folder(), Jobs());
+    Jobs()->StatusText = FillPlaceholders(Message(S_EXCTRACTPC), {FileNamePart(path)});
     // This tab has no end-of-run choices: whatever an earlier window left must not power
     // anything off after the copy.
-    status_->PowerOffConsole = false;
-    status_->ShutdownPc = false;
+    Jobs()->PowerOffConsole = false;
+    Jobs()->ShutdownPc = false;
     tool->DumpDisc(source, path.toLocal8Bit());
     tool.reset();
     close();

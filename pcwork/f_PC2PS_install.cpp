@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 #include "f_PC2PS_pictures.h"
-#include "f_Status.h"
+#include "u_jobs.h"
 #include "messages.h"
 #include "paths.h"
 #include "trayicon.h"
@@ -207,7 +207,7 @@ uint8_t TfPC2PS::FlagByte(const TCheckGroup &modes)
 
 void TfPC2PS::EnableStartButtons()
 {
-    const bool none = !status_ || status_->JobCount == 0;
+    const bool none = !Jobs() || Jobs()->JobCount == 0;
     pb_cdgo->setEnabled(none);
     pb_isogo->setEnabled(none);
 }
@@ -273,33 +273,33 @@ void TfPC2PS::pb_isogoClick()
 
 void TfPC2PS::HandOver(const TInstall &install)
 {
-    if (!status_)
+    if (!Jobs())
         return;
     const bool queue = job_mode == AddingToQueue;
     // A full list refuses the job before anything is written (the user is told).
-    if (queue && !CheckJobRoom(status_))
+    if (queue && !CheckJobRoom(Jobs()))
         return;
-    auto tool = TTesk::Create(install.Target, lan_mode, status_, Msg::WM_TRANSFER,
-                              ToolPath::Folder(), status_);
+    auto tool = TTesk::Create(install.Target, lan_mode, JobsWindow(), Msg::WM_TRANSFER,
+                              ToolPath::Folder(), Jobs());
     const QString title = FillPlaceholders(Message(S_TRANSFERPS2), {install.Name});
-    status_->StatusText = title;
+    Jobs()->StatusText = title;
     if (queue)
-        status_->Jobs[size_t(status_->JobCount + 1)].JobName = title;
-    status_->Lan = lan_mode;
-    status_->Target = install.Target;
+        Jobs()->Jobs[size_t(Jobs()->JobCount + 1)].JobName = title;
+    Jobs()->Lan = lan_mode;
+    Jobs()->Target = install.Target;
     // The end-of-run choices belong to the run that starts now; a queued job leaves them
     // to the job queue window, which sets them when the queue starts.
     if (!queue) {
-        status_->PowerOffConsole = install.PowerOffConsole;
-        status_->ShutdownPc = install.ShutdownPc;
+        Jobs()->PowerOffConsole = install.PowerOffConsole;
+        Jobs()->ShutdownPc = install.ShutdownPc;
     }
     tool->InjectDisc(install.Dvd ? 1 : 0, install.Source,
                      install.Name.trimmed().toLocal8Bit(), StartupArgument(install.Startup),
                      install.Flags, queue);
     // The disc check compares the startup ID itself, not its quoted form.
-    if (queue && status_->Jobs[size_t(status_->JobCount)].StartupId.size()) {
-        status_->Jobs[size_t(status_->JobCount)].StartupId = install.Startup;
-        status_->JobsChanged();
+    if (queue && Jobs()->Jobs[size_t(Jobs()->JobCount)].StartupId.size()) {
+        Jobs()->Jobs[size_t(Jobs()->JobCount)].StartupId = install.Startup;
+        Jobs()->JobsChanged();
     }
     tool.reset();
     if (!queue)
@@ -308,14 +308,14 @@ void TfPC2PS::HandOver(const TInstall &install)
 
 void TfPC2PS::AddToQueue(void (TfPC2PS::*startJob)())
 {
-    const int before = status_ ? status_->JobCount : 0;
+    const int before = Jobs() ? Jobs()->JobCount : 0;
     job_mode = AddingToQueue;
     (this->*startJob)();
     EnableStartButtons();
     job_mode = 0;
     // Without a tray the "Job Status" notice may be seen nowhere: say it here.
-    if (output && status_ && status_->JobCount > before && !(tray_ && tray_->HasSystemTray()))
-        l_status->setText(StatusLine(JobAddedText(*output, status_->JobCount)));
+    if (output && Jobs() && Jobs()->JobCount > before && !(tray_ && tray_->HasSystemTray()))
+        l_status->setText(StatusLine(JobAddedText(*output, Jobs()->JobCount)));
 }
 
 void TfPC2PS::pb_cdaddjobClick()

@@ -9,7 +9,7 @@
 #include <QProgressDialog>
 
 #include "dialogs.h"
-#include "f_Status.h"
+#include "u_jobs.h"
 #include "u_commands.h"
 #include "u_imagebatch.h"
 #include "u_listings.h"
@@ -48,7 +48,7 @@ QSet<QString> TfPC2PS::TakenNames(const QByteArray &target)
     QSet<QString> taken;
     // The console's own list, when it can be read; a console that does not answer now
     // still gets the job, and says so itself when the job runs.
-    auto tool = TTesk::Create(target, lan_mode, nullptr, 0, ToolPath::Folder(), status_);
+    auto tool = TTesk::Create(target, lan_mode, nullptr, 0, ToolPath::Folder(), Jobs());
     tool->ReportErrors = false;
     QList<TTesk_Toc> table;
     int32_t count = 0;
@@ -59,8 +59,8 @@ QSet<QString> TfPC2PS::TakenNames(const QByteArray &target)
     }
     tool.reset();
     // Jobs already waiting for the same console disk will take their names too.
-    for (int k = 1; k <= status_->JobCount; ++k) {
-        const TTesk_Job &job = status_->Jobs[size_t(k)];
+    for (int k = 1; k <= Jobs()->JobCount; ++k) {
+        const TTesk_Job &job = Jobs()->Jobs[size_t(k)];
         if (job.Target == target)
             taken.insert(QString::fromLocal8Bit(job.ImageName));
     }
@@ -83,7 +83,7 @@ struct TfPC2PS::TBatch {
 
 void TfPC2PS::AddImages(const QStringList &paths, QWidget *over)
 {
-    if (!status_ || paths.isEmpty())
+    if (!Jobs() || paths.isEmpty())
         return;
     TBatch batch;
     if (!GetTarget(batch.Install.Target))
@@ -129,7 +129,7 @@ void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialo
             batch.Skip(path, Text("SKIPCANCELLED", QStringLiteral("not read, cancelled")));
         else if (batch.NoTool)
             batch.Skip(path, Text("SKIPNOTOOL", QStringLiteral("the tool could not be started")));
-        else if (!status_->CanAddJob())
+        else if (!Jobs()->CanAddJob())
             batch.Skip(path, Text("SKIPQUEUEFULL",
                                   QStringLiteral("the job queue is full (%1 jobs)").arg(MaxJobs)));
         else if (!Readable(path))
@@ -142,7 +142,7 @@ void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialo
 void TfPC2PS::QueueImage(const QString &path, TBatch &batch)
 {
     const QByteArray source = path.toLocal8Bit();
-    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), status_);
+    auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), Jobs());
     tool->ReportErrors = false;
     QByteArray startup;
     QByteArray title;

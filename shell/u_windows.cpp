@@ -104,7 +104,9 @@ void CreateWindows()
     fStatus->SetWaitWindow(fWait);
     QObject::connect(fStatus, &TfStatus::RunEnded, fMain, &TfMain::KeepRunResult,
                      Qt::UniqueConnection);
-    fPC2PS->SetStatusWindow(fStatus);
+    fPC2PS->SetJobHost(fStatus);
+    QObject::connect(fPC2PS, &TfPC2PS::DiscArrivedWhileHidden, fStatus, &TfStatus::DiscArrived,
+                     Qt::UniqueConnection);
     fPC2PS->SetTrayIcon(fMain->o_TrayIcon);
     fPS2PC->SetStatusWindow(fStatus);
     fPS2PC->SetTrayIcon(fMain->o_TrayIcon);

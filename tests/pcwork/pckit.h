@@ -29,7 +29,9 @@ public:
         windows = std::make_unique<JobKit::TJobWindows>(English());
         pc = std::make_unique<TfPC2PS>(&windows->main);
         pc->SetLanguage(&windows->language.holder);
-        pc->SetStatusWindow(&windows->status);
+        pc->SetJobHost(&windows->status);
+        QObject::connect(pc.get(), &TfPC2PS::DiscArrivedWhileHidden, &windows->status,
+                         &TfStatus::DiscArrived);
         pc->SetTrayIcon(windows->main.tray);
     }
     ~TPcProgram()
