@@ -19,6 +19,50 @@
 #include <climits>
 
 QByteArray ToolOutput;
+
+namespace ToolOutputText {
+
+namespace {
+
+QByteArray UpToZero(QByteArray line)
+{
+    const qsizetype zero = line.indexOf('\0');
+    if (zero >= 0)
+        line.truncate(zero);
+    return line;
+}
+
+} // namespace
+
+QList<QByteArray> TakeCompleteLines(qsizetype keep)
+{
+    QList<QByteArray> lines;
+    const qsizetype size = ToolOutput.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = ToolOutput[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines << UpToZero(ToolOutput.mid(start, i - start));
+        if (c == '\r' && i + 1 < size && ToolOutput[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    ToolOutput = ToolOutput.mid(start, keep);
+    return lines;
+}
+
+QByteArray UnfinishedLine()
+{
+    return UpToZero(ToolOutput);
+}
+
+void Clear()
+{
+    ToolOutput.clear();
+}
+
+} // namespace ToolOutputText
 QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
 

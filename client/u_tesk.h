@@ -16,6 +16,15 @@ struct TDiskTotals;
 
 // Process-wide: what the running tool wrote, and who hears of each chunk.
 extern QByteArray ToolOutput;
+// What windows take from ToolOutput, so that none indexes its bytes itself.
+namespace ToolOutputText {
+// The complete lines (ended by CR, LF or CR LF), in order, each cut at a zero byte, taken
+// out of ToolOutput; the unfinished last line stays, at most keep bytes of it.
+QList<QByteArray> TakeCompleteLines(qsizetype keep);
+// The unfinished last line as it stands, cut at a zero byte.
+QByteArray UnfinishedLine();
+void Clear();
+} // namespace ToolOutputText
 extern QObject *OutputWindow;
 extern int OutputMessage;
 

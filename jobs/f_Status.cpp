@@ -399,41 +399,21 @@ void TfStatus::WMTransfer()
 void TfStatus::ShowProgress()
 {
     QByteArray progress;
-    bool found = false;
-    // A zero byte ends a line's text, as it ends the text of any output read.
-    const auto look = [&](qsizetype from, qsizetype to) {
-        const qsizetype zero = ToolOutput.indexOf('\0', from);
-        if (zero >= 0 && zero < to)
-            to = zero;
-        const qsizetype percent = ToolOutput.indexOf('%', from);
-        if (percent < 0 || percent >= to)
-            return false;
-        progress = ToolOutput.mid(from, to - from);
-        found = true;
-        return true;
-    };
-    const qsizetype size = ToolOutput.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = ToolOutput[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        look(start, i);
-        if (c == '\r' && i + 1 < size && ToolOutput[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    for (const QByteArray &line : ToolOutputText::TakeCompleteLines(MaxPendingLine)) {
+        if (line.contains('%'))
+            progress = line;
     }
     // The unfinished last line: shown when it already holds its "%", else kept for the
     // chunks that complete it.
-    if (start < size && look(start, size))
-        ToolOutput.clear();
-    else
-        ToolOutput = ToolOutput.mid(start, MaxPendingLine);
-    if (found) {
-        const qsizetype percent = progress.indexOf('%');
-        p_status->SetCaption(QString::fromLocal8Bit(progress));
-        p_status->SetValue(ToFill(ReadNumber(progress.left(percent))));
+    if (const QByteArray rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
+        progress = rest;
+        ToolOutputText::Clear();
     }
+    if (progress.isEmpty())
+        return;
+    const qsizetype percent = progress.indexOf('%');
+    p_status->SetCaption(QString::fromLocal8Bit(progress));
+    p_status->SetValue(ToFill(ReadNumber(progress.left(percent))));
 }
 
 bool TfStatus::ProbeDisc(QByteArray &startup)
@@ -443,12 +423,12 @@ bool TfStatus::ProbeDisc(QByteArray &startup)
     QByteArray title;
     probing_ = true;
     CurrentTool->ReportErrors = false;
-    ToolOutput.clear();
+    ToolOutputText::Clear();
     const bool known = CurrentTool->DiscInfo(CurrentSource, startup, title);
     CurrentTool->ReportErrors = true;
     probing_ = false;
     // The probe's answer must not stand in front of the job's own progress lines.
-    ToolOutput.clear();
+    ToolOutputText::Clear();
     return known;
 }
 
@@ -509,7 +489,7 @@ void TfStatus::ID_CDEventsAfterArrival()
     const bool known = ProbeDisc(startup);
     if (WaitingForDisc && known && startup == ExpectedStartup) {
         WaitingForDisc = false;
-        ToolOutput.clear();
+        ToolOutputText::Clear();
         if (wait_)
             wait_->close();
     }

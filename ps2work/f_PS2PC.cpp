@@ -294,7 +294,7 @@ void TfPS2PC::WMProgress()
 
 void TfPS2PC::WMTransfer()
 {
-    ToolOutput.clear();
+    ToolOutputText::Clear();
     Msg::ProcessMessages();
 }
 
