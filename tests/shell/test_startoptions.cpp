@@ -15,8 +15,9 @@ namespace {
 QString Program() { return TestEnv::BundleDir() + QStringLiteral("/garvo_gui"); }
 
 // garvo_gui --demo offscreen, saying when its windows are up, with a temporary folder and
-// a configuration folder of the test's own.
-void StartDemo(QProcess &program, const QTemporaryDir &temp, const QTemporaryDir &config)
+// a configuration folder of the test's own; out collects what it printed until line.
+void StartDemo(QProcess &program, const QTemporaryDir &temp, const QTemporaryDir &config,
+               const char *line, QByteArray &out)
 {
     QVERIFY(temp.isValid() && config.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,6 +29,8 @@ void StartDemo(QProcess &program, const QTemporaryDir &temp, const QTemporaryDir
     program.setProcessEnvironment(env);
     program.start(Program(), {QStringLiteral("--demo")});
     QVERIFY(program.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(), out.contains(line)),
+                              out.constData(), 60000);
 }
 
 } // namespace
@@ -76,14 +79,10 @@ void TestStartOptions::demoStartsAndEndsOnTerm()
     QTemporaryDir temp;
     QTemporaryDir config;
     QProcess program;
-    StartDemo(program, temp, config);
+    QByteArray out;
+    StartDemo(program, temp, config, "main window shown", out);
     if (QTest::currentTestFailed())
         return;
-
-    QByteArray out;
-    QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(),
-                               out.contains("main window shown")),
-                              out.constData(), 60000);
     const QRegularExpressionMatch world =
         QRegularExpression(QStringLiteral("images in (\\S+)/sim/demo")).match(QString::fromUtf8(out));
     QVERIFY2(world.hasMatch(), out.constData());
@@ -115,13 +114,10 @@ void TestStartOptions::mainWindowFirstAndNoPrintingAtStart()
     QTemporaryDir temp;
     QTemporaryDir config;
     QProcess program;
-    StartDemo(program, temp, config);
+    QByteArray out;
+    StartDemo(program, temp, config, "every window made", out);
     if (QTest::currentTestFailed())
         return;
-    QByteArray out;
-    QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput(),
-                               out.contains("every window made")),
-                              out.constData(), 60000);
     const qsizetype shown = out.indexOf("main window shown");
     QVERIFY2(shown >= 0 && shown < out.indexOf("every window made"), out.constData());
     const QByteArray maps =
