@@ -107,6 +107,11 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
 {
     if (!bytes || length <= 0)
         return 0;
+    // Grown by reserve, which reallocates in place where the allocator can: append's own
+    // growth copies the whole text each time, which stalls the GUI thread for tens of
+    // milliseconds once a tool nobody reads has written tens of MB.
+    if (ToolOutput.capacity() - ToolOutput.size() < length)
+        ToolOutput.reserve(qMax(2 * ToolOutput.capacity(), ToolOutput.size() + length));
     ToolOutput.append(bytes, length);
     TToolLog::Session().Append(bytes, length);
     Msg::SendMessage(OutputWindow, OutputMessage);

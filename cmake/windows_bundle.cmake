@@ -43,6 +43,18 @@ add_custom_target(garvo_runtime ALL DEPENDS ${GARVO_RUNTIME_STAMP})
 # Test programs live outside the bundle and run under Wine; the wrapper gives them the
 # bundle's and Qt's DLLs and plugins, a private prefix and no Wine chatter.
 if(CMAKE_CROSSCOMPILING)
+  # Offscreen Qt on Windows draws text with FreeType from a font folder, which Qt for
+  # Windows does not ship. A folder of the faces the Linux suite meets through fontconfig
+  # keeps its metrics: a folder of many scripts made Qt fall back to an Arabic face.
+  set(GARVO_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts)
+  file(MAKE_DIRECTORY ${GARVO_TEST_FONTS})
+  foreach(face sans-serif sans-serif:bold sans-serif:italic sans-serif:bold:italic monospace)
+    execute_process(COMMAND fc-match -f "%{file}" ${face} OUTPUT_VARIABLE font
+      RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed AND EXISTS "${font}")
+      file(COPY ${font} DESTINATION ${GARVO_TEST_FONTS})
+    endif()
+  endforeach()
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endif()

@@ -279,6 +279,7 @@ void TfPC2PS::ChangeLang()
     // In this order: a control named in two sections keeps the later value.
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "CBGROUPS", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
+    ApplyBrowseTexts(this, language);
 
     const int release = ReleaseOf(language_);
     const QString suffix = release == 0 ? QStringLiteral("A")

@@ -1,51 +1,88 @@
+#include "shutdown_win32.h"
+
+#include <atomic>
+
 #include "shutdown.h"
 
-#include <windows.h>
-
-namespace Shutdown::Os {
+namespace Shutdown::Win32 {
 
 namespace {
 
-// The NT family lets a process power off only with its shutdown privilege enabled.
-bool EnableShutdownPrivilege()
+const Calls systemCalls{::OpenProcessToken, ::LookupPrivilegeValueW, ::AdjustTokenPrivileges,
+                        ::CloseHandle, ::ExitWindowsEx};
+
+// Read by the request's own thread.
+std::atomic<const Calls *> active{&systemCalls};
+
+// The code is taken by the caller at once: a later call may change the thread's last error.
+QString Failed(const char *step, DWORD code)
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
-        return false;
-    TOKEN_PRIVILEGES privileges = {};
-    bool ok = LookupPrivilegeValue(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
-    if (ok) {
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        ok = AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)
-            && GetLastError() == ERROR_SUCCESS;
-    }
-    CloseHandle(token);
-    return ok;
+    return QStringLiteral("%1 (%2): %3")
+        .arg(QLatin1String(step))
+        .arg(code)
+        .arg(qt_error_string(int(code)));
 }
 
-QString LastErrorText()
+// The NT family lets a process power off only with its shutdown privilege enabled.
+bool EnableShutdownPrivilege(const Calls &calls, QString &reason)
 {
-    wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, GetLastError(), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    const QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                                   : QStringLiteral("Windows refused the request.");
-    LocalFree(text);
-    return message;
+    HANDLE token = nullptr;
+    if (!calls.openProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+        reason = Failed("The process token could not be opened", GetLastError());
+        return false;
+    }
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    bool enabled = false;
+    if (!calls.lookupPrivilegeValue(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
+        reason = Failed("The shutdown privilege is unknown", GetLastError());
+    } else if (!calls.adjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)) {
+        reason = Failed("The shutdown privilege could not be enabled", GetLastError());
+    } else if (const DWORD code = GetLastError(); code != ERROR_SUCCESS) {
+        // Taken without error, yet not granted: ERROR_NOT_ALL_ASSIGNED.
+        reason = Failed("The shutdown privilege is not granted to this user", code);
+    } else {
+        enabled = true;
+    }
+    calls.closeHandle(token);
+    return enabled;
 }
 
 } // namespace
 
-bool RequestPowerOff(QString &reason)
+const Calls &ActiveCalls()
 {
-    if (!EnableShutdownPrivilege()
-        || !ExitWindowsEx(EWX_POWEROFF, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_FLAG_PLANNED)) {
-        reason = LastErrorText();
+    return *active.load();
+}
+
+CallsOverride::CallsOverride(const Calls &calls) : previous_(active.exchange(&calls))
+{
+}
+
+CallsOverride::~CallsOverride()
+{
+    active.store(previous_);
+}
+
+bool PowerOff(const Calls &calls, QString &reason)
+{
+    if (!EnableShutdownPrivilege(calls, reason))
+        return false;
+    if (!calls.exitWindowsEx(EWX_POWEROFF, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_FLAG_PLANNED)) {
+        reason = Failed("Windows refused to power off", GetLastError());
         return false;
     }
     return true;
+}
+
+} // namespace Shutdown::Win32
+
+namespace Shutdown::Os {
+
+bool RequestPowerOff(QString &reason)
+{
+    return Win32::PowerOff(Win32::ActiveCalls(), reason);
 }
 
 } // namespace Shutdown::Os

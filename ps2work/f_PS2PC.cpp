@@ -255,6 +255,7 @@ void TfPS2PC::ChangeLang()
     const TIniText language = LanguageTextOf(language_);
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX"})
         ApplySection(this, language, QLatin1String(section));
+    ApplyBrowseTexts(this, language);
     QStringList captions;
     for (int column = 0; column < int(ColumnCaptions.size()); ++column) {
         captions << LanguageText(language, QStringLiteral("TOCLIST"), QString::number(column),

@@ -291,6 +291,7 @@ void TfConfig::ChangeLang()
     const TIniText language = LanguageTextOf(language_);
     for (const char *section : {"BUTTONS", "LABEL", "CHECKBOX", "RBGROUPS"})
         ApplySection(this, language, QLatin1String(section));
+    ApplyBrowseTexts(this, language);
     const QString options = QStringLiteral("RBOPTIONS");
     rb_tesk_release->SetItem(
         0, LanguageText(language, options, QStringLiteral("TESKVA"), QStringLiteral("Standard")));

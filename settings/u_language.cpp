@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "widgets/fileedit.h"
 #include "inifile.h"
 
 namespace {
@@ -113,6 +114,27 @@ void ApplySection(QWidget *window, const TIniText &language, const QString &sect
         if (control)
             SetCaption(control, TrimBlanksAndControls(rawValue));
     }
+}
+
+void ApplyBrowseTexts(QWidget *window, const TIniText &language)
+{
+    if (!window)
+        return;
+    const QString common = QStringLiteral("COMMON");
+    const auto text = [&](const char *key, const QString &english) {
+        return LanguageText(language, common, QLatin1String(key), english);
+    };
+    const TBrowseEdit::Texts fileEnglish = TFileEdit::English();
+    const TBrowseEdit::Texts folderEnglish = TFolderEdit::English();
+    const TBrowseEdit::Texts file{text("BROWSEFILE", fileEnglish.tip),
+                                  text("DLGOPEN", fileEnglish.title),
+                                  text("DLGSAVEAS", fileEnglish.saveTitle)};
+    const TBrowseEdit::Texts folder{text("BROWSEFOLDER", folderEnglish.tip),
+                                    text("DLGFOLDER", folderEnglish.title), QString()};
+    for (TFileEdit *edit : window->findChildren<TFileEdit *>())
+        edit->SetTexts(file);
+    for (TFolderEdit *edit : window->findChildren<TFolderEdit *>())
+        edit->SetTexts(folder);
 }
 
 QString LanguageText(const TIniText &language, const QString &section, const QString &key,

@@ -43,6 +43,10 @@ int ReleaseOf(const TLanguageHolder *holder);
 void ApplySection(QWidget *window, const TIniText &language, const QString &section);
 void ApplySection(QWidget *window, const TIniFile &language, const QString &section);
 
+// The browse buttons' tooltips and the file dialogs' titles of every file and folder
+// field of the window, from the COMMON section.
+void ApplyBrowseTexts(QWidget *window, const TIniText &language);
+
 // A fixed key's value, or the built-in default when the key is missing; a key that is
 // present with an empty value gives the empty text.
 QString LanguageText(const TIniText &language, const QString &section, const QString &key,

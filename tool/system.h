@@ -15,9 +15,17 @@ namespace garvo {
 class File {
 public:
     File() = default;
-    ~File();
-    File(File &&other) noexcept;
-    File &operator=(File &&other) noexcept;
+    ~File() { Release(); }
+    File(File &&other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    File &operator=(File &&other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            handle_ = other.handle_;
+            other.handle_ = -1;
+        }
+        return *this;
+    }
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
@@ -49,7 +57,7 @@ public:
 
 private:
     explicit File(intptr_t handle) : handle_(handle) {}
-    void Release();
+    void Release();  // one per system
     intptr_t handle_ = -1;
 };
 

@@ -84,20 +84,6 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS *)
 
 } // namespace
 
-File::~File() { Release(); }
-
-File::File(File &&other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-File &File::operator=(File &&other) noexcept
-{
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
 void File::Release()
 {
     if (handle_ != -1)

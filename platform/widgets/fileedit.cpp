@@ -161,8 +161,9 @@ QIcon FolderIcon(QStyle *style)
 
 } // namespace
 
-TBrowseEdit::TBrowseEdit(QWidget *parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this))
+TBrowseEdit::TBrowseEdit(QWidget *parent, const Texts &english)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)),
+      texts_(english)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -177,6 +178,18 @@ TBrowseEdit::TBrowseEdit(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(edit_, &QLineEdit::textChanged, this, &TBrowseEdit::Change);
     connect(button_, &QToolButton::clicked, this, [this] { Browse(); });
+    button_->setToolTip(texts_.tip);
+}
+
+void TBrowseEdit::SetTexts(const Texts &texts)
+{
+    if (!texts.tip.isEmpty())
+        texts_.tip = texts.tip;
+    if (!texts.title.isEmpty())
+        texts_.title = texts.title;
+    if (!texts.saveTitle.isEmpty())
+        texts_.saveTitle = texts.saveTitle;
+    button_->setToolTip(texts_.tip);
 }
 
 QString TBrowseEdit::Text() const
@@ -203,9 +216,13 @@ bool TBrowseEdit::Browse()
     return true;
 }
 
-TFileEdit::TFileEdit(QWidget *parent) : TBrowseEdit(parent)
+TFileEdit::TFileEdit(QWidget *parent) : TBrowseEdit(parent, English())
 {
-    BrowseButton()->setToolTip(tr("Browse for a file"));
+}
+
+TBrowseEdit::Texts TFileEdit::English()
+{
+    return {QStringLiteral("Browse for a file"), QStringLiteral("Open"), QStringLiteral("Save As")};
 }
 
 bool TFileEdit::Browse()
@@ -234,7 +251,7 @@ BrowseDialog::Request TFileEdit::MakeRequest() const
 {
     BrowseDialog::Request request;
     request.kind = save_ ? BrowseDialog::Kind::Save : BrowseDialog::Kind::Open;
-    request.title = save_ ? tr("Save As") : tr("Open");
+    request.title = save_ ? CurrentTexts().saveTitle : CurrentTexts().title;
     request.filter = BrowseDialog::QtFilter(filter_);
     request.defaultSuffix = save_ ? defaultExt_ : QString();
     request.current = Text();
@@ -264,9 +281,13 @@ QString &LastFolderUsed()
 
 } // namespace
 
-TFolderEdit::TFolderEdit(QWidget *parent) : TBrowseEdit(parent)
+TFolderEdit::TFolderEdit(QWidget *parent) : TBrowseEdit(parent, English())
 {
-    BrowseButton()->setToolTip(tr("Browse for a folder"));
+}
+
+TBrowseEdit::Texts TFolderEdit::English()
+{
+    return {QStringLiteral("Browse for a folder"), QStringLiteral("Select Folder"), QString()};
 }
 
 QString TFolderEdit::LastFolder()
@@ -283,7 +304,7 @@ BrowseDialog::Request TFolderEdit::MakeRequest() const
 {
     BrowseDialog::Request request;
     request.kind = BrowseDialog::Kind::Folder;
-    request.title = tr("Select Folder");
+    request.title = CurrentTexts().title;
     request.current = Text();
     if (!Text().isEmpty() && QFileInfo(Text()).isDir())
         request.startIn = Text();

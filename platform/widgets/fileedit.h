@@ -70,6 +70,16 @@ public:
     QLineEdit *Edit() const { return edit_; }
     QToolButton *BrowseButton() const { return button_; }
 
+    // What the field says in the user's language: the browse button's tooltip and the
+    // dialog's title (saveTitle: a file field's save dialog). Built-in English until set;
+    // an empty text keeps the one before.
+    struct Texts {
+        QString tip;
+        QString title;
+        QString saveTitle;
+    };
+    void SetTexts(const Texts &texts);
+
     // Opens the dialog as the button does; true when a path was chosen.
     virtual bool Browse();
 
@@ -78,19 +88,22 @@ signals:
     void Change(const QString &text);
 
 protected:
-    explicit TBrowseEdit(QWidget *parent);
+    TBrowseEdit(QWidget *parent, const Texts &english);
     virtual BrowseDialog::Request MakeRequest() const = 0;
     virtual void Chosen(const QString &path) { (void)path; }
+    const Texts &CurrentTexts() const { return texts_; }
 
 private:
     QLineEdit *const edit_;
     QToolButton *const button_;
+    Texts texts_;
 };
 
 class TFileEdit : public TBrowseEdit {
     Q_OBJECT
 public:
     explicit TFileEdit(QWidget *parent = nullptr);
+    static Texts English();
 
     // Written as "Description|*.A;*.B|..." (converted for the dialog).
     QString Filter() const { return filter_; }
@@ -126,6 +139,7 @@ class TFolderEdit : public TBrowseEdit {
     Q_OBJECT
 public:
     explicit TFolderEdit(QWidget *parent = nullptr);
+    static Texts English();
 
     // The dialog starts in the field's folder when it names an existing one, otherwise in
     // the last folder chosen through any folder field, otherwise in the home folder.

@@ -7,12 +7,20 @@
 
 #include "dialogs.h"
 #include "inifile.h"
+#include "paths.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
 #include "u_tesk.h"
 #include "u_toolpath.h"
 
 namespace {
+
+// Windows runs a program by its extension, so every tool there is named *.exe.
+#ifdef Q_OS_WIN
+const QString Exe = QStringLiteral(".exe");
+#else
+const QString Exe;
+#endif
 
 bool PutTool(const QString &path, bool executable = true)
 {
@@ -35,7 +43,13 @@ private slots:
         other_ = std::make_unique<QTemporaryDir>();
         QVERIFY(other_->isValid());
         savedPath_ = qgetenv("PATH");
+#ifdef Q_OS_WIN
+        // The system's own folders stay on PATH: the tool started needs its DLLs.
+        qputenv("PATH", QDir::toNativeSeparators(Other(QStringLiteral("bin"))).toLocal8Bit()
+                            + ';' + savedPath_);
+#else
         qputenv("PATH", QFile::encodeName(Other(QStringLiteral("bin"))));
+#endif
     }
     void cleanup()
     {
@@ -52,7 +66,7 @@ private slots:
 
 private:
     QString Other(const QString &name) const { return QDir(other_->path()).filePath(name); }
-    QString Beside() const { return program_->Path(QStringLiteral("garvo")); }
+    QString Beside() const { return program_->Path(QStringLiteral("garvo") + Exe); }
 
     std::unique_ptr<TestEnv::ProgramFolder> program_;
     std::unique_ptr<QTemporaryDir> other_;
@@ -62,7 +76,8 @@ private:
 void TestToolPath::find_data()
 {
     // Where tools are put ("beside", "path", "mine" for <other>/tools/my garvo,
-    // "beside-noexec"), the setting ("<mine>" for that path), and what must be found.
+    // "beside-noexec", "beside-folder"), the setting ("<mine>" for that path), and what
+    // must be found.
     QTest::addColumn<QStringList>("tools");
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("found");  // "beside", "path", "mine", "" for none
@@ -70,8 +85,13 @@ void TestToolPath::find_data()
 
     QTest::newRow("program folder") << QStringList{"beside", "path"} << "" << "beside" << 1;
     QTest::newRow("PATH when the folder has none") << QStringList{"path"} << "" << "path" << 2;
+#ifndef Q_OS_WIN
+    // Windows has no right to run a file: its extension decides.
     QTest::newRow("a file that cannot run is no tool")
         << QStringList{"beside-noexec", "path"} << "" << "path" << 2;
+#endif
+    QTest::newRow("a folder named like the tool is no tool")
+        << QStringList{"beside-folder", "path"} << "" << "path" << 2;
     QTest::newRow("setting wins") << QStringList{"beside", "path", "mine"} << "<mine>" << "mine" << 1;
     QTest::newRow("blanks around the setting") << QStringList{"mine"} << " <mine> " << "mine" << 1;
     QTest::newRow("a set tool that is gone is not replaced")
@@ -85,13 +105,15 @@ void TestToolPath::find()
     QFETCH(QString, setting);
     QFETCH(QString, found);
     QFETCH(int, looked);
-    const QString mine = Other(QStringLiteral("tools/my garvo"));
+    const QString mine = Other(QStringLiteral("tools/my garvo") + Exe);
     const QMap<QString, QString> places{{"beside", Beside()},
-                                        {"path", Other(QStringLiteral("bin/garvo"))},
+                                        {"path", Other(QStringLiteral("bin/garvo") + Exe)},
                                         {"mine", mine}};
     for (const QString &tool : tools) {
         if (tool == QLatin1String("beside-noexec"))
             QVERIFY(PutTool(Beside(), false));
+        else if (tool == QLatin1String("beside-folder"))
+            QVERIFY(QDir().mkpath(Beside()));
         else
             QVERIFY(PutTool(places.value(tool)));
     }
@@ -108,18 +130,23 @@ void TestToolPath::find()
 // run starts that program in its own folder.
 void TestToolPath::settingFromTheSettingsFile()
 {
-    const QString mine = Other(QStringLiteral("tools/garvo-1.0"));
+    const QString mine = Other(QStringLiteral("my tools/garvo-1.0") + Exe);
     QVERIFY(PutTool(mine));
     QVERIFY(PutTool(Beside()));
     QVERIFY(TIniFile(program_->Path(QStringLiteral("garvo_gui.ini")))
                 .WriteString(QStringLiteral("COMMON"), QStringLiteral("TOOL"), mine));
-    QCOMPARE(ToolPath::Folder(), Other(QStringLiteral("tools/")));
-    QCOMPARE(ToolPath::FileName(), QStringLiteral("garvo-1.0"));
+    QCOMPARE(ToolPath::Folder(), Other(QStringLiteral("my tools/")));
+    QCOMPARE(ToolPath::FileName(), QStringLiteral("garvo-1.0") + Exe);
 
     QVERIFY(QFile::remove(Beside()));
     Dialogs::Recorder boxes;
     auto tesk = TTesk::Create("192.168.0.10", true, nullptr, 0, ToolPath::Folder());
-    QCOMPARE(tesk->ToolFolder, QFile::encodeName(Other(QStringLiteral("tools/"))));
+    // The tool's folder in its short form, which on Windows holds no blank.
+    QCOMPARE(tesk->ToolFolder,
+             Paths::ShortPathName(QFile::encodeName(Other(QStringLiteral("my tools/")))));
+#ifdef Q_OS_WIN
+    QVERIFY(!tesk->ToolFolder.contains(' '));
+#endif
     QVERIFY(tesk->Run("hello"));
     QCOMPARE(FakeTool::Arguments(ToolOutput), QList<QByteArray>({"hello"}));
     QVERIFY(boxes.Records().isEmpty());
@@ -134,7 +161,7 @@ void TestToolPath::missingToolIsSaidOnce()
     QCOMPARE(boxes.Records().size(), 1);
     const Dialogs::Record box = boxes.Records().first();
     QCOMPARE(box.kind, Dialogs::Kind::Error);
-    for (const QString &part : {QStringLiteral("garvo was not found"), Beside(),
+    for (const QString &part : {QStringLiteral("garvo") + Exe + QStringLiteral(" was not found"), Beside(),
                                 QStringLiteral("PATH"), QStringLiteral("Preferences"),
                                 QStringLiteral("TOOL"), program_->Path(QStringLiteral("garvo_gui.ini"))})
         QVERIFY2(box.text.contains(part), qPrintable(part + QStringLiteral(" missing in ") + box.text));

@@ -1,13 +1,16 @@
 // Powering the PC off: the recorder takes every call, and without one the request is
-// refused, without a word to the system bus, while the test runner's guard is set.
+// refused while the test runner's guard is set: on Linux without a word to the system
+// bus (on Windows test_shutdown_win32 follows the system calls).
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include "shutdown.h"
 
@@ -32,6 +35,7 @@ void TestShutdown::initTestCase()
     // The guard is what keeps a test from switching the machine off; it is set here too,
     // so the check below runs whoever starts the test.
     qputenv("GARVO_NO_POWEROFF", "1");
+#ifndef Q_OS_WIN
     QVERIFY(dir_.isValid());
     const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("bus")));
     sockaddr_un address{};
@@ -44,12 +48,15 @@ void TestShutdown::initTestCase()
     QCOMPARE(listen(bus_, 4), 0);
     // Any request that slipped past the guard would knock here, never at a real bus.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
+#endif
 }
 
 void TestShutdown::cleanupTestCase()
 {
+#ifndef Q_OS_WIN
     if (bus_ >= 0)
         close(bus_);
+#endif
 }
 
 void TestShutdown::recorderCountsCalls()
@@ -91,9 +98,11 @@ void TestShutdown::refusedUnderTheGuard()
     Shutdown::PowerOffPc(&context, [&](const QString &reason) { reasons << reason; });
     QTRY_COMPARE(reasons.size(), 1);
     QVERIFY2(reasons[0].contains(QLatin1String("GARVO_NO_POWEROFF")), qPrintable(reasons[0]));
+#ifndef Q_OS_WIN
     // Nothing tried to reach the bus.
     pollfd knock{bus_, POLLIN, 0};
     QCOMPARE(poll(&knock, 1, 100), 0);
+#endif
 }
 
 void TestShutdown::goneContextHearsNothing()

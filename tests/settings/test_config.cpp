@@ -16,6 +16,7 @@
 #include "dialogs.h"
 #include "f_config.h"
 #include "inifile.h"
+#include "paths.h"
 #include "testenv.h"
 #include "u_language.h"
 #include "u_settings.h"
@@ -27,11 +28,15 @@ namespace {
 using TestEnv::ReadAll;
 using TestEnv::WriteAll;
 
-// The tool configuration for these values, naming the disc database under profile.
+// The tool configuration for these values, naming the disc database under profile
+// (its backslashes doubled, as the tool reads them).
 QByteArray ToolConfig(const QString &profile, const char *aspi, const QByteArray &ip,
                       const char *limit, const char *naming, const char *compress)
 {
-    return "\"disc_database_file\" = \"" + (profile + QStringLiteral("/garvo.list")).toLocal8Bit()
+    const QByteArray database = (profile + Paths::Separator() + QStringLiteral("garvo.list"))
+                                    .toLocal8Bit()
+                                    .replace("\\", "\\\\");
+    return "\"disc_database_file\" = \"" + database
            + "\"\r\n\"enable_aspi\" = \"" + aspi + "\"\r\n\"last_ip\" = \"" + ip
            + "\"\r\n\"limit_to_28bit\" = \"" + limit + "\"\r\n\"partition_naming\" = \""
            + naming + "\"\r\n\"use_compression\" = \"" + compress + "\"\r\n";
@@ -58,7 +63,7 @@ private:
 
     // The program folder's own profile folder, not made yet.
     QString Profile() const { return program_->Profile(); }
-    QString Conf() const { return Profile() + QStringLiteral("/garvo.conf"); }
+    QString Conf() const { return program_->ProfileFile(QStringLiteral("garvo.conf")); }
     QString Ini() const { return program_->Path(QStringLiteral("garvo_gui.ini")); }
     void WriteSettings(const QByteArray &common)
     {
@@ -541,23 +546,32 @@ private slots:
     // showing goes on, and no configuration file is written.
     void profileFolder_data()
     {
-        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("parent");   // the folder above the profile folder
         QTest::addColumn<bool>("made");
-        QTest::newRow("one level missing") << "new" << true;
-        QTest::newRow("two levels missing") << "gone/new" << false;
+        QTest::newRow("one level missing") << "" << true;
+        QTest::newRow("two levels missing") << "gone" << false;
     }
     void profileFolder()
     {
-        QFETCH(QString, profile);
+        QFETCH(QString, parent);
         QFETCH(bool, made);
-        const QString folder = home_->filePath(profile);
+#ifdef Q_OS_WIN
+        // %USERPROFILE%\Application Data, below the user's own folder.
+        const QString user = QDir::toNativeSeparators(home_->filePath(parent));
+        const QString folder = user + QStringLiteral("\\Application Data");
+        qputenv("USERPROFILE", user.toLocal8Bit());
+#else
+        const QString folder = home_->filePath(parent.isEmpty() ? QStringLiteral("new")
+                                                                : parent + QStringLiteral("/new"));
         qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
+#endif
+        QCOMPARE(Settings::ProfileFolder(), folder);
         WriteSettings("COMPRESS=1");
         TfConfig config;
         config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(QFileInfo(folder).isDir(), made);
-        QCOMPARE(QFile::exists(folder + QStringLiteral("/garvo.conf")), made);
+        QCOMPARE(QFile::exists(folder + Paths::Separator() + QStringLiteral("garvo.conf")), made);
         QList<Dialogs::Kind> expected;
         if (!made)
             expected.append(Dialogs::Kind::Error);
@@ -610,7 +624,11 @@ private slots:
     // the field, and an emptied field goes back to looking for the tool.
     void toolField()
     {
+#ifdef Q_OS_WIN
+        const QString beside = program_->Path(QStringLiteral("garvo.exe"));
+#else
         const QString beside = program_->Path(QStringLiteral("garvo"));
+#endif
         QVERIFY(WriteAll(beside, "#!/bin/sh\n"));
         QVERIFY(QFile(beside).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const auto tool = [&] {
@@ -654,7 +672,10 @@ private slots:
         QVERIFY(QDir().mkpath(lib));
         QVERIFY(QFile::copy(Lang("DEUTSCH"), lang + QStringLiteral("DEUTSCH.TESK")));
         Paths::SetProgramFolderOverride(lib);
-        const QString userIni = Profile() + QStringLiteral("/garvo_gui/garvo_gui.ini");
+        // The user's folder: %APPDATA% on Windows (here the profile folder, as on
+        // Windows XP), the configuration folder elsewhere; named with forward slashes.
+        const QString userIni = QDir::fromNativeSeparators(Profile())
+            + QStringLiteral("/garvo_gui/garvo_gui.ini");
 
         TfConfig config;
 

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(fJobQueue->pb_jobgo->text(), QStringLiteral("Liste starten"));
         QCOMPARE(Settings::Lang(Settings::Open()), QStringLiteral("DEUTSCH"));
         // The tool configuration went to the test's own profile folder.
-        QVERIFY(QFile::exists(program.folder.Profile() + QStringLiteral("/garvo.conf")));
+        QVERIFY(QFile::exists(program.folder.ProfileFile(QStringLiteral("garvo.conf"))));
     }
 
     // Closing the preferences any other way stores and applies nothing.

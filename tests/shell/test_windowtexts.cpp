@@ -17,6 +17,7 @@
 #include "shellkit.h"
 #include "u_language.h"
 #include "widgets/checkgroup.h"
+#include "widgets/fileedit.h"
 #include "widgets/radiogroup.h"
 
 using ShellKit::TProgram;
@@ -195,6 +196,51 @@ private slots:
             window->hide();
         }
         QCOMPARE(shown, captions);
+    }
+
+    // The browse buttons beside the file and folder fields say what they do in the
+    // language in use, and the dialogs they open have its titles; back again in English.
+    void browseTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("tips");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("German") << QStringLiteral("DEUTSCH")
+                                << QStringList{"Datei suchen", "Ordner suchen"}
+                                << QStringList{"Ordner auswählen", "Speichern unter", "Öffnen"};
+        QTest::newRow("English") << QStringLiteral("ENGLISH")
+                                 << QStringList{"Browse for a file", "Browse for a folder"}
+                                 << QStringList{"Open", "Save As", "Select Folder"};
+    }
+    void browseTextsFollowTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, tips);
+        QFETCH(QStringList, titles);
+        TProgram program(true);
+        program.StartAndGreet();
+        // German first, then the language asked for: a change must replace the texts.
+        UseLanguage(program, QStringLiteral("DEUTSCH"));
+        UseLanguage(program, language);
+        QSet<QString> tipsSeen;
+        QSet<QString> titlesSeen;
+        BrowseDialog::SetHook([&](QWidget *, const BrowseDialog::Request &request) {
+            titlesSeen << request.title;
+            return QString();
+        });
+        for (QWidget *window : std::initializer_list<QWidget *>{fPC2PS, fPS2PC, fConfig}) {
+            for (TBrowseEdit *edit : window->findChildren<TBrowseEdit *>()) {
+                tipsSeen << edit->BrowseButton()->toolTip();
+                edit->BrowseButton()->click();
+            }
+        }
+        BrowseDialog::SetHook({});
+        QStringList shownTips(tipsSeen.begin(), tipsSeen.end());
+        QStringList shownTitles(titlesSeen.begin(), titlesSeen.end());
+        shownTips.sort();
+        shownTitles.sort();
+        QCOMPARE(shownTips, tips);
+        QCOMPARE(shownTitles, titles);
     }
 
     // What a window manager reads of a window of fixed size: no room to resize, no

@@ -29,20 +29,41 @@ ProgramFolder::ProgramFolder(bool withTool)
         QFile::copy(bundle.filePath(name), Path(name));
     QDir(dir_.path()).mkpath(QStringLiteral("sim"));
     qputenv("GARVO_SIM", Path(QStringLiteral("sim")).toLocal8Bit());
-    hadProfile_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    savedProfile_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", Profile().toLocal8Bit());
+    const auto set = [this](const char *name, const QString &value) {
+        saved_.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                             : std::nullopt});
+        qputenv(name, value.toLocal8Bit());
+    };
+#ifdef Q_OS_WIN
+    // A user's own folder is always there on Windows; the profile folder below it not yet.
+    QDir(dir_.path()).mkpath(QStringLiteral("home"));
+    set("USERPROFILE", QDir::toNativeSeparators(Path(QStringLiteral("home"))));
+    set("APPDATA", Profile());
+#else
+    set("XDG_CONFIG_HOME", Profile());
+#endif
     Paths::SetProgramFolderOverride(dir_.path() + QLatin1Char('/'));
+}
+
+QString ProgramFolder::Profile() const
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(Path(QStringLiteral("home"))) + QStringLiteral("\\Application Data");
+#else
+    return Path(QStringLiteral("profile"));
+#endif
 }
 
 ProgramFolder::~ProgramFolder()
 {
     Paths::SetProgramFolderOverride(QString());
     qunsetenv("GARVO_SIM");
-    if (hadProfile_)
-        qputenv("XDG_CONFIG_HOME", savedProfile_);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    for (const auto &[name, value] : saved_) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
 }
 
 } // namespace TestEnv

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <utility>
+
 #include "paths.h"
 
 namespace TestEnv {
@@ -35,8 +38,9 @@ QString StandIn();
 
 // A program folder of its own for one test: the bundle's tool and language files copied
 // in, the program's folder pointed at it, GARVO_SIM at its sim/ subfolder, and the
-// profile folder (XDG_CONFIG_HOME) at its profile/ subfolder, not made yet, so that the
-// preferences window never writes into the real one.
+// profile folder at a subfolder, not made yet, so that the preferences window never
+// writes into the real one: profile/ through XDG_CONFIG_HOME, on Windows
+// home\Application Data through USERPROFILE (and APPDATA, as Windows XP had it).
 class ProgramFolder {
 public:
     explicit ProgramFolder(bool withTool = true);
@@ -47,12 +51,14 @@ public:
     QString Folder() const { return dir_.path() + QLatin1Char('/'); }
     QString Path(const QString &name) const { return QDir(dir_.path()).filePath(name); }
     QString Sim() const { return Path(QStringLiteral("sim")); }
-    QString Profile() const { return Path(QStringLiteral("profile")); }
+    // As the program names it: with backslashes on Windows.
+    QString Profile() const;
+    // A file in it, named with the platform's separator as the program names it.
+    QString ProfileFile(const QString &name) const { return Profile() + Paths::Separator() + name; }
 
 private:
     QTemporaryDir dir_;
-    QByteArray savedProfile_;
-    bool hadProfile_ = false;
+    QList<std::pair<const char *, std::optional<QByteArray>>> saved_;   // variables set
 };
 
 } // namespace TestEnv
