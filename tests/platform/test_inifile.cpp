@@ -1,24 +1,17 @@
 // The INI reader and writer: the platform's reading rules, and writes that keep every
-// other byte of the file.
+// other byte of the file, through the platform's own file calls. The faults that need
+// POSIX (pipes, links, a killed writer, mounts and limits) are in test_inifile_posix.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <future>
-#include <thread>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "inifile.h"
 #include "plainfile.h"
 #include "testenv.h"
-#include "writefailure.h"
+#ifdef Q_OS_WIN
+#include "writefailure_win32.h"
+#endif
 
 using Pairs = QList<QPair<QString, QString>>;
 
@@ -36,24 +29,6 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Runs work on a thread of its own and tells whether it ended in time; a read that
-// blocks fails the test instead of hanging it. unblock() is called on a late one.
-template <typename Work>
-bool EndsInTime(Work work, const std::function<void()> &unblock)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> ended = done->get_future();
-    std::thread([work, done] {
-        work();
-        done->set_value();
-    }).detach();
-    if (ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
-        return true;
-    unblock();
-    ended.wait_for(std::chrono::seconds(10));
-    return false;
 }
 
 // The eight settings as a save stores them, in its order.
@@ -91,19 +66,19 @@ private slots:
     void refusedWriteLeavesFile_data();
     void refusedWriteLeavesFile();
     void unwritablePlaceLeavesOldFile();
-    void readOnlyFolderLeavesOldFile();
-    void fullDiskLeavesOldFile();
+    void oddFilesReadAsEmpty_data();
+    void oddFilesReadAsEmpty();
+#ifdef Q_OS_WIN
+    void windowsRefusalsLeaveTheFile_data();
+    void windowsRefusalsLeaveTheFile();
+#endif
 
     void windowsAnswers_data();
     void windowsAnswers();
-    void hostileFiles_data();
-    void hostileFiles();
-    void linkedFileIsReplacedThroughTheLink();
     void manyKeysLikeSingleWrites_data();
     void manyKeysLikeSingleWrites();
     void refusedKeyStopsTheWholeSave();
     void staleTemporaryFileIsTakenOver();
-    void killedSaveLeavesOldOrNewFile();
 
 private:
     QString Path(const QString &name) const { return QDir(dir_->path()).filePath(name); }
@@ -180,7 +155,7 @@ void TestIniFile::readInteger_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("integer");   // with default 42
-    QTest::addColumn<bool>("boolean");  // with default true
+    QTest::addColumn<bool>("flag");     // ReadBool with default true
 
     QTest::newRow("zero") << QByteArray("0") << 0 << false;
     QTest::newRow("positive") << QByteArray("12") << 12 << true;
@@ -198,11 +173,11 @@ void TestIniFile::readInteger()
 {
     QFETCH(QByteArray, value);
     QFETCH(int, integer);
-    QFETCH(bool, boolean);
+    QFETCH(bool, flag);
     QVERIFY(WriteBytes(Path("t.ini"), "[COMMON]\nK=" + value + "\n"));
     const TIniFile ini(Path("t.ini"));
     QCOMPARE(ini.ReadInteger("common", "k", 42), integer);
-    QCOMPARE(ini.ReadBool("common", "k", true), boolean);
+    QCOMPARE(ini.ReadBool("common", "k", true), flag);
     QCOMPARE(ini.ReadBool("common", "missing", false), false);
     QCOMPARE(ini.ReadInteger("common", "missing", -9), -9);
 }
@@ -357,8 +332,12 @@ void TestIniFile::writeIntoMissingFile()
     QVERIFY(ini.WriteBool("COMMON", "ASPI", false));
     QVERIFY(ini.WriteBool("Other", "COMPRESS", true));
     QVERIFY(ini.WriteString("common", "ip", "10.0.0.1"));
-    QCOMPARE(ReadBytes(Path("garvo_gui.ini")),
-             QByteArray("[COMMON]\nIP=10.0.0.1\nRELEASE=1\nASPI=0\n\n[Other]\nCOMPRESS=1\n"));
+    // A new file takes the platform's line end, as Windows' own profile calls write it.
+    QByteArray expected("[COMMON]\nIP=10.0.0.1\nRELEASE=1\nASPI=0\n\n[Other]\nCOMPRESS=1\n");
+#ifdef Q_OS_WIN
+    expected.replace("\n", "\r\n");
+#endif
+    QCOMPARE(ReadBytes(Path("garvo_gui.ini")), expected);
     QCOMPARE(ini.ReadInteger("COMMON", "RELEASE", 0), 1);
     QCOMPARE(ini.ReadBool("COMMON", "ASPI", true), false);
     QCOMPARE(ini.ReadBool("OTHER", "compress", false), true);
@@ -447,34 +426,69 @@ void TestIniFile::unwritablePlaceLeavesOldFile()
     QVERIFY(QFileInfo(Path("folder.ini")).isDir());
 }
 
-void TestIniFile::readOnlyFolderLeavesOldFile()
+void TestIniFile::oddFilesReadAsEmpty_data()
 {
-    QVERIFY(QDir(dir_->path()).mkdir("ro"));
-    const QByteArray before("[COMMON]\nIP=192.168.0.10\n");
-    QVERIFY(WriteBytes(Path("ro/t.ini"), before));
-    const TestEnv::ReadOnlyRun run = TestEnv::InReadOnlyFolder(Path("ro"), [&] {
-        return TIniFile(Path("ro/t.ini")).WriteString("COMMON", "IP", "10.0.0.1");
-    });
-    if (run == TestEnv::ReadOnlyRun::NoReadOnlyFolder)
-        QSKIP("no read-only folder can be made here (the full-disk case still runs)");
-    QCOMPARE(run, TestEnv::ReadOnlyRun::WriteRefused);
-    QCOMPARE(ReadBytes(Path("ro/t.ini")), before);
-    QCOMPARE(QDir(Path("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a file larger than any settings file") << "large";
 }
 
-void TestIniFile::fullDiskLeavesOldFile()
+// Reading gives the defaults, and a save reports the failure and leaves the thing in
+// place.
+void TestIniFile::oddFilesReadAsEmpty()
 {
-    const QByteArray before("[COMMON]\nIP=192.168.0.10\n");
-    QVERIFY(WriteBytes(Path("t.ini"), before));
-    bool written = true;
-    {
-        const TestEnv::FullDisk full(before.size());
-        written = TIniFile(Path("t.ini")).WriteString("COMMON", "ISOPATH", QString(200, 'p'));
+    QFETCH(QString, kind);
+    const QString path = Path("garvo_gui.ini");
+    QByteArray large;
+    if (kind == "folder") {
+        QVERIFY(QDir(dir_->path()).mkdir("garvo_gui.ini"));
+    } else {
+        large = "[COMMON]\nLANG=DEUTSCH\n" + QByteArray(PlainFile::MaxSize, ';');
+        QVERIFY(WriteBytes(path, large));
     }
-    QVERIFY(!written);
-    QCOMPARE(ReadBytes(Path("t.ini")), before);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    const TIniFile ini(path);
+    QCOMPARE(ini.ReadString("COMMON", "LANG", "ENGLISH"), QStringLiteral("ENGLISH"));
+    QCOMPARE(ini.ReadInteger("COMMON", "RELEASE", 0), 0);
+    QCOMPARE(ini.ReadSectionLines("COMMON").size(), 0);
+    QVERIFY(!TIniFile(path).WriteString("COMMON", "LANG", "X"));
+    if (kind == "folder")
+        QVERIFY(QFileInfo(path).isDir());
+    else
+        QCOMPARE(ReadBytes(path), large);
+    QVERIFY(!QFileInfo::exists(PlainFile::TemporaryName(path)));
 }
+
+#ifdef Q_OS_WIN
+void TestIniFile::windowsRefusalsLeaveTheFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the read-only attribute") << "read-only";
+    QTest::newRow("held open by another program") << "held";
+}
+
+// A settings file Windows will not let us replace stays byte for byte; one that cannot
+// even be read is not rewritten from nothing, which would lose its other keys.
+void TestIniFile::windowsRefusalsLeaveTheFile()
+{
+    QFETCH(QString, kind);
+    const QString path = Path("garvo_gui.ini");
+    const QByteArray before("[COMMON]\r\nIP=192.168.0.10\r\nLANG=DEUTSCH\r\n");
+    QVERIFY(WriteBytes(path, before));
+    if (kind == "read-only")
+        QVERIFY(TestEnv::SetReadOnly(path));
+    TestEnv::HeldOpen held(kind == "held" ? path : QString());
+    QCOMPARE(held.Held(), kind == "held");
+    TIniFile ini(path);
+    QVERIFY(!ini.WriteString("COMMON", "IP", "10.0.0.1"));
+    QVERIFY(!ini.WriteStrings("COMMON", EightKeys("3")));
+    if (kind == "read-only")
+        QCOMPARE(ini.ReadString("COMMON", "LANG", ""), QStringLiteral("DEUTSCH"));
+    held.Release();
+    QCOMPARE(ReadBytes(path), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"garvo_gui.ini"});
+    QCOMPARE(TestEnv::IsReadOnly(path), kind == "read-only");
+}
+#endif
 
 void TestIniFile::windowsAnswers_data()
 {
@@ -507,83 +521,6 @@ void TestIniFile::windowsAnswers()
         ++checked;
     }
     QVERIFY(checked > 0);
-}
-
-void TestIniFile::hostileFiles_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("a pipe") << "fifo";
-    QTest::newRow("a link to an endless device") << "zero";
-    QTest::newRow("a folder") << "folder";
-    QTest::newRow("a file larger than any settings file") << "large";
-}
-
-void TestIniFile::hostileFiles()
-{
-    QFETCH(QString, kind);
-    const QString path = Path("garvo_gui.ini");
-    const QByteArray name = QFile::encodeName(path);
-    QByteArray large;
-    if (kind == "fifo") {
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    } else if (kind == "zero") {
-        QVERIFY(QFile::link("/dev/zero", path));
-    } else if (kind == "folder") {
-        QVERIFY(QDir(dir_->path()).mkdir("garvo_gui.ini"));
-    } else {
-        large = "[COMMON]\nLANG=DEUTSCH\n" + QByteArray(PlainFile::MaxSize, ';');
-        QVERIFY(WriteBytes(path, large));
-    }
-
-    // Reading gives the defaults, at once.
-    QString lang;
-    int release = -1;
-    qsizetype lines = -1;
-    const auto unblock = [&] {
-        // Lets a reader stuck in opening the pipe go on.
-        const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-    };
-    QVERIFY2(EndsInTime([&] {
-                 const TIniFile ini(path);
-                 lang = ini.ReadString("COMMON", "LANG", "ENGLISH");
-                 release = ini.ReadInteger("COMMON", "RELEASE", 0);
-                 lines = ini.ReadSectionLines("COMMON").size();
-             }, unblock),
-             "reading the settings file did not end");
-    QCOMPARE(lang, QStringLiteral("ENGLISH"));
-    QCOMPARE(release, 0);
-    QCOMPARE(lines, 0);
-
-    // A save reports the failure and leaves the thing in place.
-    bool saved = true;
-    QVERIFY2(EndsInTime([&] { saved = TIniFile(path).WriteString("COMMON", "LANG", "X"); }, unblock),
-             "saving the settings file did not end");
-    QVERIFY(!saved);
-    struct stat info;
-    QCOMPARE(::lstat(name.constData(), &info), 0);
-    if (kind == "fifo")
-        QVERIFY(S_ISFIFO(info.st_mode));
-    else if (kind == "zero")
-        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
-    else if (kind == "folder")
-        QVERIFY(S_ISDIR(info.st_mode));
-    else
-        QCOMPARE(ReadBytes(path), large);
-    QVERIFY(!QFileInfo::exists(PlainFile::TemporaryName(path)));
-}
-
-void TestIniFile::linkedFileIsReplacedThroughTheLink()
-{
-    QVERIFY(QDir(dir_->path()).mkdir("real"));
-    QVERIFY(WriteBytes(Path("real/settings.ini"), "[COMMON]\nIP=1\n"));
-    QVERIFY(QFile::link(Path("real/settings.ini"), Path("garvo_gui.ini")));
-    TIniFile ini(Path("garvo_gui.ini"));
-    QCOMPARE(ini.ReadString("COMMON", "IP", ""), QStringLiteral("1"));
-    QVERIFY(ini.WriteString("COMMON", "IP", "2"));
-    QVERIFY(QFileInfo(Path("garvo_gui.ini")).isSymLink());
-    QCOMPARE(ReadBytes(Path("real/settings.ini")), QByteArray("[COMMON]\nIP=2\n"));
 }
 
 void TestIniFile::manyKeysLikeSingleWrites_data()
@@ -639,39 +576,6 @@ void TestIniFile::staleTemporaryFileIsTakenOver()
     QVERIFY(TIniFile(path).WriteString("COMMON", "IP", "2"));
     QCOMPARE(ReadBytes(path), QByteArray("[COMMON]\nIP=2\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"garvo_gui.ini"});
-}
-
-void TestIniFile::killedSaveLeavesOldOrNewFile()
-{
-    const QString path = Path("garvo_gui.ini");
-    // The whole file as one save of each set gives it.
-    QVERIFY(TIniFile(Path("a.ini")).WriteStrings("COMMON", EightKeys("0")));
-    QVERIFY(TIniFile(Path("b.ini")).WriteStrings("COMMON", EightKeys("1")));
-    const QByteArray a = ReadBytes(Path("a.ini"));
-    const QByteArray b = ReadBytes(Path("b.ini"));
-    QVERIFY(a != b);
-
-    for (int round = 0; round < 40; ++round) {
-        QVERIFY(WriteBytes(path, a));
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            // Saves the two sets in turn until it is killed.
-            for (int i = 0;; ++i)
-                TIniFile(path).WriteStrings("COMMON", EightKeys(i % 2 ? "0" : "1"));
-        }
-        ::usleep(500 + (round * 397) % 3000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        const QByteArray left = ReadBytes(path);
-        QVERIFY2(left == a || left == b, qPrintable("round " + QString::number(round)
-                                                    + " left: " + QString::fromUtf8(left)));
-    }
-    // The next save takes over whatever the killed one left.
-    QVERIFY(TIniFile(path).WriteStrings("COMMON", EightKeys("0")));
-    QCOMPARE(ReadBytes(path), a);
-    QVERIFY(!QFileInfo::exists(PlainFile::TemporaryName(path)));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

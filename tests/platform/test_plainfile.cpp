@@ -1,15 +1,33 @@
 // Replacing a file piece by piece: the old file stays whole until the commit, whatever
-// fails on the way, and the reason comes back in the system's words.
+// fails on the way, and the reason comes back in the system's words. The faults that
+// need mounts of a process's own are in test_plainfile_posix.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 #include "plainfile.h"
 #include "testenv.h"
-#include "writefailure.h"
+#ifdef Q_OS_WIN
+#include "writefailure_win32.h"
+#endif
+
+namespace {
+
+// The system's words for a cause, as the platform gives them.
+#ifdef Q_OS_WIN
+const QString Busy = qt_error_string(ERROR_SHARING_VIOLATION);
+const QString FolderInPlace = qt_error_string(ERROR_DIRECTORY);
+const QString ParentIsFile = qt_error_string(ERROR_PATH_NOT_FOUND);
+const QString NoSuchFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+const QString Busy = QStringLiteral("Device or resource busy");
+const QString FolderInPlace = QStringLiteral("Is a directory");
+const QString ParentIsFile = QStringLiteral("Not a directory");
+const QString NoSuchFolder = QStringLiteral("No such file or directory");
+#endif
+
+} // namespace
 
 class TestPlainFile : public QObject {
     Q_OBJECT
@@ -68,7 +86,7 @@ private slots:
         QVERIFY(first.Write("first"));
         QString why;
         QVERIFY(!PlainFile::Replace(path, "second", &why));
-        QCOMPARE(why, QStringLiteral("Device or resource busy"));
+        QCOMPARE(why, Busy);
         QVERIFY(first.Commit());
         QCOMPARE(TestEnv::ReadAll(path), QByteArray("first"));
     }
@@ -77,9 +95,9 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("a folder in the file's place") << "folder" << "Is a directory";
-        QTest::newRow("a parent that is a file") << "parent" << "Not a directory";
-        QTest::newRow("no such folder") << "missing" << "No such file or directory";
+        QTest::newRow("a folder in the file's place") << "folder" << FolderInPlace;
+        QTest::newRow("a parent that is a file") << "parent" << ParentIsFile;
+        QTest::newRow("no such folder") << "missing" << NoSuchFolder;
     }
 
     void causesAreTold()
@@ -104,42 +122,76 @@ private slots:
         QCOMPARE(why, cause);
     }
 
-    void fullDiskKeepsTheOldFile_data()
+#ifdef Q_OS_WIN
+    void windowsRefusals_data()
     {
-        QTest::addColumn<qint64>("room");
-        QTest::newRow("no room") << qint64(0);
-        QTest::newRow("room for some pieces") << qint64(3 * 4096);
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the read-only attribute") << "read-only";
+        QTest::newRow("held open by another program") << "held";
+        QTest::newRow("held open for reading only") << "held-read";
     }
 
-    // Pieces that no longer fit fail where they fail; the old file stays, and no
-    // temporary file is left.
-    void fullDiskKeepsTheOldFile()
+    // What Windows refuses fails where it fails: the old file stays with its attribute,
+    // the temporary file goes, and the reason is told.
+    void windowsRefusals()
     {
-        QFETCH(qint64, room);
+        QFETCH(QString, kind);
         const QString path = Path(QStringLiteral("log.txt"));
-        const auto problem = TestEnv::InFullFolder(
-            dir_->path(), room, [&] { return TestEnv::WriteAll(path, "old"); },
-            [&]() -> QByteArray {
-                PlainFile::Replacement file(path);
-                int written = 0;
-                while (written < 40 && file.Write(QByteArray(4096, 'p')))
-                    ++written;
-                if (written == 40)
-                    return "every piece fitted";
-                if (file.Error() != QStringLiteral("No space left on device"))
-                    return "told: " + file.Error().toUtf8();
-                if (file.Commit())
-                    return "the commit worked";
-                if (TestEnv::ReadAll(path) != "old")
-                    return "the old file changed";
-                if (QFile::exists(PlainFile::TemporaryName(path)))
-                    return "the temporary file was left";
-                return {};
-            });
-        if (!problem && ::geteuid() != 0)
-            QSKIP("no file system of its own can be mounted here");
-        QVERIFY2(problem, "no full file system could be made");
-        QVERIFY2(problem->isEmpty(), problem->constData());
+        QVERIFY(TestEnv::WriteAll(path, "old"));
+        if (kind == "read-only")
+            QVERIFY(TestEnv::SetReadOnly(path));
+        TestEnv::HeldOpen held(kind == "read-only" ? QString() : path,
+                               kind == "held-read" ? FILE_SHARE_READ : 0);
+        QCOMPARE(held.Held(), kind != "read-only");
+        {
+            PlainFile::Replacement file(path);
+            file.Write(QByteArray(5000, 'n'));
+            QVERIFY(!file.Commit());
+            QVERIFY(file.Failed());
+            QVERIFY(!file.Error().isEmpty());
+        }
+        QString why;
+        QVERIFY(!PlainFile::Replace(path, "new", &why));
+        QVERIFY(!why.isEmpty());
+        held.Release();
+        QCOMPARE(TestEnv::ReadAll(path), QByteArray("old"));
+        QCOMPARE(Files(), QStringList{QStringLiteral("log.txt")});
+        QCOMPARE(TestEnv::IsReadOnly(path), kind == "read-only");
+        // Once the other program lets go, the save works.
+        if (kind != "read-only") {
+            QVERIFY(PlainFile::Replace(path, "new"));
+            QCOMPARE(TestEnv::ReadAll(path), QByteArray("new"));
+        }
+    }
+#endif
+
+    void folderTakesFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("nothing") << "missing" << false;
+        QTest::newRow("no name") << "empty" << false;
+    }
+
+    // The probe says whether a save could land, and leaves nothing behind.
+    void folderTakesFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, takes);
+        QString folder = kind == "empty" ? QString() : Path(QStringLiteral("target"));
+        if (kind == "folder")
+            QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("target")));
+        if (kind == "file")
+            QVERIFY(TestEnv::WriteAll(folder, "x"));
+        QString why;
+        QCOMPARE(PlainFile::FolderTakesFiles(folder, &why), takes);
+        QCOMPARE(why.isEmpty(), takes);
+        if (kind == "folder")
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                            | QDir::NoDotAndDotDot),
+                     QStringList());
     }
 };
 

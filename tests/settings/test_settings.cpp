@@ -1,17 +1,18 @@
-// The settings file with its defaults, and the tool's configuration file.
+// The settings file with its defaults, and the tool's configuration file. Write
+// failures that need mounts or limits of a process's own are in test_settings_posix.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 #include "inifile.h"
 #include "paths.h"
 #include "testenv.h"
 #include "u_settings.h"
-#include "writefailure.h"
+#ifdef Q_OS_WIN
+#include "writefailure_win32.h"
+#endif
 
 namespace {
 
@@ -31,8 +32,26 @@ class TestSettings : public QObject {
 private:
     std::unique_ptr<TestEnv::ProgramFolder> program_;
     QTemporaryDir profile_;
-    QByteArray savedXdg_;
-    bool hadXdg_ = false;
+    // The variable that names the profile: XDG_CONFIG_HOME, on Windows USERPROFILE.
+#ifdef Q_OS_WIN
+    static constexpr const char *ProfileVariable = "USERPROFILE";
+#else
+    static constexpr const char *ProfileVariable = "XDG_CONFIG_HOME";
+#endif
+    QByteArray savedProfile_;
+    bool hadProfile_ = false;
+
+    // The profile folder as the program names it: %USERPROFILE%\Application Data on
+    // Windows, with backslashes.
+    QString Profile() const
+    {
+#ifdef Q_OS_WIN
+        return QDir::toNativeSeparators(profile_.path()) + QStringLiteral("\\Application Data");
+#else
+        return profile_.path();
+#endif
+    }
+    QString InProfile(const QString &name) const { return Profile() + Paths::Separator() + name; }
 
     void WriteSettings(const QByteArray &common)
     {
@@ -43,23 +62,23 @@ private slots:
     void initTestCase()
     {
         QVERIFY(profile_.isValid());
-        hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        savedXdg_ = qgetenv("XDG_CONFIG_HOME");
+        hadProfile_ = qEnvironmentVariableIsSet(ProfileVariable);
+        savedProfile_ = qgetenv(ProfileVariable);
     }
 
     void init()
     {
         program_ = std::make_unique<TestEnv::ProgramFolder>(false);
-        qputenv("XDG_CONFIG_HOME", profile_.path().toLocal8Bit());
+        qputenv(ProfileVariable, QDir::toNativeSeparators(profile_.path()).toLocal8Bit());
     }
 
     void cleanup()
     {
         program_.reset();
-        if (hadXdg_)
-            qputenv("XDG_CONFIG_HOME", savedXdg_);
+        if (hadProfile_)
+            qputenv(ProfileVariable, savedProfile_);
         else
-            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv(ProfileVariable);
     }
 
     void pathsFollowTheProgramFolder()
@@ -69,8 +88,8 @@ private slots:
                  program_->Folder() + QStringLiteral("DEUTSCH.TESK"));
         // An empty language name still names a file in the program's folder.
         QCOMPARE(Settings::LanguagePath(QString()), program_->Folder() + QStringLiteral(".TESK"));
-        QCOMPARE(Settings::ProfileFolder(), profile_.path());
-        QCOMPARE(Settings::DiscDatabasePath(), profile_.path() + QStringLiteral("/garvo.list"));
+        QCOMPARE(Settings::ProfileFolder(), Profile());
+        QCOMPARE(Settings::DiscDatabasePath(), InProfile(QStringLiteral("garvo.list")));
     }
 
     void defaultsWithoutAFile()
@@ -81,7 +100,7 @@ private slots:
         QCOMPARE(Settings::IsoPathOr(ini, QStringLiteral("/cwd/")), QStringLiteral("/cwd/"));
         QCOMPARE(Settings::Lang(ini), QStringLiteral("ENGLISH"));
         QCOMPARE(Settings::Release(ini), 0);
-        QCOMPARE(Settings::ToolConfigPath(ini), profile_.path() + QStringLiteral("/garvo.conf"));
+        QCOMPARE(Settings::ToolConfigPath(ini), InProfile(QStringLiteral("garvo.conf")));
         QCOMPARE(Settings::Limit28Bit(ini), true);
         QCOMPARE(Settings::Aspi(ini), true);
         QCOMPARE(Settings::Toxic(ini), true);
@@ -203,15 +222,35 @@ private slots:
         QCOMPARE(Settings::ToolConfigText(config, database), expected);
     }
 
+    void toolConfigNamesTheProfileDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("variable");   // "-" for unset
+        QTest::addColumn<QByteArray>("line1");
+        const QByteArray key = "\"disc_database_file\" = \"";
+#ifdef Q_OS_WIN
+        QTest::newRow("the user's profile") << QByteArray("C:\\Users\\Ann")
+            << key + "C:\\\\Users\\\\Ann\\\\Application Data\\\\garvo.list\"\r\n";
+        // From the root of the current drive; the value begins with two backslashes.
+        QTest::newRow("no profile variable") << QByteArray("-")
+            << key + "\\\\Application Data\\\\garvo.list\"\r\n";
+#else
+        // Backslashes are legal in names here; the real path has them doubled as well.
+        const QByteArray profile = QFile::encodeName(profile_.path());
+        QTest::newRow("a backslash in the folder") << profile + "/a\\b"
+            << key + profile + "/a\\\\b/garvo.list\"\r\n";
+#endif
+    }
+
     void toolConfigNamesTheProfileDatabase()
     {
-        // Backslashes are legal in names here; the real path has them doubled as well.
-        const QString profile = profile_.path() + QStringLiteral("/a\\b");
-        qputenv("XDG_CONFIG_HOME", profile.toLocal8Bit());
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, line1);
+        if (variable == "-")
+            qunsetenv(ProfileVariable);
+        else
+            qputenv(ProfileVariable, variable);
         const QByteArray text = Settings::ToolConfigText(Settings::TToolConfig());
-        const QByteArray line1 = text.left(text.indexOf("\r\n") + 2);
-        QCOMPARE(line1, "\"disc_database_file\" = \"" + profile_.path().toLocal8Bit() +
-                            "/a\\\\b/garvo.list\"\r\n");
+        QCOMPARE(text.left(text.indexOf("\r\n") + 2), line1);
     }
 
     void lineBreaksInTheAddressAreDropped()
@@ -244,6 +283,10 @@ private slots:
         QTest::newRow("no such folder") << "missing/garvo.conf";
         QTest::newRow("a folder in its place") << "folder";
         QTest::newRow("a file in place of the folder") << "plain/garvo.conf";
+#ifdef Q_OS_WIN
+        QTest::newRow("the read-only attribute") << "read-only";
+        QTest::newRow("held open by another program") << "held";
+#endif
     }
 
     void writeFails()
@@ -252,41 +295,24 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("plain")), "old"));
+#ifdef Q_OS_WIN
+        if (where == QLatin1String("read-only") || where == QLatin1String("held")) {
+            const QString path = dir.filePath(QStringLiteral("plain"));
+            if (where == QLatin1String("read-only"))
+                QVERIFY(TestEnv::SetReadOnly(path));
+            TestEnv::HeldOpen held(where == QLatin1String("held") ? path : QString());
+            QVERIFY(!Settings::WriteToolConfig(path, Settings::TToolConfig()));
+            held.Release();
+            QCOMPARE(ReadAll(path), QByteArray("old"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+            return;
+        }
+#endif
         const QString path = dir.filePath(where);
         QVERIFY(!Settings::WriteToolConfig(path, Settings::TToolConfig()));
         QVERIFY(!QFileInfo(path).isFile());
         QCOMPARE(ReadAll(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
-    }
-
-    void writeFailsInAReadOnlyFolder()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("garvo.conf"));
-        QVERIFY(WriteAll(path, "old"));
-        const TestEnv::ReadOnlyRun run = TestEnv::InReadOnlyFolder(dir.path(), [&] {
-            return Settings::WriteToolConfig(path, Settings::TToolConfig());
-        });
-        if (run == TestEnv::ReadOnlyRun::NoReadOnlyFolder)
-            QSKIP("no read-only folder can be made here (the full-disk case still runs)");
-        QCOMPARE(run, TestEnv::ReadOnlyRun::WriteRefused);
-        QCOMPARE(ReadAll(path), QByteArray("old"));
-    }
-
-    void writeFailsOnAFullDisk()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("garvo.conf"));
-        QVERIFY(WriteAll(path, "old"));
-        bool written = true;
-        {
-            const TestEnv::FullDisk full(16);
-            written = Settings::WriteToolConfig(path, Settings::TToolConfig());
-        }
-        QVERIFY(!written);
-        QCOMPARE(ReadAll(path), QByteArray("old"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("garvo.conf")});
     }
 };
 
