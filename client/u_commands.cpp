@@ -37,6 +37,11 @@ QByteArray QuoteArgument(const QByteArray &text)
     return quoted;
 }
 
+bool ToolTakesText(const QString &text)
+{
+    return QString::fromLocal8Bit(text.toLocal8Bit()) == text;
+}
+
 QByteArray SourceSubject(const QByteArray &source)
 {
     if (source.size() < 2 || !source.startsWith('"') || !source.endsWith('"'))

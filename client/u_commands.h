@@ -18,6 +18,11 @@ QByteArray SourceSubject(const QByteArray &source);
 // characters comes out as "text".
 QByteArray QuoteArgument(const QByteArray &text);
 
+// Whether the tool can be given this text as it stands: everything reaches it as the
+// program's 8-bit text (UTF-8 on Linux, the ANSI code page on Windows), and a character
+// that text has no byte for would arrive as another one.
+bool ToolTakesText(const QString &text);
+
 // Whether one more job fits in the pending list; when it does not, the user is told so
 // (language key QUEUEFULL). A window that queues a job asks this before it writes the
 // job's name into the next slot. Without a host there is no list and no room.

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "messages.h"
 #include "paths.h"
+#include "u_commands.h"
 #include "u_jobs.h"
 #include "u_toollog.h"
 #include "u_toolpath.h"
@@ -259,10 +260,12 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
 {
     std::unique_ptr<TTesk> tesk(new TTesk);
     tesk->host_ = host;
-    // A folder the 8-bit codec cannot carry has no usable form for the tool.
-    const QByteArray folder8 = toolFolder.toLocal8Bit();
-    if (QString::fromLocal8Bit(folder8) == toolFolder && !folder8.isEmpty())
-        tesk->ToolFolder = Paths::ShortPathName(folder8);
+    // The tool gets its folder in the system's own form: Qt's paths use forward slashes,
+    // Windows' own are backslashes. A folder the 8-bit codec cannot carry has no usable
+    // form for the tool.
+    const QString native = QDir::toNativeSeparators(toolFolder);
+    if (!native.isEmpty() && ToolTakesText(native))
+        tesk->ToolFolder = Paths::ShortPathName(native.toLocal8Bit());
     tesk->Target = target;
     tesk->Lan = lan;
 

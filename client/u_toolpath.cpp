@@ -85,11 +85,12 @@ QString NotFoundText(const TToolSearch &search)
 {
     QString text = QStringLiteral("The console tool %1 was not found.\r\rLooked for:\r")
                        .arg(search.Setting.isEmpty() ? DefaultName() : search.Setting);
+    // Paths as the user's system writes them.
     for (const QString &place : search.Looked)
-        text += QStringLiteral("  ") + place + QLatin1Char('\r');
+        text += QStringLiteral("  ") + QDir::toNativeSeparators(place) + QLatin1Char('\r');
     text += QStringLiteral("\rInstall the tool, or enter its full path under \"Garvo Tool\" in "
                            "the Preferences (the key TOOL in section COMMON of %1).")
-                .arg(Paths::SettingsFile());
+                .arg(QDir::toNativeSeparators(Paths::SettingsFile()));
     return text;
 }
 

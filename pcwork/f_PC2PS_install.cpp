@@ -221,6 +221,14 @@ bool TfPC2PS::ReadChoices(const TChoices &tab, TInstall &install)
         AskFor(tab.Name, "MISSINGNAME", QStringLiteral("Please enter the application name."));
         return false;
     }
+    // Windows hands the tool 8-bit text: a letter its code page lacks would install the
+    // image under another name.
+    if (!ToolTakesText(install.Name.trimmed())) {
+        AskFor(tab.Name, "NAMECHARACTERS",
+               QStringLiteral("The name holds letters that cannot be handed to the console "
+                              "tool on this system. Please use other letters."));
+        return false;
+    }
     if (install.Startup.isEmpty()) {
         AskFor(tab.Startup, "MISSINGSTARTUP",
                QStringLiteral("Please enter the startup ID (for example SLES_123.45)."));

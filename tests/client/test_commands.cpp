@@ -254,6 +254,8 @@ private slots:
         QTest::newRow("quote as separator trick") << QByteArray("x\" \"--all");
         QTest::newRow("inner backslashes") << QByteArray("C:\\Games\\a b.iso");
         QTest::newRow("empty") << QByteArray();
+        // As the program forms them: in its 8-bit text, which the tool prints back.
+        QTest::newRow("letters beyond ASCII") << u"Caf\u00e9 \u00c9t\u00e9"_qs.toLocal8Bit();
     }
 
     // Each quoted piece arrives as exactly one argument with exactly the text given.
@@ -289,6 +291,28 @@ private slots:
         QCOMPARE(FakeTool::Arguments(ToolOutput),
                  (Arguments{"inject_dvd", kIp, name, file, "SLES_123.45", "+1"}));
         QCOMPARE(recorder.Records().size(), 0);
+    }
+
+    // A text the 8-bit text cannot hold would reach the tool as other characters.
+    void toolTakesText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("ASCII") << QStringLiteral("My Game \"2\"") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("half a surrogate pair") << QString(QChar(0xD83C)) + u"Game"_qs << false;
+        // No ANSI code page holds it; UTF-8 does.
+#if defined(_WIN32)
+        QTest::newRow("an emoji") << u"Game \U0001F3AE"_qs << false;
+#else
+        QTest::newRow("an emoji") << u"Game \U0001F3AE"_qs << true;
+#endif
+    }
+    void toolTakesText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, takes);
+        QCOMPARE(ToolTakesText(text), takes);
     }
 
     void consoleAddress_data()

@@ -12,9 +12,11 @@
 
 #include "dialogs.h"
 #include "listings_support.h"
+#include "paths.h"
 #include "testenv.h"
 #include "u_listings.h"
 #include "u_tesk.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -59,17 +61,17 @@ class FakeTool {
 public:
     FakeTool() : folder_(false) {}
 
+    // Until the first answer there is no program to start.
     void Answer(const QByteArray &output, int status = 0)
     {
         Write(QStringLiteral("output"), output);
         Write(QStringLiteral("status"), QByteArray::number(status));
-        Write(QStringLiteral("garvo"), "#!/bin/sh\n"
-                                       "here=$(dirname \"$0\")\n"
-                                       "printf '%s\\n' \"$@\" > \"$here/arguments\"\n"
-                                       "cat \"$here/output\"\n"
-                                       "exit \"$(cat \"$here/status\")\"\n");
-        QFile(folder_.Path(QStringLiteral("garvo")))
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString tool = folder_.Path(ToolPath::FileName());
+        if (QFile::exists(tool))
+            return;
+        QVERIFY(QFile::copy(QStringLiteral(ANSWER_TOOL), tool));
+        QVERIFY(QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner
+                                           | QFile::ExeOwner));
     }
 
     // What the tool received; empty when it did not run.
@@ -521,7 +523,12 @@ private slots:
         // The missing tool is said once, not at every listing.
         const QStringList boxes = BoxTexts();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.first().startsWith(QStringLiteral("The console tool garvo was not found.")),
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("The console tool %1 was not found.")
+                                              .arg(ToolPath::DefaultName())),
+                 qPrintable(boxes.first()));
+        // Where it was looked for, written as the system writes paths.
+        const QString beside = QDir::toNativeSeparators(tool.Path(ToolPath::DefaultName()));
+        QVERIFY2(boxes.first().contains(QStringLiteral("\r  ") + beside + QLatin1Char('\r')),
                  qPrintable(boxes.first()));
     }
 
@@ -579,9 +586,12 @@ private slots:
         QTest::addColumn<bool>("create");
         QTest::newRow("plain image file") << QStringLiteral("game.iso") << true;
         QTest::newRow("blanks in the name") << QStringLiteral("my  game.iso") << true;
+        // Windows' file names hold no tabs, quotes or backslashes.
+#if !defined(_WIN32)
         QTest::newRow("a tab in the name") << QStringLiteral("tab\tgame.iso") << true;
         QTest::newRow("a quote in the name") << QStringLiteral("say \"hi\".iso") << true;
         QTest::newRow("quote and trailing backslash") << QStringLiteral("odd\"name\\") << true;
+#endif
         QTest::newRow("missing file with a blank") << QStringLiteral("gone game.iso") << false;
     }
 
@@ -600,7 +610,11 @@ private slots:
         QByteArray id;
         QByteArray title;
         QVERIFY(tool.Tesk("192.168.0.10")->DiscInfo(path.toLocal8Bit(), id, title));
-        QCOMPARE(tool.Arguments(), QStringList({QStringLiteral("cdvd_info"), path}));
+        // An image file goes by its short (8.3) path, which elsewhere is the path itself.
+        const QString given = create ? QString::fromLocal8Bit(Paths::ShortPathName(path.toLocal8Bit()))
+                                     : path;
+        QVERIFY(!given.isEmpty());
+        QCOMPARE(tool.Arguments(), QStringList({QStringLiteral("cdvd_info"), given}));
         QCOMPARE(id, QByteArray("SLUS_200.62"));
         QCOMPARE(title, QByteArray("Game One"));
     }

@@ -113,7 +113,9 @@ private slots:
 
         auto tesk = TTesk::Create("hdd0:", false, &window, Msg::WM_TRANSFER, program.Folder(),
                                   &host);
-        const QByteArray folder = Paths::ShortPathName(program.Folder().toLocal8Bit());
+        // The short form of the folder in the system's own spelling, as the tool takes it.
+        const QByteArray folder =
+            Paths::ShortPathName(QDir::toNativeSeparators(program.Folder()).toLocal8Bit());
         QVERIFY(!folder.isEmpty());
         QCOMPARE(tesk->ToolFolder, folder);
         QVERIFY(tesk->ToolFolder.endsWith(Paths::Separator().toLocal8Bit()));

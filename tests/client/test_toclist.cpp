@@ -221,10 +221,16 @@ void TestTocList::filterNarrowsAndWidens()
 
 void TestTocList::namesBeyondAsciiOrderAndMatchAsText()
 {
+    // The tool prints the names as the program gave them to it: in the program's 8-bit
+    // text, UTF-8 on Linux, the ANSI code page on Windows.
+    const QByteArray emile = u"\u00c9mile"_qs.toLocal8Bit();
+    const QByteArray ete = u"\u00e9t\u00e9"_qs.toLocal8Bit();
+    QVERIFY2(QString::fromLocal8Bit(emile + ete) == u"\u00c9mile\u00e9t\u00e9"_qs,
+             "this system's 8-bit text has no E with an acute accent");
     TTocModel model;
-    model.SetList(ListOf({Image("CD", 1, "", "SLES_1", QByteArrayLiteral("\xc3\x89mile")),
+    model.SetList(ListOf({Image("CD", 1, "", "SLES_1", emile),
                           Image("CD", 2, "", "SLES_2", "apple"), Image("CD", 3, "", "SLES_3", "Zed"),
-                          Image("CD", 4, "", "SLES_4", QByteArrayLiteral("\xc3\xa9t\xc3\xa9"))}));
+                          Image("CD", 4, "", "SLES_4", ete)}));
     QCOMPARE(Column(model, 0), (QStringList{u"Zed"_qs, u"apple"_qs, u"\u00c9mile"_qs,
                                             u"\u00e9t\u00e9"_qs}));
     model.SetFilter(QStringLiteral("\u00c9"));

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "dialogs.h"
+#include "paths.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
 #include "u_tesk.h"
@@ -139,9 +140,19 @@ void TestToolLog::runKeepsCommandStatusAndOutput()
 
     QCOMPARE(TToolLog::Session().Runs().size(), size_t(1));
     const TToolRun &run = Newest();
-    const QByteArray program = folder_.toLocal8Bit() + FakeTool::FileName().toLocal8Bit();
+    // Windows starts the tool by the short (8.3) form of its folder, in backslashes;
+    // elsewhere the folder is the one given.
+#if defined(_WIN32)
+    const QByteArray folder =
+        Paths::ShortPathName(QDir::toNativeSeparators(folder_).toLocal8Bit());
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(folder.endsWith('\\'));
+#else
+    const QByteArray folder = folder_.toLocal8Bit();
+#endif
+    const QByteArray program = folder + FakeTool::FileName().toLocal8Bit();
     QCOMPARE(run.CommandLine, '"' + program + "\" " + arguments);
-    QCOMPARE(run.Folder, folder_.toLocal8Bit());
+    QCOMPARE(run.Folder, folder);
     QVERIFY(run.Finished);
     QCOMPARE(run.Status, status);
     QCOMPARE(run.Message, message);

@@ -143,7 +143,8 @@ void TestToolPath::settingFromTheSettingsFile()
     auto tesk = TTesk::Create("192.168.0.10", true, nullptr, 0, ToolPath::Folder());
     // The tool's folder in its short form, which on Windows holds no blank.
     QCOMPARE(tesk->ToolFolder,
-             Paths::ShortPathName(QFile::encodeName(Other(QStringLiteral("my tools/")))));
+             Paths::ShortPathName(QFile::encodeName(
+                 QDir::toNativeSeparators(Other(QStringLiteral("my tools/"))))));
 #ifdef Q_OS_WIN
     QVERIFY(!tesk->ToolFolder.contains(' '));
 #endif
@@ -161,9 +162,11 @@ void TestToolPath::missingToolIsSaidOnce()
     QCOMPARE(boxes.Records().size(), 1);
     const Dialogs::Record box = boxes.Records().first();
     QCOMPARE(box.kind, Dialogs::Kind::Error);
-    for (const QString &part : {QStringLiteral("garvo") + Exe + QStringLiteral(" was not found"), Beside(),
-                                QStringLiteral("PATH"), QStringLiteral("Preferences"),
-                                QStringLiteral("TOOL"), program_->Path(QStringLiteral("garvo_gui.ini"))})
+    // Paths as the system writes them.
+    for (const QString &part : {QStringLiteral("garvo") + Exe + QStringLiteral(" was not found"),
+                                QDir::toNativeSeparators(Beside()), QStringLiteral("PATH"),
+                                QStringLiteral("Preferences"), QStringLiteral("TOOL"),
+                                QDir::toNativeSeparators(program_->Path(QStringLiteral("garvo_gui.ini")))})
         QVERIFY2(box.text.contains(part), qPrintable(part + QStringLiteral(" missing in ") + box.text));
     QCOMPARE(ToolOutput, QByteArray());
 

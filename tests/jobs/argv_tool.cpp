@@ -11,7 +11,7 @@
 
 int main(int argc, char **argv)
 {
-    if (FILE *log = std::fopen("argv.log", "a")) {
+    if (FILE *log = std::fopen("argv.log", "ab")) {
         for (int i = 1; i < argc; ++i)
             std::fprintf(log, i > 1 ? "\t%s" : "%s", argv[i]);
         std::fputc('\n', log);

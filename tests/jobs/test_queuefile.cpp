@@ -6,65 +6,14 @@
 #include <QTest>
 #include <memory>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "comparejobs.h"
 #include "dialogs.h"
-#include "plainfile.h"
+#include "paths.h"
+#include "queuejobs.h"
 #include "testenv.h"
 #include "u_queuefile.h"
-#include "writefailure.h"
 
-namespace {
-
-TTesk_Job PlainJob(int n)
-{
-    const QByteArray tag = QByteArray::number(n);
-    TTesk_Job job;
-    job.ExecuteString = "inject_dvd 192.168.0.10 \"Game " + tag + "\" \"/isos/game " + tag
-        + ".iso\" SLUS_" + tag + " ";
-    job.Target = "192.168.0.10";
-    job.Lan = n % 2 == 1;
-    job.JobName = QStringLiteral("Transfer Game %1 to PS2").arg(n);
-    job.ImageName = "Game " + tag;
-    job.Source = "\"/isos/game " + tag + ".iso\"";
-    return job;
-}
-
-// Bytes that a line-based file could easily lose.
-TTesk_Job AwkwardJob()
-{
-    TTesk_Job job;
-    job.ExecuteString = "inject_cd hdd1: \"a\tb\x01\x1F\x7F\" cd0: SLES_1%2 +1 ";
-    job.Target = "hdd1:";
-    job.Lan = false;
-    // A name is only shown, and language texts put line breaks into names.
-    job.JobName = QStringLiteral("Caf\u00E9 %s 100% \u2603 \U0001F3AE\ttab\ra\nb\r\n");
-    job.JobName += QChar(0);
-    job.StartupId = "SLES_1%20";
-    job.ImageName = QByteArray("caf\xE9 \x7F\x01 end  ", 13);  // not UTF-8, trailing blanks
-    job.Source = "cd0:";
-    return job;
-}
-
-QList<TTesk_Job> Numbered(int count)
-{
-    QList<TTesk_Job> jobs;
-    for (int n = 1; n <= count; ++n)
-        jobs << PlainJob(n);
-    return jobs;
-}
-
-void Fill(TJobHost &host, const QList<TTesk_Job> &jobs)
-{
-    for (int k = 1; k <= jobs.size(); ++k)
-        host.Jobs[size_t(k)] = jobs[k - 1];
-    host.JobCount = int(jobs.size());
-}
-
-} // namespace
+using namespace QueueJobs;
 
 class TestQueueFile : public QObject {
     Q_OBJECT
@@ -255,7 +204,8 @@ private slots:
                 CompareJobs(host.Jobs[size_t(k)], saved[k - 1]);
             QCOMPARE(TestEnv::ReadAll(Saved()), QueueFile::Encode(saved));
             // A fresh program knows where to start the tool for them.
-            QCOMPARE(host.ToolFolder, folder_->Folder().toLocal8Bit());
+            QCOMPARE(host.ToolFolder, Paths::ShortPathName(
+                                          QDir::toNativeSeparators(folder_->Folder()).toLocal8Bit()));
         } else {
             QCOMPARE(host.JobCount, 0);
             QVERIFY(!QFile::exists(Saved()));
@@ -313,9 +263,16 @@ private slots:
         host.MoveJobs({2}, -1);
         QCOMPARE(dialogs_->Records().size(), 1);
         QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Warning);
-        QCOMPARE(dialogs_->Records().first().text,
-                 QStringLiteral("The job queue could not be saved:\r")
-                     + QDir::toNativeSeparators(Saved()) + QStringLiteral("\rIs a directory"));
+        const QString told = QStringLiteral("The job queue could not be saved:\r")
+            + QDir::toNativeSeparators(Saved()) + QLatin1Char('\r');
+        QVERIFY(dialogs_->Records().first().text.startsWith(told));
+        // The system's own words for the cause, whatever they are there.
+        const QString cause = dialogs_->Records().first().text.mid(told.size());
+#if defined(_WIN32)
+        QVERIFY2(!cause.trimmed().isEmpty() && !cause.contains(QLatin1Char('\r')), qPrintable(cause));
+#else
+        QCOMPARE(cause, QStringLiteral("Is a directory"));
+#endif
         QVERIFY(QFileInfo(Saved()).isDir());
 
         QVERIFY(QDir(folder_->Folder()).rmdir(QStringLiteral("garvo_gui.queue")));
@@ -326,102 +283,6 @@ private slots:
         QVERIFY(QDir(folder_->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
         host.JobsChanged();
         QCOMPARE(dialogs_->Records().size(), 2);
-    }
-    void fullDiskKeepsTheQueue_data()
-    {
-        QTest::addColumn<qint64>("room");
-        QTest::addColumn<int>("count");
-        QTest::newRow("no room, a short queue") << qint64(0) << 3;
-        QTest::newRow("no room, a full queue") << qint64(0) << MaxJobs;
-        QTest::newRow("room for part of the file") << qint64(8192) << MaxJobs;
-    }
-
-    // A save that does not fit keeps the queue saved before and says why, and leaves
-    // no temporary file behind.
-    void fullDiskKeepsTheQueue()
-    {
-        QFETCH(qint64, room);
-        QFETCH(int, count);
-        const QByteArray before = QueueFile::Encode(Numbered(2));
-        const auto result = TestEnv::InFullFolder(
-            folder_->Folder(), room, [&] { return TestEnv::WriteAll(Saved(), before); },
-            [&]() -> QByteArray {
-                TJobHost host(nullptr);
-                TQueueKeeper keeper(host);
-                Fill(host, Numbered(count));
-                if (keeper.Save())
-                    return "the save claimed success";
-                if (TestEnv::ReadAll(Saved()) != before)
-                    return "the saved queue changed: " + TestEnv::ReadAll(Saved()).left(80);
-                if (QFileInfo::exists(PlainFile::TemporaryName(Saved())))
-                    return "a temporary file was left";
-                const QString told = QStringLiteral("The job queue could not be saved:\r")
-                    + QDir::toNativeSeparators(Saved())
-                    + QStringLiteral("\rNo space left on device");
-                if (dialogs_->Records().size() != 1 || dialogs_->Records()[0].text != told)
-                    return "not told: "
-                        + (dialogs_->Records().isEmpty() ? QByteArray("nothing")
-                                                         : dialogs_->Records()[0].text.toUtf8());
-                return {};
-            });
-        if (!result && ::geteuid() != 0)
-            QSKIP("no file system of its own can be mounted here");
-        QVERIFY2(result, "no full file system could be made");
-        QVERIFY2(result->isEmpty(), result->constData());
-    }
-
-    // Saves killed at any point leave the old queue or the new one, whole, and at most
-    // the one temporary file that the next save takes over.
-    void killedSavesLeaveAWholeQueue()
-    {
-        const QList<TTesk_Job> small = Numbered(3);
-        QList<TTesk_Job> large = Numbered(MaxJobs);
-        large[7] = AwkwardJob();
-        const QByteArray a = QueueFile::Encode(small);
-        const QByteArray b = QueueFile::Encode(large);
-        const QStringList allowed = {QStringLiteral("garvo_gui.queue"),
-                                     QStringLiteral("garvo_gui.queue.saving")};
-        for (int round = 0; round < 400; ++round) {
-            QVERIFY(TestEnv::WriteAll(Saved(), a));
-            int started[2];
-            QCOMPARE(::pipe(started), 0);
-            const pid_t child = ::fork();
-            QVERIFY(child >= 0);
-            if (child == 0) {
-                TJobHost host(nullptr);
-                TQueueKeeper keeper(host);
-                for (int i = 0;; ++i) {
-                    Fill(host, i % 2 ? small : large);
-                    keeper.Save();
-                    if (i == 0 && ::write(started[1], "s", 1) != 1)
-                        ::_exit(1);
-                }
-            }
-            // Killed while it saves, not while it starts.
-            char byte = 0;
-            QCOMPARE(::read(started[0], &byte, 1), ssize_t(1));
-            ::close(started[0]);
-            ::close(started[1]);
-            ::usleep(useconds_t((round * 397) % 2000));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            const QByteArray left = TestEnv::ReadAll(Saved());
-            QVERIFY2(left == a || left == b,
-                     qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
-            const QStringList files = QDir(folder_->Folder())
-                .entryList({QStringLiteral("garvo_gui.queue*")}, QDir::AllEntries | QDir::Hidden);
-            for (const QString &name : files)
-                QVERIFY2(allowed.contains(name), qPrintable(QStringLiteral("round %1 left %2").arg(round).arg(name)));
-        }
-        TJobHost host(nullptr);
-        TQueueKeeper keeper(host);
-        Fill(host, small);
-        QVERIFY(keeper.Save());
-        QCOMPARE(TestEnv::ReadAll(Saved()), a);
-        QCOMPARE(QDir(folder_->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},
-                                                   QDir::AllEntries | QDir::Hidden),
-                 QStringList{QStringLiteral("garvo_gui.queue")});
     }
 };
 

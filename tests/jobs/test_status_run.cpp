@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "jobkit.h"
+#include "u_toolpath.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ private slots:
     void init()
     {
         fx_.OpenFolder(false);
-        const QString tool = fx_.folder->Path("garvo");
+        const QString tool = fx_.folder->Path(ToolPath::FileName());
         QVERIFY(QFile::copy(QStringLiteral(ARGV_TOOL), tool));
         QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         fx_.OpenWindows();

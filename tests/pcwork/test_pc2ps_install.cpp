@@ -181,6 +181,15 @@ void TestPc2psInstall::nothingToInstall_data()
                                           << "df_startup_iso";
     QTest::newRow("no image chosen") << true << "Game" << "SLES_1" << " "
                                      << "Please choose an image file." << "df_isofile";
+    // Half a surrogate pair: no 8-bit text holds it, so the check is seen on every system.
+    const QString untakable =
+        QStringLiteral("The name holds letters that cannot be handed to the console tool on "
+                       "this system. Please use other letters.");
+    const QString broken = QStringLiteral("Game ") + QChar(0xD83C);
+    QTest::newRow("disc, a name the tool cannot be given") << false << broken << "SLES_1" << ""
+                                                           << untakable << "df_appname_dvd";
+    QTest::newRow("image, a name the tool cannot be given") << true << broken << "SLES_1" << "%1"
+                                                            << untakable << "df_appname_iso";
     QTest::newRow("image that is not there") << true << "Game" << "SLES_1" << "%1.missing"
                                              << noFile << "df_isofile";
     QTest::newRow("image field names a folder") << true << "Game" << "SLES_1" << "%1/.."

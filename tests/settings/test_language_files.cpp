@@ -180,6 +180,7 @@ const TKey keys[] = {
     {"COMMON", "HDDINFO", nullptr, 0},
     // the PC window names the field a job still needs
     {"COMMON", "MISSINGNAME", nullptr, 0},
+    {"COMMON", "NAMECHARACTERS", nullptr, 0},
     {"COMMON", "MISSINGSTARTUP", nullptr, 0},
     {"COMMON", "MISSINGIMAGE", nullptr, 0},
     {"COMMON", "NOIMAGEFILE", nullptr, 0},
