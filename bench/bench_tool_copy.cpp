@@ -82,8 +82,11 @@ int main(int argc, char **argv)
     const std::string image = (work / "image.iso").string();
     const std::string out = (work / "out.iso").string();
 
-    if (Run({std::string(GARVO_SCRIPTS_DIR) + "/make-ps2-image", image, "SLES_512.00", "BENCH",
-             "--dvd", "--size-mb", std::to_string(imageMib)}) != 0 ||
+    // The tool leaves the image's padding as a hole; a real image has every sector on the
+    // disk, so the bench copies one that has.
+    const std::string holey = (work / "holey.iso").string();
+    if (Run({tool, "sim_image", holey, "SLES_512.00", "BENCH", "--dvd", "--size-mb", std::to_string(imageMib)}) != 0 ||
+        Run({"cp", "--sparse=never", holey, image}) != 0 || !fs::remove(holey) ||
         Run({tool, "sim_console", "192.168.0.10", "40960"}) != 0 || Run({tool, "sim_rate", "0"}) != 0) {
         std::fprintf(stderr, "bench_tool_copy: set-up failed\n");
         return 1;

@@ -3,5 +3,5 @@
 add_executable(bench_tool_copy ${CMAKE_CURRENT_LIST_DIR}/bench_tool_copy.cpp)
 target_link_libraries(bench_tool_copy PRIVATE garvo_warnings)
 target_compile_definitions(bench_tool_copy PRIVATE
-  GARVO_TOOL="$<TARGET_FILE:garvo>" GARVO_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/scripts")
+  GARVO_TOOL="$<TARGET_FILE:garvo>")
 add_dependencies(bench_tool_copy garvo)

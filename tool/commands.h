@@ -29,6 +29,8 @@ void SimDrive(const Args &args);
 void SimInsert(const Args &args);
 void SimEject(const Args &args);
 void SimRate(const Args &args);
+// A small PS2 game image file (sim_commands.cpp).
+void SimImage(const Args &args);
 // The demo world (demo_world.cpp).
 void SimDemo(const Args &args);
 

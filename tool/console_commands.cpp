@@ -39,24 +39,6 @@ void CheckFits(const Disk &disk, const ImageRecord &record)
                                       std::to_string(disk.FreeMb()) + "MB free)");
 }
 
-// An image file the command writes: never inside the sim folder, never a folder, and
-// never a device, pipe or socket, which the finished copy would replace by a plain file.
-std::filesystem::path CheckedOutputPath(const std::string &text)
-{
-    if (text.empty())
-        throw ToolError(kFileNotFound, "no file named");
-    const std::filesystem::path path(text);
-    if (InsideSim(path))
-        throw ToolError(kNotAllowed, text + ": lies inside the simulated devices' folder");
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status))
-        throw ToolError(kUnsupported, text + ": is a folder");
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw ToolError(kUnsupported, text + ": is not a plain file");
-    return path;
-}
-
 void CopyToFile(const ByteSource &source, uint64_t bytes, const std::filesystem::path &path)
 {
     PendingFile file(path);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands.h"
-#include "isowriter.h"
+#include "gameimage.h"
 #include "sim.h"
 #include "status.h"
 #include "system.h"
@@ -17,7 +17,7 @@ namespace garvo {
 namespace {
 
 // Big enough that a copy at the demo's rate can be watched.
-constexpr uint64_t kGameBytes = 6 * kMiB - 512 * 1024;
+constexpr uint64_t kGameMb = 6;
 // About three seconds for one image.
 constexpr uint64_t kDemoRate = 2 * kMiB;
 
@@ -29,14 +29,7 @@ struct Game {
 
 void WriteGame(const Game &game, const fs::path &path)
 {
-    IsoSpec spec;
-    spec.volumeId = game.title;
-    spec.volumeSetId = game.dvd ? "PS2DVD" : "";
-    spec.files.push_back({"SYSTEM.CNF",
-                          std::string("BOOT2 = cdrom0:\\") + game.startup + ";1\r\nVER = 1.00\r\nVMODE = PAL\r\n", 0});
-    spec.files.push_back({game.startup, std::string("stand-in program of ") + game.title + "\n", 0});
-    spec.files.push_back({"DATA.BIN", "", kGameBytes});
-    WriteIso(spec, path);
+    WriteGameImage({game.startup, game.title, game.dvd, kGameMb}, path);
 }
 
 void Install(const Disk &disk, const Game &game, const std::string &name, const std::string &flags)

@@ -14,7 +14,7 @@ namespace garvo {
 
 // CD images never exceed 80 minutes of 2048-byte sectors; larger ones must be DVDs.
 constexpr uint64_t kLargestCdSectors = 360000;
-// Volume set ID by which a small image marks itself as a DVD (make-ps2-image --dvd).
+// Volume set ID by which a small image marks itself as a DVD (sim_image --dvd).
 constexpr const char *kDvdVolumeSetMark = "PS2DVD";
 
 // Bytes to copy: a disc's data or an image file stored in the sim.

@@ -105,19 +105,35 @@ std::string PathTable(bool bigEndian)
 
 } // namespace
 
+uint64_t IsoBytes(const IsoSpec &spec)
+{
+    uint64_t sectors = kFirstData;
+    for (const IsoFile &file : spec.files)
+        sectors += SectorsOf(file.data.size() + file.zeros);
+    return sectors * kSector;
+}
+
 void WriteIso(const IsoSpec &spec, const std::filesystem::path &path)
 {
     std::vector<IsoFile> files = spec.files;
     std::sort(files.begin(), files.end(), [](const IsoFile &a, const IsoFile &b) { return a.name < b.name; });
+    // Files that hold bytes get the first sectors, so that everything written is one
+    // stretch and the zeros after it can all be a hole, on any system.
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](size_t i) { return !files[i].data.empty(); });
+    std::vector<uint32_t> starts(files.size());
+    uint32_t next = kFirstData;
+    for (size_t i : order) {
+        starts[i] = next;
+        next += SectorsOf(files[i].data.size() + files[i].zeros);
+    }
     std::string root = Record(std::string(1, '\0'), kRoot, kSector, true) +
                        Record(std::string(1, '\1'), kRoot, kSector, true);
-    std::vector<uint32_t> starts;
-    uint32_t next = kFirstData;
-    for (const IsoFile &file : files) {
-        const uint64_t bytes = file.data.size() + file.zeros;
-        starts.push_back(next);
-        root += Record(file.name + ";1", next, static_cast<uint32_t>(bytes), false);
-        next += SectorsOf(bytes);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const uint64_t bytes = files[i].data.size() + files[i].zeros;
+        root += Record(files[i].name + ";1", starts[i], static_cast<uint32_t>(bytes), false);
     }
     if (root.size() > kSector)
         throw ToolError(kUnknown, "too many files for one image folder");
@@ -130,7 +146,9 @@ void WriteIso(const IsoSpec &spec, const std::filesystem::path &path)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << std::string(kPvd * kSector, '\0') << Descriptor(spec, next) << terminator << PathTable(false)
         << PathTable(true) << root;
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t i : order) {
+        if (files[i].data.empty())
+            break;
         out.seekp(static_cast<std::streamoff>(uint64_t(starts[i]) * kSector));
         out << files[i].data;
     }

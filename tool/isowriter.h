@@ -22,5 +22,7 @@ struct IsoSpec {
 
 // Writes the image to path (replacing a file there); throws 1 when it cannot.
 void WriteIso(const IsoSpec &spec, const std::filesystem::path &path);
+// The size of the image WriteIso writes for spec.
+uint64_t IsoBytes(const IsoSpec &spec);
 
 } // namespace garvo

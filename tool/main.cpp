@@ -28,7 +28,7 @@ const std::map<std::string, Command> &Commands()
         {"poweroff", PowerOff},      {"tesk_toc", TeskToc},    {"query", Query},
         {"cdvd_info", CdvdInfo},     {"sim_console", SimConsole}, {"sim_disk", SimDisk},
         {"sim_drive", SimDrive},     {"sim_insert", SimInsert}, {"sim_eject", SimEject},
-        {"sim_rate", SimRate},       {"sim_demo", SimDemo},
+        {"sim_rate", SimRate},       {"sim_demo", SimDemo},    {"sim_image", SimImage},
     };
     return commands;
 }
@@ -41,7 +41,7 @@ const char kHelp[] =
     "  tesk_toc TARGET   query   cdvd_info SOURCE\n"
     "  sim_console IP [MB]   sim_disk hddN: ps2|pc [MB]   sim_drive cdN:\n"
     "  sim_insert cdN: IMAGEFILE   sim_eject cdN:   sim_rate BYTES_PER_SECOND\n"
-    "  sim_demo\n";
+    "  sim_demo   sim_image OUT STARTUP_ID TITLE [--dvd] [--size-mb N]\n";
 
 } // namespace
 } // namespace garvo

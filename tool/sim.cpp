@@ -331,4 +331,20 @@ bool InsideSim(const fs::path &path)
     return true;
 }
 
+fs::path CheckedOutputPath(const std::string &text)
+{
+    if (text.empty())
+        throw ToolError(kFileNotFound, "no file named");
+    const fs::path path(text);
+    if (InsideSim(path))
+        throw ToolError(kNotAllowed, text + ": lies inside the simulated devices' folder");
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status))
+        throw ToolError(kUnsupported, text + ": is a folder");
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw ToolError(kUnsupported, text + ": is not a plain file");
+    return path;
+}
+
 } // namespace garvo

@@ -132,5 +132,9 @@ void SetCopyRate(uint64_t bytesPerSecond);
 
 // True when path (which need not exist yet) would lie inside the sim folder.
 bool InsideSim(const fs::path &path);
+// An image file a command writes: never inside the sim folder (115), never a folder, and
+// never a device, pipe or socket (114), which the finished file would replace by a plain
+// file; an empty text is 120.
+fs::path CheckedOutputPath(const std::string &text);
 
 } // namespace garvo

@@ -1,8 +1,10 @@
 // Set-up commands that build the simulated world for tests and the demo.
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
 #include "commands.h"
+#include "gameimage.h"
 #include "sim.h"
 #include "status.h"
 #include "target.h"
@@ -13,6 +15,8 @@ namespace {
 
 constexpr uint64_t kDefaultCapacityMb = 40960;
 constexpr uint64_t kLargestCapacityMb = 16ull * 1024 * 1024; // 16 TiB
+// ISO 9660 keeps a file's size in 32 bits: the padding file stays below 4 GiB.
+constexpr unsigned long long kLargestImageMb = 4096;
 
 uint64_t CapacityArg(const Args &args, size_t index)
 {
@@ -44,6 +48,24 @@ Drive LoadDrive(const std::string &text)
     if (!drive)
         throw ToolError(kUnknownDevice, text + " no such drive");
     return *drive;
+}
+
+// The program file's name: an ISO 9660 file name of letters, digits and "_" with at
+// most one ".", not one of the image's other files.
+void CheckStartupFileName(const std::string &startup)
+{
+    const bool fits = !startup.empty() && startup.size() <= 30 &&
+                      startup.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.") ==
+                          std::string::npos &&
+                      startup.find('.') == startup.rfind('.');
+    if (!fits)
+        throw ToolError(kInvalid, "\"" + startup + "\" is not a startup ID such as SLES_123.45 "
+                                                   "(letters, digits, \"_\", at most one \".\")");
+    std::string upper = startup;
+    for (char &c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "SYSTEM.CNF" || upper == "DATA.BIN")
+        throw ToolError(kInvalid, "\"" + startup + "\" is a file the image holds already");
 }
 
 } // namespace
@@ -132,6 +154,33 @@ void SimRate(const Args &args)
     if (!ParseUnsigned(args[1], rate))
         throw ToolError(kInvalid, "\"" + args[1] + "\" is not a number of bytes per second");
     SetCopyRate(rate);
+}
+
+void SimImage(const Args &args)
+{
+    const char synopsis[] = "sim_image OUT STARTUP_ID TITLE [--dvd] [--size-mb N]";
+    if (args.size() < 4)
+        Usage(synopsis);
+    GameImage game;
+    game.startup = args[2];
+    game.title = args[3];
+    for (size_t i = 4; i < args.size(); ++i) {
+        if (args[i] == "--dvd") {
+            game.dvd = true;
+        } else if (args[i] == "--size-mb" && i + 1 < args.size()) {
+            unsigned long long mb = 0;
+            if (!ParseUnsigned(args[++i], mb) || mb > kLargestImageMb)
+                throw ToolError(kInvalid, "\"" + args[i] + "\" is not a size in MB (0.." +
+                                              std::to_string(kLargestImageMb) + ")");
+            game.sizeMb = mb;
+        } else {
+            Usage(synopsis);
+        }
+    }
+    CheckStartupFileName(game.startup);
+    if (game.title.size() > 32)
+        throw ToolError(kInvalid, "the title \"" + game.title + "\" is longer than a volume label's 32 bytes");
+    WriteGameImage(game, CheckedOutputPath(args[1]));
 }
 
 } // namespace garvo

@@ -13,7 +13,6 @@ add_dependencies(test_listings garvo_answer_tool)
 garvo_add_test(NAME test_listings_tool LABEL client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listings_tool.cpp
   LIBS garvo_widgets Qt6::Test)
-target_compile_definitions(test_listings_tool PRIVATE GARVO_SCRIPTS="${CMAKE_SOURCE_DIR}/scripts")
 # The tool in the bundle is what the test copies into its program folder.
 if(TARGET garvo)
   add_dependencies(test_listings_tool garvo)

@@ -13,8 +13,6 @@ foreach(name test_tesk test_tesk_text test_toolpath test_toollog test_toollogfil
 endforeach()
 # The queued job's notice goes to the tray icon.
 target_link_libraries(test_commands_queue PRIVATE garvo_widgets)
-target_compile_definitions(test_commands_tool PRIVATE
-  MAKE_PS2_IMAGE="${CMAKE_SOURCE_DIR}/scripts/make-ps2-image")
 
 # Runs that keep the program's windows alive.
 garvo_add_test(NAME test_tesk_events LABEL client SOURCES test_tesk_events.cpp

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "dialogs.h"
+#include "simworld.h"
 #include "test_tesk_support.h"
 #include "testenv.h"
 #include "u_commands.h"
@@ -43,10 +44,9 @@ private slots:
         QFETCH(QByteArray, name);
 
         TestEnv::ProgramFolder program;
-        const QString image = program.Path(QStringLiteral("game one.iso"));
-        QCOMPARE(QProcess::execute(QStringLiteral(MAKE_PS2_IMAGE),
-                                   {image, QStringLiteral("SLES_123.45"), QStringLiteral("GAME")}),
-                 0);
+        const QString image =
+            SimWorld::MakeImage(program, QStringLiteral("game one.iso"), QStringLiteral("SLES_123.45"), QStringLiteral("GAME"));
+        QVERIFY(!image.isEmpty());
         MessageCounter window;
         TJobHost host(&window);
         Dialogs::Recorder recorder;

@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "listings_support.h"
+#include "simworld.h"
 #include "testenv.h"
 #include "u_listings.h"
 #include "u_tesk.h"
@@ -43,19 +44,6 @@ private:
                             QString::fromLocal8Bit(tool.readAllStandardError())));
     }
 
-    // The image maker runs without the regional setting that main() gives the test.
-    static void MakeImage(const QStringList &arguments)
-    {
-        QProcess make;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("LC_ALL"));
-        make.setProcessEnvironment(environment);
-        make.start(QStringLiteral(GARVO_SCRIPTS "/make-ps2-image"), arguments);
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
-                 make.readAllStandardError().constData());
-    }
-
     std::unique_ptr<TTesk> Tesk(const QByteArray &target, bool lan)
     {
         return TTesk::Create(target, lan, nullptr, 0, folder_->Folder());
@@ -67,11 +55,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(images_.isValid());
-        MakeImage({Image(QStringLiteral("first.iso")), QStringLiteral("SLUS_200.62"),
-                   QStringLiteral("FIRST GAME"), QStringLiteral("--dvd"), QStringLiteral("--size-mb"),
-                   QStringLiteral("5")});
-        MakeImage({Image(QStringLiteral("second game.iso")), QStringLiteral("SLES_123.45"),
-                   QStringLiteral("SECOND")});
+        QVERIFY(SimWorld::MakeImageFile(Image(QStringLiteral("first.iso")), QStringLiteral("SLUS_200.62"),
+                                        QStringLiteral("FIRST GAME"),
+                                        {QStringLiteral("--dvd"), QStringLiteral("--size-mb"), QStringLiteral("5")}));
+        QVERIFY(SimWorld::MakeImageFile(Image(QStringLiteral("second game.iso")), QStringLiteral("SLES_123.45"),
+                                        QStringLiteral("SECOND")));
         QVERIFY(QFile::copy(Image(QStringLiteral("second game.iso")), Image(QStringLiteral("say \"hi\".iso"))));
     }
 

@@ -69,8 +69,7 @@ int main(int argc, char **argv)
     const QString tool = folder + "garvo";
     const QString image = folder + "game.iso";
     if (!Run(tool, {"sim_console", "192.168.0.10"}) || !Run(tool, {"sim_drive", "cd0:"})
-        || !Run(QStringLiteral(GARVO_SOURCE_DIR "/scripts/make-ps2-image"),
-                {image, "SLUS_201.99", "RACING_DEMO", "--size-mb", "24"})
+        || !Run(tool, {"sim_image", image, "SLUS_201.99", "RACING_DEMO", "--size-mb", "24"})
         || !Run(tool, {"sim_rate", "2500000"}))
         return 1;
 

@@ -100,12 +100,8 @@ private slots:
         const QString world = JobKit::MakeConsoleWithDrive(*fx_.folder);
         QVERIFY2(world.isEmpty(), qPrintable(world));
         QVERIFY(JobKit::ToolOk(*fx_.folder, {"sim_console", QString::fromLatin1(SecondIp)}));
-        image_ = fx_.folder->Path("game.iso");
-        QProcess make;
-        make.setProcessChannelMode(QProcess::MergedChannels);
-        make.start(QStringLiteral(GARVO_SOURCE_DIR "/scripts/make-ps2-image"),
-                   {image_, "SLUS_200.01", "GAME", "--size-mb", "6"});
-        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        image_ = JobKit::MakeImage(*fx_.folder, "game.iso", "SLUS_200.01", "GAME", {"--size-mb", "6"});
+        QVERIFY(!image_.isEmpty());
         QVERIFY(JobKit::ToolOk(*fx_.folder, {"inject_cd", QString::fromLatin1(JobKit::ConsoleIp),
                                              "Game", image_}));
         fx_.OpenWindows();

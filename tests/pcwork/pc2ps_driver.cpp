@@ -1,7 +1,8 @@
 // Not a test: shows the PC window of the real program on a demo world so that it can be
 // looked at. The program folder is the build's bundle; GARVO_SIM names a world made by
-// scripts/make-demo-sim. The argument picks the page and what is filled in:
+// the stand-in's sim_demo. The argument picks the page and what is filled in:
 //   dvd | iso | cdiso | local
+//   GARVO_SIM=/tmp/demo build-<name>/bundle/garvo-standin sim_demo
 //   Xvfb :96 -screen 0 1024x768x24 &
 //   DISPLAY=:96 GARVO_SIM=/tmp/demo build-<name>/tests/pcwork/pc2ps_driver dvd &
 //   import -window root /tmp/pc.png

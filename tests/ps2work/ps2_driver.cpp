@@ -1,7 +1,7 @@
 // Not a test: opens the PS2 window of the real program over a demo world under a
 // display, so that it can be looked at. It reads the list, then shows the page named
 // on the command line with a row chosen, and ends by itself after a while.
-//   scripts/make-demo-sim /tmp/demo-sim
+//   GARVO_SIM=/tmp/demo-sim build-<name>/bundle/garvo-standin sim_demo
 //   Xvfb :95 -screen 0 1024x768x24 &
 //   DISPLAY=:95 GARVO_SIM=/tmp/demo-sim build-<name>/tests/ps2work/ps2_driver iso|delete|ps2|local &
 //   import -window root /tmp/ps2.png

@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "notices.h"
 #include "shellkit.h"
+#include "simworld.h"
 #include "trayicon.h"
 #include "u_visibleoutput.h"
 #include "widgets/progressfill.h"
@@ -402,12 +403,9 @@ void TestTrayRun::quitDuringRun()
     TRunProgram program;
     if (QTest::currentTestFailed())
         return;
-    QProcess make;
-    const QString image = program.folder.Path(QStringLiteral("game.iso"));
-    make.start(QStringLiteral(GARVO_SOURCE_DIR "/scripts/make-ps2-image"),
-               {image, QStringLiteral("SLUS_200.01"), QStringLiteral("GAME"),
-                QStringLiteral("--size-mb"), QStringLiteral("6")});
-    QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+    const QString image = SimWorld::MakeImage(program.folder, QStringLiteral("game.iso"), QStringLiteral("SLUS_200.01"),
+                                              QStringLiteral("GAME"), {QStringLiteral("--size-mb"), QStringLiteral("6")});
+    QVERIFY(!image.isEmpty());
     QProcess tool;
     tool.setWorkingDirectory(program.folder.Folder());
     tool.start(program.folder.Path(QStringLiteral("garvo")), {QStringLiteral("sim_rate"), QStringLiteral("1000000")});

@@ -43,18 +43,24 @@ bool ToolOk(const TestEnv::ProgramFolder &folder, const QStringList &arguments)
     return ok;
 }
 
-QString MakeImage(const TestEnv::ProgramFolder &folder, const QString &file,
-                  const QString &startupId, const QString &title)
+bool MakeImageFile(const QString &path, const QString &startupId, const QString &title,
+                   const QStringList &options)
 {
-    const QString out = folder.Path(file);
     QProcess make;
     make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(TestEnv::ScriptsDir() + QStringLiteral("/make-ps2-image"), {out, startupId, title});
-    if (!make.waitForFinished(kPatienceMs) || make.exitCode() != 0) {
-        qWarning() << "make-ps2-image failed:" << make.readAll();
-        return QString();
-    }
-    return out;
+    make.start(TestEnv::StandIn(), QStringList{QStringLiteral("sim_image"), path, startupId, title} + options);
+    const bool ok = make.waitForFinished(kPatienceMs) && make.exitStatus() == QProcess::NormalExit
+        && make.exitCode() == 0;
+    if (!ok)
+        qWarning() << "sim_image" << path << "failed:" << make.exitCode() << make.readAll();
+    return ok;
+}
+
+QString MakeImage(const TestEnv::ProgramFolder &folder, const QString &file,
+                  const QString &startupId, const QString &title, const QStringList &options)
+{
+    const QString out = folder.Path(file);
+    return MakeImageFile(out, startupId, title, options) ? out : QString();
 }
 
 TBuilder &TBuilder::Step(const QStringList &arguments)
@@ -86,7 +92,7 @@ TBuilder &TBuilder::Disc(const QString &drive, const QString &file, const QStrin
         return *this;
     const QString image = MakeImage(folder_, file, startupId, title);
     if (image.isEmpty()) {
-        failure_ = QStringLiteral("make-ps2-image ") + file + QStringLiteral(" failed");
+        failure_ = QStringLiteral("sim_image ") + file + QStringLiteral(" failed");
         return *this;
     }
     return Step({QStringLiteral("sim_insert"), drive, image});

@@ -18,9 +18,13 @@ int ToolStatus(const TestEnv::ProgramFolder &folder, const QStringList &argument
 QByteArray Tool(const TestEnv::ProgramFolder &folder, const QStringList &arguments);
 // One run for set-up; false, with what the tool said as a warning, when it failed.
 bool ToolOk(const TestEnv::ProgramFolder &folder, const QStringList &arguments);
-// A small PS2 game image in the program folder; empty when it could not be made.
+// A small PS2 game image at path, made by the stand-in's sim_image (options "--dvd",
+// "--size-mb" N); false, with what the tool said as a warning, when it failed.
+bool MakeImageFile(const QString &path, const QString &startupId, const QString &title,
+                   const QStringList &options = {});
+// The same in the program folder; the image's path, or empty when it could not be made.
 QString MakeImage(const TestEnv::ProgramFolder &folder, const QString &file,
-                  const QString &startupId, const QString &title);
+                  const QString &startupId, const QString &title, const QStringList &options = {});
 
 // A world built through the stand-in tool. Each step runs only while every step before
 // it went through; Failure names the first that did not.

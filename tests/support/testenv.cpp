@@ -16,11 +16,6 @@ QString StandIn()
     return BundleDir() + QStringLiteral("/garvo-standin") + ProgramExtension;
 }
 
-QString ScriptsDir()
-{
-    return QStringLiteral(GARVO_SOURCE_DIR "/scripts");
-}
-
 ProgramFolder::ProgramFolder(bool withTool)
 {
     QVERIFY2(dir_.isValid(), "no temporary folder");

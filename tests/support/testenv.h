@@ -35,8 +35,6 @@ inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
 // The stand-in tool as the bundle ships it; tests copy it into their folder as `garvo`
 // (garvo.exe on Windows).
 QString StandIn();
-// The scripts folder of the source tree: make-ps2-image, make-demo-sim.
-QString ScriptsDir();
 
 // A program folder of its own for one test: the bundle's tool and language files copied
 // in, the program's folder pointed at it, GARVO_SIM at its sim/ subfolder, and the

@@ -61,22 +61,9 @@ void TestToolDemo::demoWorld()
     const QByteArray rate = ReadAll(folder + "/settings.conf");
     QVERIFY(rate.contains("rate=") && !rate.contains("rate=0\n"));
 
-    // A second run refuses to touch the world it made, and so does the script around it.
+    // A second run refuses to touch the world it made.
     QCOMPARE(run({"sim_demo"}).status, 1);
-    const Result again = world.RunProgram(QStringLiteral("/bin/bash"),
-                                          {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(folder)},
-                                          {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
-    QVERIFY(again.status != 0);
     QCOMPARE(Lines(run({"tesk_toc", "192.168.0.10"}).output).size(), 5);
-
-    // The script makes the same world in a fresh folder.
-    const QString scripted = world.path("scripted");
-    const Result fresh = world.RunProgram(QStringLiteral("/bin/bash"),
-                                          {QFile::encodeName(ScriptsDir() + "/make-demo-sim"), QFile::encodeName(scripted)},
-                                          {"GARVO_TOOL=" + QFile::encodeName(StandIn())});
-    QVERIFY2(fresh.status == 0, fresh.output.constData());
-    Running toc({"tesk_toc", "hdd1:"}, QFile::encodeName(scripted));
-    QCOMPARE(Lines(toc.Finish().output).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestToolDemo)

@@ -62,11 +62,10 @@ QString World::MakeImage(const QString &file, const QString &startup, const QStr
                          const QStringList &extra) const
 {
     const QString out = path(file);
-    QList<QByteArray> args{QFile::encodeName(ScriptsDir() + QStringLiteral("/make-ps2-image")),
-                           QFile::encodeName(out), startup.toUtf8(), title.toUtf8()};
+    QList<QByteArray> args{"sim_image", QFile::encodeName(out), startup.toUtf8(), title.toUtf8()};
     for (const QString &e : extra)
         args << e.toUtf8();
-    return RunProgram(QStringLiteral("/bin/bash"), args).status == 0 ? out : QString();
+    return Run(args).status == 0 ? out : QString();
 }
 
 QByteArray Columns(const QByteArray &line, int from, int to)

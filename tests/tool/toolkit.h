@@ -63,7 +63,7 @@ public:
     QString MakeIso(const QString &file, const QMap<QString, QByteArray> &files,
                     const QByteArray &volumeId) const;
 
-    // scripts/make-ps2-image into this folder; returns the image's path.
+    // The stand-in's sim_image into this folder; returns the image's path.
     QString MakeImage(const QString &file, const QString &startup, const QString &title,
                       const QStringList &extra = {}) const;
 
@@ -71,7 +71,6 @@ private:
     QTemporaryDir dir_;
 };
 
-using TestEnv::ScriptsDir;
 using TestEnv::StandIn;
 
 // Characters from..to (1-based, inclusive) of a line; shorter lines give what there is.
