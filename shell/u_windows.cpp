@@ -130,7 +130,11 @@ void CreateWindows()
 void DestroyWindows()
 {
     Destroy(QueueKeeper);
+    // The log's runs go with its window, and with them the spool file beside the
+    // settings: Windows removes no folder that holds an open file, the demo's world
+    // among them.
     TToolLog::Session().SetFile(QString());
+    TToolLog::Session().Clear();
     Destroy(fLog);
     Destroy(fWait);
     Destroy(fJobQueue);

@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "shellkit.h"
 #include "trayicon.h"
+#include "u_tesk.h"
 #include "u_visibleoutput.h"
 #include "widgets/formfill.h"
 
@@ -49,6 +50,7 @@ private slots:
     void secondOpeningOfAnOpenWindowOnlyRaisesIt();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
+    void closedProgramHoldsNoFileInItsFolder();
     void applicationTitleLeavesCaptionsAlone();
 };
 
@@ -441,6 +443,23 @@ void TestMainWindow::closingEndsTheProgram()
     QVERIFY(!fMain->isVisible());
     QVERIFY(!fMain->Notices);
     QVERIFY(!JobNotices);
+}
+
+// After a tool run the program keeps files of its own open; once it has closed, its
+// folder can go whole, as the demo's world goes (Windows removes no folder that holds an
+// open file).
+void TestMainWindow::closedProgramHoldsNoFileInItsFolder()
+{
+    TProgram program(true);
+    program.StartAndGreet();
+    // There is no console: the run fails, and the log keeps it all the same.
+    TTesk::Create("192.168.0.10", true, nullptr, 0, Paths::ProgramFolder())
+        ->Run("tesk_toc 192.168.0.10");
+    fMain->pb_close->click();
+    QVERIFY(!fMain->isVisible());
+    DestroyWindows();  // as main() does once the message loop has ended
+    QVERIFY(QDir(program.folder.Folder()).removeRecursively());
+    QVERIFY(!QFileInfo::exists(program.folder.Folder()));
 }
 
 void TestMainWindow::applicationTitleLeavesCaptionsAlone()

@@ -138,6 +138,13 @@ void TestStartOptions::demoStartsAndEndsOnTerm()
         QRegularExpression(QStringLiteral("ISOPATH=(\\S+)")).match(QString::fromUtf8(ini)).captured(1);
     QVERIFY2(QFileInfo(copies).isDir(), ini.constData());
     QVERIFY2(!QDir::cleanPath(copies).startsWith(folder + QStringLiteral("/sim")), qPrintable(copies));
+    // The windows show these paths as the user would write them.
+    for (const char *key : {"TOOL", "ISOPATH", "TESKCONF"}) {
+        const QString path = QRegularExpression(QLatin1String(key) + QStringLiteral("=(\\S+)"))
+                                 .match(QString::fromUtf8(ini)).captured(1);
+        QVERIFY2(!path.isEmpty(), key);
+        QCOMPARE(path, QDir::toNativeSeparators(path));
+    }
 
     program.terminate();
     QVERIFY(program.waitForFinished(20000));
