@@ -144,8 +144,8 @@ bool TDemoWorld::WriteSettings(QString *error)
         }
     }
     TIniFile ini(settings + QStringLiteral("/garvo_gui.ini"));
-    // One write: each separate one would wait for the disk. The paths as the user would
-    // write them, since the windows show them as they are.
+    // One write: each separate one would wait for the disk. The paths as the system
+    // writes them, since the preferences show them as they are.
     const bool written = ini.WriteStrings(
         QStringLiteral("COMMON"),
         {{QStringLiteral("TOOL"), QDir::toNativeSeparators(StandIn())},
