@@ -265,6 +265,14 @@ void TfPC2PS::pb_isogoClick()
         AskFor(df_isofile, "MISSINGIMAGE", QStringLiteral("Please choose an image file."));
         return;
     }
+    // The tool would look for a file of other letters and not find it.
+    if (!ToolTakesText(path)) {
+        AskFor(df_isofile, "PATHCHARACTERS",
+               QStringLiteral("The image file's path holds letters that cannot be handed to "
+                              "the console tool on this system. Please rename the file or "
+                              "its folder."));
+        return;
+    }
     if (!QFileInfo(path).isFile()) {
         AskFor(df_isofile, "NOIMAGEFILE",
                QStringLiteral("There is no image file of this name. Please choose an image file."));

@@ -190,6 +190,11 @@ void TestPc2psInstall::nothingToInstall_data()
                                                            << untakable << "df_appname_dvd";
     QTest::newRow("image, a name the tool cannot be given") << true << broken << "SLES_1" << "%1"
                                                             << untakable << "df_appname_iso";
+    QTest::newRow("image path the tool cannot be given")
+        << true << "Game" << "SLES_1" << QStringLiteral("%1") + QChar(0xD83C)
+        << QStringLiteral("The image file's path holds letters that cannot be handed to the "
+                          "console tool on this system. Please rename the file or its folder.")
+        << "df_isofile";
     QTest::newRow("image that is not there") << true << "Game" << "SLES_1" << "%1.missing"
                                              << noFile << "df_isofile";
     QTest::newRow("image field names a folder") << true << "Game" << "SLES_1" << "%1/.."

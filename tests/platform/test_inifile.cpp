@@ -431,6 +431,11 @@ void TestIniFile::oddFilesReadAsEmpty_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a file larger than any settings file") << "large";
+#ifdef Q_OS_WIN
+    // Windows' own devices, found in every folder under these names.
+    QTest::newRow("the null device") << "NUL";
+    QTest::newRow("the console, with an extension") << "CON.ini";
+#endif
 }
 
 // Reading gives the defaults, and a save reports the failure and leaves the thing in
@@ -438,11 +443,11 @@ void TestIniFile::oddFilesReadAsEmpty_data()
 void TestIniFile::oddFilesReadAsEmpty()
 {
     QFETCH(QString, kind);
-    const QString path = Path("garvo_gui.ini");
+    const QString path = Path(kind == "folder" || kind == "large" ? QStringLiteral("garvo_gui.ini") : kind);
     QByteArray large;
     if (kind == "folder") {
         QVERIFY(QDir(dir_->path()).mkdir("garvo_gui.ini"));
-    } else {
+    } else if (kind == "large") {
         large = "[COMMON]\nLANG=DEUTSCH\n" + QByteArray(PlainFile::MaxSize, ';');
         QVERIFY(WriteBytes(path, large));
     }
@@ -453,9 +458,10 @@ void TestIniFile::oddFilesReadAsEmpty()
     QVERIFY(!TIniFile(path).WriteString("COMMON", "LANG", "X"));
     if (kind == "folder")
         QVERIFY(QFileInfo(path).isDir());
-    else
+    else if (kind == "large")
         QCOMPARE(ReadBytes(path), large);
     QVERIFY(!QFileInfo::exists(PlainFile::TemporaryName(path)));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), kind == "large" ? 1 : 0);
 }
 
 #ifdef Q_OS_WIN

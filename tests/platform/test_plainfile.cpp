@@ -163,6 +163,28 @@ private slots:
             QCOMPARE(TestEnv::ReadAll(path), QByteArray("new"));
         }
     }
+
+    // Windows finds its devices in every folder: a save there must not pass for done,
+    // and a read must not take the device's endless or blocking bytes for a file.
+    void deviceNamesAreNoFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the null device") << "NUL";
+        QTest::newRow("the console, with an extension") << "CON.ini";
+        QTest::newRow("a serial port") << "COM1";
+    }
+
+    void deviceNamesAreNoFiles()
+    {
+        QFETCH(QString, name);
+        const QString path = Path(name);
+        QByteArray bytes("unread");
+        QVERIFY(PlainFile::Read(path, bytes) != PlainFile::ReadResult::Read);
+        QString why;
+        QVERIFY(!PlainFile::Replace(path, "text", &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(Files(), QStringList());
+    }
 #endif
 
     void folderTakesFiles_data()

@@ -183,6 +183,7 @@ const TKey keys[] = {
     {"COMMON", "NAMECHARACTERS", nullptr, 0},
     {"COMMON", "MISSINGSTARTUP", nullptr, 0},
     {"COMMON", "MISSINGIMAGE", nullptr, 0},
+    {"COMMON", "PATHCHARACTERS", nullptr, 0},
     {"COMMON", "NOIMAGEFILE", nullptr, 0},
     {"COMMON", "MISSINGSAVEFILE", nullptr, 0},
     // a console address left empty or not an address
