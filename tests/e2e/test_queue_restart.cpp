@@ -41,7 +41,8 @@ class TestQueueRestart : public QObject {
             program.waitForFinished();
             return {QStringLiteral("did not end")};
         }
-        QStringList lines = QString::fromUtf8(program.readAllStandardOutput())
+        // Windows ends the lines it prints with CR LF.
+        QStringList lines = QString::fromUtf8(program.readAllStandardOutput().replace("\r\n", "\n"))
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
             lines << QStringLiteral("exit %1").arg(program.exitCode());
@@ -111,8 +112,9 @@ private slots:
         const QStringList lines = Restart("yes");
 
         const QString bad = folder_->Path(QStringLiteral("garvo_gui.queue.bad"));
+        // The box names the file as the system writes paths.
         QCOMPARE(lines, (QStringList{"BOX The saved job queue could not be read. It was set "
-                                     "aside as:\r" + bad,
+                                     "aside as:\r" + QDir::toNativeSeparators(bad),
                                      "DONE"}));
         QCOMPARE(TestEnv::ReadAll(bad), cut);
         QVERIFY(!QFile::exists(Saved()));

@@ -10,21 +10,61 @@
 
 #include "testenv.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <tlhelp32.h>
+#endif
+
 namespace {
 
+#ifdef Q_OS_WIN
+QString Program() { return TestEnv::BundleDir() + QStringLiteral("/garvo_gui.exe"); }
+
+// The names of the modules a running process has loaded.
+QByteArray LoadedModules(qint64 pid)
+{
+    QByteArray names;
+    const HANDLE snapshot =
+        CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(pid));
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return names;
+    MODULEENTRY32W module;
+    module.dwSize = sizeof module;
+    for (bool more = Module32FirstW(snapshot, &module); more;
+         more = Module32NextW(snapshot, &module))
+        names += QString::fromWCharArray(module.szModule).toUtf8() + '\n';
+    CloseHandle(snapshot);
+    return names;
+}
+#else
 QString Program() { return TestEnv::BundleDir() + QStringLiteral("/garvo_gui"); }
 
-// garvo_gui --demo offscreen, saying when its windows are up, with a temporary folder and
-// a configuration folder of the test's own; out collects what it printed until line.
+QByteArray LoadedModules(qint64 pid)
+{
+    return TestEnv::ReadAll(QStringLiteral("/proc/%1/maps").arg(pid));
+}
+#endif
+
+// garvo_gui --demo, saying when its windows are up, with a temporary folder and a
+// configuration folder of the test's own; out collects what it printed until line.
 void StartDemo(QProcess &program, const QTemporaryDir &temp, const QTemporaryDir &config,
                const char *line, QByteArray &out)
 {
     QVERIFY(temp.isValid() && config.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+    // On its own screen: a polite request to end is the close message that
+    // QProcess::terminate sends to the program's windows, and offscreen it has none.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+    env.insert(QStringLiteral("TMP"), QDir::toNativeSeparators(temp.path()));
+    env.insert(QStringLiteral("TEMP"), QDir::toNativeSeparators(temp.path()));
+    env.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(config.path()));
+#else
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+#endif
+    env.insert(QStringLiteral("GARVO_REPORT_SHOWN"), QStringLiteral("1"));
     env.remove(QStringLiteral("GARVO_SIM"));
     program.setProcessEnvironment(env);
     program.start(Program(), {QStringLiteral("--demo")});
@@ -49,7 +89,7 @@ void TestStartOptions::printsAndEnds_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("version") << QStringList{"--version"} << R"(^garvo_gui \d+\.\d+\n$)";
+    QTest::newRow("version") << QStringList{"--version"} << R"(^garvo_gui \d+\.\d+\r?\n$)";  // Windows ends its lines with CR LF
     QTest::newRow("help") << QStringList{"--help"} << R"(^Usage: garvo_gui .*--demo.*--version)";
     QTest::newRow("help wins over demo") << QStringList{"--demo", "-h"} << R"(^Usage: garvo_gui )";
 }
@@ -120,10 +160,9 @@ void TestStartOptions::mainWindowFirstAndNoPrintingAtStart()
         return;
     const qsizetype shown = out.indexOf("main window shown");
     QVERIFY2(shown >= 0 && shown < out.indexOf("every window made"), out.constData());
-    const QByteArray maps =
-        TestEnv::ReadAll(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-    QVERIFY(maps.contains("libQt6Widgets"));
-    QVERIFY2(!maps.contains("PrintSupport"), "the printing libraries were loaded at start");
+    const QByteArray modules = LoadedModules(program.processId());
+    QVERIFY2(modules.contains("Qt6Widgets"), modules.constData());
+    QVERIFY2(!modules.contains("PrintSupport"), "the printing libraries were loaded at start");
     program.terminate();
     QVERIFY(program.waitForFinished(20000));
 }
