@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,6 +338,11 @@ void TestToolLog::unwritableFileNeverStopsARun()
 {
     QFETCH(QString, how);
     QTemporaryDir place;
+    // The spool beside the log is held open; Windows removes no folder that holds it.
+    const auto closeSpool = qScopeGuard([] {
+        TToolLog::Session().SetFile(QString());
+        TToolLog::Session().Clear();
+    });
     QString file = place.filePath(QStringLiteral("garvo_gui.log"));
     if (how == QLatin1String("folder")) {
         QVERIFY(QDir(place.path()).mkdir(QStringLiteral("garvo_gui.log")));
