@@ -186,9 +186,10 @@ void TfConfig::LoadControls()
     const TIniFile ini = Settings::Open();
     df_ps2ip->setText(Settings::Ip(ini));
     // An installed program's folder is no place for images: the home folder stands in.
+    // Shown, and saved, as the system writes paths, like a folder chosen in the dialog.
     const QString isoDefault = Paths::IsInstalled() ? QDir::homePath() + QLatin1Char('/')
                                                     : Paths::ProgramFolder();
-    df_iso->SetText(Settings::IsoPathOr(ini, isoDefault));
+    df_iso->SetText(Settings::IsoPathOr(ini, QDir::toNativeSeparators(isoDefault)));
     // Matched as the language list matches names: without regard to case.
     cmb_lang->setCurrentIndex(cmb_lang->findText(Settings::Lang(ini), Qt::MatchFixedString));
     // A stored release that names no item shows the default, so Save stores 0, not -1.

@@ -144,12 +144,14 @@ bool TDemoWorld::WriteSettings(QString *error)
         }
     }
     TIniFile ini(settings + QStringLiteral("/garvo_gui.ini"));
-    // One write: each separate one would wait for the disk.
+    // One write: each separate one would wait for the disk. The paths as the system
+    // writes them, since the preferences show them as they are.
     const bool written = ini.WriteStrings(
         QStringLiteral("COMMON"),
-        {{QStringLiteral("TOOL"), StandIn()},
-         {QStringLiteral("ISOPATH"), copies + QLatin1Char('/')},
-         {QStringLiteral("TESKCONF"), settings + QStringLiteral("/garvo.conf")}});
+        {{QStringLiteral("TOOL"), QDir::toNativeSeparators(StandIn())},
+         {QStringLiteral("ISOPATH"), QDir::toNativeSeparators(copies + QLatin1Char('/'))},
+         {QStringLiteral("TESKCONF"),
+          QDir::toNativeSeparators(settings + QStringLiteral("/garvo.conf"))}});
     if (!written) {
         *error = QStringLiteral("cannot write ") + ini.FileName();
         return false;

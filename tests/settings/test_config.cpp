@@ -104,7 +104,7 @@ private slots:
         config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.df_ps2ip->text(), QStringLiteral("192.168.0.10"));
-        QCOMPARE(config.df_iso->Text(), program_->Folder());
+        QCOMPARE(config.df_iso->Text(), QDir::toNativeSeparators(program_->Folder()));
         QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 0);
         QCOMPARE(config.df_teskconf->text(), Conf());
@@ -166,7 +166,8 @@ private slots:
         config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.df_ps2ip->text(), ip);
-        QCOMPARE(config.df_iso->Text(), isoPath.isEmpty() ? program_->Folder() : isoPath);
+        QCOMPARE(config.df_iso->Text(),
+                 isoPath.isEmpty() ? QDir::toNativeSeparators(program_->Folder()) : isoPath);
         QCOMPARE(config.cmb_lang->currentText(), lang);
         QCOMPARE(config.cmb_lang->currentIndex() >= 0, !lang.isEmpty());
         QCOMPARE(config.rb_tesk_release->ItemIndex(), release);
@@ -683,7 +684,7 @@ private slots:
         config.show();
         QCOMPARE(config.cmb_lang->count(), 1);
         QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("DEUTSCH"));
-        QCOMPARE(config.df_iso->Text(), QDir::homePath() + QLatin1Char('/'));
+        QCOMPARE(config.df_iso->Text(), QDir::toNativeSeparators(QDir::homePath() + QLatin1Char('/')));
         config.cmb_lang->setCurrentIndex(0);
         config.pb_save->click();
 
