@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "f_PC2PS_pictures.h"
 #include "u_jobs.h"
@@ -19,13 +20,13 @@
 
 namespace {
 
-// What follows the last separator of a path (on Windows also a drive's colon).
+// What follows the last separator of a path (on Windows also "/" and a drive's colon).
 QString FileNamePart(const QString &path)
 {
     const QString separator = Paths::Separator();
     qsizetype cut = path.lastIndexOf(separator);
     if (separator == QLatin1String("\\"))
-        cut = std::max(cut, path.lastIndexOf(QLatin1Char(':')));
+        cut = std::max({cut, path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))});
     return path.mid(cut + 1);
 }
 

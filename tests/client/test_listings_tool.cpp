@@ -60,7 +60,9 @@ private slots:
                                         {QStringLiteral("--dvd"), QStringLiteral("--size-mb"), QStringLiteral("5")}));
         QVERIFY(SimWorld::MakeImageFile(Image(QStringLiteral("second game.iso")), QStringLiteral("SLES_123.45"),
                                         QStringLiteral("SECOND")));
+#ifndef Q_OS_WIN // Windows file names hold no quotes
         QVERIFY(QFile::copy(Image(QStringLiteral("second game.iso")), Image(QStringLiteral("say \"hi\".iso"))));
+#endif
     }
 
     void init()
@@ -169,8 +171,10 @@ private slots:
                                          << QByteArray("FIRST GAME");
         QTest::newRow("image with a blank in its path")
             << Image(QStringLiteral("second game.iso")) << QByteArray("SLES_123.45") << QByteArray("SECOND");
+#ifndef Q_OS_WIN
         QTest::newRow("image with quotes in its path")
             << Image(QStringLiteral("say \"hi\".iso")) << QByteArray("SLES_123.45") << QByteArray("SECOND");
+#endif
     }
 
     void discInfo()

@@ -280,7 +280,8 @@ void TestPc2psDiscs::discToImageThroughTheSaveDialog()
     QCOMPARE(asked.filter, BrowseDialog::QtFilter(QStringLiteral("ISO Image|*.ISO")));
     QCOMPARE(asked.defaultSuffix.mid(asked.defaultSuffix.startsWith(QLatin1Char('.')) ? 1 : 0),
              QStringLiteral("iso"));
-    QCOMPARE(program.pc->df_savetoiso->Text(), chosen);
+    // The field shows the path in the system's own separators.
+    QCOMPARE(program.pc->df_savetoiso->Text(), QDir::toNativeSeparators(chosen));
     program.pc->pb_start_cdiso->click();
     QVERIFY(!program.pc->isVisible());
     QCOMPARE(program.Status().StatusText, QStringLiteral("Copy disc copy.iso to PC"));

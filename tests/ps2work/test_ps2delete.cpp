@@ -81,7 +81,7 @@ void TestPs2Delete::toolThatCannotStartEndsTheLoop()
     window.pb_readtoc->click();
     window.pb_switch_delete->click();
     world.Select({"A", "B"});
-    const QString tool = world.folder.Path(QStringLiteral("garvo"));
+    const QString tool = world.folder.Path(TestEnv::ToolFileName());
     QVERIFY(QFile::rename(tool, tool + QStringLiteral(".away")));
 
     window.pb_delete->click();
@@ -92,7 +92,8 @@ void TestPs2Delete::toolThatCannotStartEndsTheLoop()
     const QStringList boxes = world.TakeBoxes();
     QCOMPARE(boxes.size(), 2);
     const QString deleting = world.English("ERRORDELETE") + QStringLiteral("\rA\r\r");
-    QVERIFY2(boxes[1].startsWith(deleting + QStringLiteral("The console tool garvo was not found.")),
+    QVERIFY2(boxes[1].startsWith(deleting + QStringLiteral("The console tool ") + TestEnv::ToolFileName() +
+                                 QStringLiteral(" was not found.")),
              qPrintable(boxes[1]));
     QVERIFY(QFile::rename(tool + QStringLiteral(".away"), tool));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"A", "B"}));

@@ -16,13 +16,18 @@ QString StandIn()
     return BundleDir() + QStringLiteral("/garvo-standin") + ProgramExtension;
 }
 
+QString ToolFileName()
+{
+    return QStringLiteral("garvo") + ProgramExtension;
+}
+
 ProgramFolder::ProgramFolder(bool withTool)
 {
     QVERIFY2(dir_.isValid(), "no temporary folder");
     const QDir bundle(BundleDir());
     if (withTool) {
-        QFile::copy(StandIn(), Path(QStringLiteral("garvo") + ProgramExtension));
-        QFile(Path(QStringLiteral("garvo") + ProgramExtension))
+        QFile::copy(StandIn(), Path(ToolFileName()));
+        QFile(Path(ToolFileName()))
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))

@@ -35,6 +35,8 @@ inline QString DataDir() { return qEnvironmentVariable("GARVO_TEST_DATA"); }
 // The stand-in tool as the bundle ships it; tests copy it into their folder as `garvo`
 // (garvo.exe on Windows).
 QString StandIn();
+// The tool's file in a program folder: garvo, garvo.exe on Windows.
+QString ToolFileName();
 
 // A program folder of its own for one test: the bundle's tool and language files copied
 // in, the program's folder pointed at it, GARVO_SIM at its sim/ subfolder, and the
