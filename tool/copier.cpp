@@ -94,7 +94,7 @@ PendingFile::PendingFile(std::filesystem::path final, std::filesystem::path temp
                     ("." + final_.filename().string() + ".garvo" + std::to_string(ProcessId()) +
                      (attempt ? "-" + std::to_string(attempt) : "") + ".part");
         }
-        file_ = File::CreateNew(temp_, &error, &why);
+        file_ = File::CreateTemporary(temp_, &error, &why);
         if (file_.IsOpen() || error != File::Error::Exists)
             break;
     }
@@ -121,7 +121,7 @@ void PendingFile::Commit()
 {
     ThrowIfInterrupted();
     std::string why;
-    if (!file_.Close(&why))
+    if (!file_.Keep(&why) || !file_.Close(&why))
         throw ToolError(kUnknown, final_.string() + ": " + why);
     std::error_code error;
     std::filesystem::rename(temp_, final_, error);

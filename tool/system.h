@@ -35,6 +35,9 @@ public:
     static File OpenRead(const std::filesystem::path &path, Error *error, std::string *why);
     // A new file for writing that must not exist yet.
     static File CreateNew(const std::filesystem::path &path, Error *error, std::string *why);
+    // Like CreateNew, for a file that lasts only once Keep has run: on Windows, where a
+    // stopped tool is ended from outside, the system removes it however the process ends.
+    static File CreateTemporary(const std::filesystem::path &path, Error *error, std::string *why);
     // For holding a lock: created when missing, never truncated.
     static File OpenForLock(const std::filesystem::path &path, std::string *why);
 
@@ -45,6 +48,8 @@ public:
     long long ReadAt(uint64_t offset, void *buffer, size_t len, std::string *why) const;
     // Appends all of data; false on an error (why).
     bool WriteAll(const void *data, size_t len, std::string *why);
+    // Lets a file made by CreateTemporary outlast the process; false on an error (why).
+    bool Keep(std::string *why);
     // Closes, reporting what the system says about data not yet written.
     bool Close(std::string *why);
     // Waits for the exclusive lock of this file; false when interrupted or refused.

@@ -80,6 +80,14 @@ File File::CreateNew(const std::filesystem::path &path, Error *error, std::strin
     return File(Checked(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644), error, why));
 }
 
+// POSIX stops the tool by a signal it answers, so its own clean-up suffices.
+File File::CreateTemporary(const std::filesystem::path &path, Error *error, std::string *why)
+{
+    return CreateNew(path, error, why);
+}
+
+bool File::Keep(std::string *) { return true; }
+
 File File::OpenForLock(const std::filesystem::path &path, std::string *why)
 {
     return File(Checked(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644), nullptr, why));

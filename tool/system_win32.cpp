@@ -101,6 +101,26 @@ File File::CreateNew(const std::filesystem::path &path, Error *error, std::strin
     return File(Checked(Open(path, GENERIC_WRITE, CREATE_NEW), error, why));
 }
 
+File File::CreateTemporary(const std::filesystem::path &path, Error *error, std::string *why)
+{
+    File file(Checked(Open(path, GENERIC_WRITE | DELETE, CREATE_NEW), error, why));
+    // Removed when its last handle closes, which a killed process closes too.
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    if (file.IsOpen())
+        SetFileInformationByHandle(Handle(file.handle_), FileDispositionInfo, &dispose, sizeof dispose);
+    return file;
+}
+
+bool File::Keep(std::string *why)
+{
+    FILE_DISPOSITION_INFO keep{FALSE};
+    if (SetFileInformationByHandle(Handle(handle_), FileDispositionInfo, &keep, sizeof keep))
+        return true;
+    if (why)
+        *why = SystemMessage(GetLastError());
+    return false;
+}
+
 File File::OpenForLock(const std::filesystem::path &path, std::string *why)
 {
     return File(Checked(Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS), nullptr, why));
