@@ -5,8 +5,9 @@
 namespace SimWorld {
 
 namespace {
-// A stuck tool fails its test instead of hanging the suite.
-constexpr int kPatienceMs = 60000;
+// A stuck tool fails its test instead of hanging the suite. Generous: a Wine server
+// shared by a whole suite run in parallel has made a tool run of a second take a minute.
+constexpr int kPatienceMs = 120000;
 } // namespace
 
 bool RunTool(QProcess &tool, const TestEnv::ProgramFolder &folder, const QStringList &arguments)
