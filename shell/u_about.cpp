@@ -291,8 +291,12 @@ void TAboutBox::l_forumClick()
 void TAboutBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Enter closes the box, as its default button promises: the mail link, first in
+        // the tab order, would otherwise take the key.
+        pb_ok->setFocus(Qt::OtherFocusReason);
         FormShow();
+    }
 }
 
 void TAboutBox::hideEvent(QHideEvent *event)

@@ -158,9 +158,19 @@ void TestAboutBox::okCloses()
 {
     TProgram program;
     program.Start();
+    // Twice: the key goes where the focus is, on the first showing and after Tab moved it.
     AboutBox->show();
-    QTest::keyClick(AboutBox, Qt::Key_Return);  // OK is the default button
-    QVERIFY(!AboutBox->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
+    QTest::keyClick(AboutBox->windowHandle(), Qt::Key_Return);  // OK is the default button
+    QTRY_VERIFY(!AboutBox->isVisible());
+    AboutBox->show();
+    QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
+    QTest::keyClick(AboutBox->windowHandle(), Qt::Key_Tab);
+    AboutBox->hide();
+    AboutBox->show();
+    QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
+    QTest::keyClick(AboutBox->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!AboutBox->isVisible());
     QCOMPARE(AboutBox->result(), int(QDialog::Accepted));
     AboutBox->show();
     AboutBox->pb_ok->click();
