@@ -3,17 +3,12 @@
 // unchanged and ends with the number in "status" (0 when there is none).
 #include <cstdio>
 #include <cstdlib>
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
+
+#include "binary_stdout.h"
 
 int main(int argc, char **argv)
 {
-#if defined(_WIN32)
-    // The bytes of the answer, exactly: text mode would put a CR before every LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    BinaryStdout();
     if (std::FILE *noted = std::fopen("arguments", "wb")) {
         for (int i = 1; i < argc; ++i)
             std::fprintf(noted, "%s\n", argv[i]);

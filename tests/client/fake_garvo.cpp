@@ -14,17 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
+
+#include "binary_stdout.h"
 
 int main(int argc, char **argv)
 {
-#if defined(_WIN32)
-    // The bytes asked for, exactly: text mode would put a CR before every LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    BinaryStdout();
     if (argc == 3 && std::strcmp(argv[1], "exit") == 0)
         return std::atoi(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "signal") == 0) {

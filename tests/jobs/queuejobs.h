@@ -4,10 +4,32 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
+#include "dialogs.h"
+#include "testenv.h"
 #include "u_jobs.h"
 
 namespace QueueJobs {
+
+// What every case starts with: a program folder of its own, where the queue is saved,
+// and a record of the boxes shown instead of showing them.
+struct TQueueFolder {
+    std::unique_ptr<Dialogs::Recorder> dialogs;
+    std::unique_ptr<TestEnv::ProgramFolder> folder;
+
+    void Make()
+    {
+        dialogs = std::make_unique<Dialogs::Recorder>();
+        folder = std::make_unique<TestEnv::ProgramFolder>(false);
+    }
+    void Clear()
+    {
+        folder.reset();
+        dialogs.reset();
+    }
+    QString Saved() const { return folder->Path(QStringLiteral("garvo_gui.queue")); }
+};
 
 inline TTesk_Job PlainJob(int n)
 {

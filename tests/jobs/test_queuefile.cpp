@@ -18,23 +18,14 @@ using namespace QueueJobs;
 class TestQueueFile : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Dialogs::Recorder> dialogs_;
-    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    TQueueFolder env_;
 
-    QString Saved() const { return folder_->Path(QStringLiteral("garvo_gui.queue")); }
-    QString SetAside() const { return folder_->Path(QStringLiteral("garvo_gui.queue.bad")); }
+    QString Saved() const { return env_.Saved(); }
+    QString SetAside() const { return env_.folder->Path(QStringLiteral("garvo_gui.queue.bad")); }
 
 private slots:
-    void init()
-    {
-        dialogs_ = std::make_unique<Dialogs::Recorder>();
-        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
-    }
-    void cleanup()
-    {
-        folder_.reset();
-        dialogs_.reset();
-    }
+    void init() { env_.Make(); }
+    void cleanup() { env_.Clear(); }
 
     void roundTrip_data()
     {
@@ -135,7 +126,7 @@ private slots:
         TJobHost host(nullptr);
         TQueueKeeper keeper(host);
         keeper.Restore();  // nothing saved: nothing asked
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(env_.dialogs->Records().isEmpty());
         QCOMPARE(QueueFile::Path(), Saved());
 
         Fill(host, Numbered(3));
@@ -157,10 +148,10 @@ private slots:
         host.RemoveJobs({1});
         QVERIFY(!QFile::exists(Saved()));
         // No temporary file is left behind either.
-        QCOMPARE(QDir(folder_->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},
+        QCOMPARE(QDir(env_.folder->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},
                                                    QDir::AllEntries | QDir::Hidden),
                  QStringList());
-        QVERIFY(dialogs_->Records().isEmpty());
+        QVERIFY(env_.dialogs->Records().isEmpty());
     }
 
     void restoreAsks_data()
@@ -191,13 +182,13 @@ private slots:
         // Changes before the question must not overwrite what the user is asked about.
         host.JobsChanged();
         QVERIFY(QFile::exists(Saved()));
-        dialogs_->AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        env_.dialogs->AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
         keeper.Restore();
 
-        QCOMPARE(dialogs_->Records().size(), 1);
-        QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Question);
-        QCOMPARE(dialogs_->Records().first().buttons, Dialogs::Buttons::YesNo);
-        QCOMPARE(dialogs_->Records().first().text, question);
+        QCOMPARE(env_.dialogs->Records().size(), 1);
+        QCOMPARE(env_.dialogs->Records().first().kind, Dialogs::Kind::Question);
+        QCOMPARE(env_.dialogs->Records().first().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(env_.dialogs->Records().first().text, question);
         if (yes) {
             QCOMPARE(host.JobCount, count);
             for (int k = 1; k <= count; ++k)
@@ -205,7 +196,7 @@ private slots:
             QCOMPARE(TestEnv::ReadAll(Saved()), QueueFile::Encode(saved));
             // A fresh program knows where to start the tool for them.
             QCOMPARE(host.ToolFolder, Paths::ShortPathName(
-                                          QDir::toNativeSeparators(folder_->Folder()).toLocal8Bit()));
+                                          QDir::toNativeSeparators(env_.folder->Folder()).toLocal8Bit()));
         } else {
             QCOMPARE(host.JobCount, 0);
             QVERIFY(!QFile::exists(Saved()));
@@ -234,8 +225,8 @@ private slots:
         keeper.Restore();
 
         QCOMPARE(host.JobCount, 0);
-        QCOMPARE(dialogs_->Records().size(), 1);
-        const Dialogs::Record &box = dialogs_->Records().first();
+        QCOMPARE(env_.dialogs->Records().size(), 1);
+        const Dialogs::Record &box = env_.dialogs->Records().first();
         QCOMPARE(box.kind, Dialogs::Kind::Warning);
         QCOMPARE(box.text, QStringLiteral("The saved job queue could not be read. It was set "
                                           "aside as:\r")
@@ -257,17 +248,17 @@ private slots:
         TJobHost host(nullptr);
         TQueueKeeper keeper(host);
         keeper.Restore();
-        QVERIFY(QDir(folder_->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
+        QVERIFY(QDir(env_.folder->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
         Fill(host, Numbered(2));
         host.JobsChanged();
         host.MoveJobs({2}, -1);
-        QCOMPARE(dialogs_->Records().size(), 1);
-        QCOMPARE(dialogs_->Records().first().kind, Dialogs::Kind::Warning);
+        QCOMPARE(env_.dialogs->Records().size(), 1);
+        QCOMPARE(env_.dialogs->Records().first().kind, Dialogs::Kind::Warning);
         const QString told = QStringLiteral("The job queue could not be saved:\r")
             + QDir::toNativeSeparators(Saved()) + QLatin1Char('\r');
-        QVERIFY(dialogs_->Records().first().text.startsWith(told));
+        QVERIFY(env_.dialogs->Records().first().text.startsWith(told));
         // The system's own words for the cause, whatever they are there.
-        const QString cause = dialogs_->Records().first().text.mid(told.size());
+        const QString cause = env_.dialogs->Records().first().text.mid(told.size());
 #if defined(_WIN32)
         QVERIFY2(!cause.trimmed().isEmpty() && !cause.contains(QLatin1Char('\r')), qPrintable(cause));
 #else
@@ -275,14 +266,14 @@ private slots:
 #endif
         QVERIFY(QFileInfo(Saved()).isDir());
 
-        QVERIFY(QDir(folder_->Folder()).rmdir(QStringLiteral("garvo_gui.queue")));
+        QVERIFY(QDir(env_.folder->Folder()).rmdir(QStringLiteral("garvo_gui.queue")));
         host.JobsChanged();
         QVERIFY(QFileInfo(Saved()).isFile());
-        QVERIFY(QDir(folder_->Folder()).rename(QStringLiteral("garvo_gui.queue"),
+        QVERIFY(QDir(env_.folder->Folder()).rename(QStringLiteral("garvo_gui.queue"),
                                                QStringLiteral("moved")));
-        QVERIFY(QDir(folder_->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
+        QVERIFY(QDir(env_.folder->Folder()).mkdir(QStringLiteral("garvo_gui.queue")));
         host.JobsChanged();
-        QCOMPARE(dialogs_->Records().size(), 2);
+        QCOMPARE(env_.dialogs->Records().size(), 2);
     }
 };
 

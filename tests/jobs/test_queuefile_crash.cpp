@@ -23,22 +23,13 @@ using namespace QueueJobs;
 class TestQueueFileCrash : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Dialogs::Recorder> dialogs_;
-    std::unique_ptr<TestEnv::ProgramFolder> folder_;
+    TQueueFolder env_;
 
-    QString Saved() const { return folder_->Path(QStringLiteral("garvo_gui.queue")); }
+    QString Saved() const { return env_.Saved(); }
 
 private slots:
-    void init()
-    {
-        dialogs_ = std::make_unique<Dialogs::Recorder>();
-        folder_ = std::make_unique<TestEnv::ProgramFolder>(false);
-    }
-    void cleanup()
-    {
-        folder_.reset();
-        dialogs_.reset();
-    }
+    void init() { env_.Make(); }
+    void cleanup() { env_.Clear(); }
 
     void fullDiskKeepsTheQueue_data()
     {
@@ -57,7 +48,7 @@ private slots:
         QFETCH(int, count);
         const QByteArray before = QueueFile::Encode(Numbered(2));
         const auto result = TestEnv::InFullFolder(
-            folder_->Folder(), room, [&] { return TestEnv::WriteAll(Saved(), before); },
+            env_.folder->Folder(), room, [&] { return TestEnv::WriteAll(Saved(), before); },
             [&]() -> QByteArray {
                 TJobHost host(nullptr);
                 TQueueKeeper keeper(host);
@@ -71,10 +62,10 @@ private slots:
                 const QString told = QStringLiteral("The job queue could not be saved:\r")
                     + QDir::toNativeSeparators(Saved())
                     + QStringLiteral("\rNo space left on device");
-                if (dialogs_->Records().size() != 1 || dialogs_->Records()[0].text != told)
+                if (env_.dialogs->Records().size() != 1 || env_.dialogs->Records()[0].text != told)
                     return "not told: "
-                        + (dialogs_->Records().isEmpty() ? QByteArray("nothing")
-                                                         : dialogs_->Records()[0].text.toUtf8());
+                        + (env_.dialogs->Records().isEmpty() ? QByteArray("nothing")
+                                                         : env_.dialogs->Records()[0].text.toUtf8());
                 return {};
             });
         if (!result && ::geteuid() != 0)
@@ -122,7 +113,7 @@ private slots:
             const QByteArray left = TestEnv::ReadAll(Saved());
             QVERIFY2(left == a || left == b,
                      qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
-            const QStringList files = QDir(folder_->Folder())
+            const QStringList files = QDir(env_.folder->Folder())
                 .entryList({QStringLiteral("garvo_gui.queue*")}, QDir::AllEntries | QDir::Hidden);
             for (const QString &name : files)
                 QVERIFY2(allowed.contains(name), qPrintable(QStringLiteral("round %1 left %2").arg(round).arg(name)));
@@ -132,7 +123,7 @@ private slots:
         Fill(host, small);
         QVERIFY(keeper.Save());
         QCOMPARE(TestEnv::ReadAll(Saved()), a);
-        QCOMPARE(QDir(folder_->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},
+        QCOMPARE(QDir(env_.folder->Folder()).entryList({QStringLiteral("garvo_gui.queue*")},
                                                    QDir::AllEntries | QDir::Hidden),
                  QStringList{QStringLiteral("garvo_gui.queue")});
     }
