@@ -102,7 +102,7 @@ public:
         if (!dir_.isValid())
             Fail(QStringLiteral("no temporary folder"));
         const QString bench = QCoreApplication::applicationDirPath();
-        const QDir bundle(bench + QStringLiteral("/../bundle"));
+        const QDir bundle(QStringLiteral(GARVO_BUNDLE));
         for (const QString &name : bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files))
             QFile::copy(bundle.filePath(name), dir_.filePath(name));
         child_ = bench + QLatin1Char('/') + QLatin1String(kChild);

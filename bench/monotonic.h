@@ -4,7 +4,10 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
+/* The clock and the sleep only: none of the window API's macros (PostMessage...). */
 #define WIN32_LEAN_AND_MEAN
+#define NOUSER
+#define NOGDI
 #include <windows.h>
 
 static inline int64_t MonotonicNs(void)
