@@ -188,7 +188,10 @@ private slots:
     // the language path finds again is listed.
     void languageList()
     {
-        QVERIFY(WriteAll(program_->Path(QStringLiteral("FRANCAIS.TESK")), "[BUTTONS]\r\n"));
+        const QStringList shipped = QDir(program_->Folder())
+                                        .entryList({QStringLiteral("*.TESK")}, QDir::Files)
+                                        .replaceInStrings(QStringLiteral(".TESK"), QString());
+        QVERIFY(WriteAll(program_->Path(QStringLiteral("KLINGON.TESK")), "[BUTTONS]\r\n"));
         QVERIFY(WriteAll(program_->Path(QStringLiteral("lower.tesk")), "[BUTTONS]\r\n"));
         QVERIFY(WriteAll(program_->Path(QStringLiteral("README.txt")), "not a language"));
         QVERIFY(QDir(program_->Folder()).mkdir(QStringLiteral("FOLDER.TESK")));
@@ -199,22 +202,25 @@ private slots:
         for (int i = 0; i < config.cmb_lang->count(); ++i)
             names.append(config.cmb_lang->itemText(i));
         names.sort();
-        QCOMPARE(names, QStringList({"DEUTSCH", "ENGLISH", "FRANCAIS"}));
+        QStringList expected = shipped + QStringList{QStringLiteral("KLINGON")};
+        expected.sort();
+        QCOMPARE(names, expected);
         QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
 
         // Showing again lists them anew, not twice.
         config.hide();
-        QFile::remove(program_->Path(QStringLiteral("FRANCAIS.TESK")));
+        QFile::remove(program_->Path(QStringLiteral("KLINGON.TESK")));
         config.show();
-        QCOMPARE(config.cmb_lang->count(), 2);
+        QCOMPARE(config.cmb_lang->count(), shipped.size());
     }
 
     // No language file at all: nothing to pick, and Save stores an empty language, whose
     // path is the program's folder with ".TESK".
     void noLanguageFiles()
     {
-        for (const char *name : {"ENGLISH", "DEUTSCH"})
-            QVERIFY(QFile::remove(Lang(name)));
+        const QDir folder(program_->Folder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.TESK")}, QDir::Files))
+            QVERIFY(QFile::remove(folder.filePath(name)));
         TfConfig config;
         config.SetLanguage(main_.get());
         config.show();
