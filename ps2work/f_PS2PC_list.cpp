@@ -29,8 +29,6 @@
 namespace {
 
 const QString NoImageSelected = QStringLiteral("## No Image seleced ##");
-// The disk whose list was read last, by its Target.
-const QString ListedKey = QStringLiteral("LISTED");
 
 // "%3.2n": two decimals with group separators, at least three characters wide.
 QString Gb(double value)
@@ -114,16 +112,18 @@ void TfPS2PC::RememberListed(const QByteArray &target) const
     TIniFile ini = Settings::Open();
     const QString listed = QString::fromLocal8Bit(target);
     // Only a change is written: the settings file is not rewritten on every reading.
-    if (ini.ReadString(QLatin1String(Settings::Section), ListedKey, QString()) != listed)
-        ini.WriteString(QLatin1String(Settings::Section), ListedKey, listed);
+    if (Settings::ReadText(ini, Settings::Key::Listed) != listed) {
+        Settings::TStore store;
+        store.Text(Settings::Key::Listed, listed);
+        store.Write(ini);
+    }
 }
 
 void TfPS2PC::ReadAgainOnShow()
 {
     if (!isVisible())
         return;
-    const QString listed =
-        Settings::Open().ReadString(QLatin1String(Settings::Section), ListedKey, QString());
+    const QString listed = Settings::ReadText(Settings::Open(), Settings::Key::Listed);
     const QByteArray chosen = lan_mode ? df_ps2ip->text().trimmed().toLocal8Bit()
                                        : EntryTarget(cmb_ps2device->currentText());
     if (listed.isEmpty() || chosen != listed.toLocal8Bit())
