@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "inifile.h"
-#include "paths.h"
-#include "u_settings.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "settings/u_settings.h"
 
 namespace ToolPath {
 

@@ -6,10 +6,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "widgets/fileedit.h"
-#include "inifile.h"
-#include "paths.h"
-#include "u_settings.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "settings/u_settings.h"
 
 namespace {
 
