@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "inicodec.h"
-#include "inifile.h"
-#include "testenv.h"
+#include "platform/inicodec.h"
+#include "platform/inifile.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
