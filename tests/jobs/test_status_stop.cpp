@@ -8,7 +8,7 @@
 
 #include "comparejobs.h"
 #include "jobkit.h"
-#include "u_toolrun.h"
+#include "client/u_toolrun.h"
 
 namespace {
 
