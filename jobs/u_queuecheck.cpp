@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "cmdline.h"
-#include "u_address.h"
-#include "u_commands.h"
-#include "u_disklistings.h"
-#include "u_imagebatch.h"
-#include "u_sizes.h"
-#include "u_visibleoutput.h"
+#include "bridge/cmdline.h"
+#include "client/u_address.h"
+#include "client/u_commands.h"
+#include "client/u_disklistings.h"
+#include "pcwork/u_imagebatch.h"
+#include "client/u_sizes.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "u_clock.h"
-#include "u_commands.h"
-#include "u_sizes.h"
-#include "u_visibleoutput.h"
+#include "client/u_clock.h"
+#include "client/u_commands.h"
+#include "client/u_sizes.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QLocale>
 #include <QTest>
 
-#include "u_listings.h"
-#include "u_sizes.h"
+#include "client/u_listings.h"
+#include "client/u_sizes.h"
 
 namespace {
 

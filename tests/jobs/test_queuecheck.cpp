@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "u_commands.h"
-#include "u_disklistings.h"
-#include "u_queuecheck.h"
-#include "u_sizes.h"
+#include "client/u_commands.h"
+#include "client/u_disklistings.h"
+#include "jobs/u_queuecheck.h"
+#include "client/u_sizes.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QTest>
 
-#include "u_clock.h"
-#include "u_queueprogress.h"
-#include "u_sizes.h"
+#include "client/u_clock.h"
+#include "jobs/u_queueprogress.h"
+#include "client/u_sizes.h"
 
 namespace {
 
