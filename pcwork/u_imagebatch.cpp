@@ -194,7 +194,7 @@ QString UniqueName(const QString &name, const QSet<QString> &taken)
         return name;
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        const QString candidate =
+        QString candidate =
             TrimEnd(FirstCharacters(name, NameLength - Characters(suffix))) + suffix;
         if (!taken.contains(candidate))
             return candidate;
