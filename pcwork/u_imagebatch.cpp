@@ -100,7 +100,7 @@ qint64 CueDataBytes(const QString &path)
 {
     QFile sheet(path);
     // A sheet is a few lines; one far larger is no sheet and is taken by its own size.
-    constexpr qint64 LargestSheet = 64 * 1024;
+    constexpr qint64 LargestSheet = qint64(64) * 1024;
     if (sheet.size() > LargestSheet || !sheet.open(QIODevice::ReadOnly | QIODevice::Text))
         return QFileInfo(path).size();
     const QDir folder = QFileInfo(path).absoluteDir();
