@@ -20,6 +20,7 @@
 #include "client/u_tesk.h"
 #include "client/u_toolpath.h"
 #include "client/u_visibleoutput.h"
+#include "jobs/u_queueguard.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/flatbutton.h"
@@ -289,17 +290,42 @@ void TfPC2PS::pb_isogoClick()
                      install))
         return;
     // One argument for the tool whatever the path holds; a plain path is just "path".
-    install.Source = QuoteArgument(path.toLocal8Bit());
+    install.File = path.toLocal8Bit();
+    install.Source = QuoteArgument(install.File);
     HandOver(install);
 }
 
-void TfPC2PS::HandOver(const TInstall &install)
+TJobEffect TfPC2PS::Effect(const TInstall &install) const
+{
+    TJobEffect effect;
+    effect.kind = TJobEffect::Kind::Install;
+    effect.Disk = install.Target;
+    effect.Lan = lan_mode;
+    effect.Name = install.Name.trimmed().toLocal8Bit();
+    effect.Startup = install.Startup;
+    effect.FromDrive = install.File.isEmpty();
+    effect.Source = effect.FromDrive ? install.Source : install.File;
+    return effect;
+}
+
+bool TfPC2PS::MayQueue(const TInstall &install)
+{
+    const TJobEffect effect = Effect(install);
+    return QueueGuard::MayAddInstall(*Jobs(), effect)
+        && QueueGuard::MayAdd(*Jobs(), {effect},
+                              Text("QADDANYWAY", QStringLiteral("Add the job anyway?")));
+}
+
+void TfPC2PS::HandOver(const TInstall &install, bool ask)
 {
     if (!Jobs())
         return;
     const bool queue = job_mode == AddingToQueue;
     // A full list refuses the job before anything is written (the user is told).
     if (queue && !CheckJobRoom(Jobs()))
+        return;
+    // The same game twice, or a queue that would stop at "not enough free space" hours in.
+    if (queue && ask && !MayQueue(install))
         return;
     auto tool = TTesk::Create(install.Target, lan_mode, JobsWindow(), Msg::WM_TRANSFER,
                               ToolPath::Folder(), Jobs());
