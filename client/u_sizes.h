@@ -9,7 +9,7 @@ class QLocale;
 
 namespace Sizes {
 
-inline constexpr qint64 MiB = 1024 * 1024;
+inline constexpr qint64 MiB = qint64(1024) * 1024;
 inline constexpr qint64 GiB = 1024 * MiB;
 
 enum class Unit { MB, GB, TB };

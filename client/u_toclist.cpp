@@ -228,7 +228,7 @@ int TTocReader::Finish(const QByteArray &output, int32_t &count, TDiskTotals &to
         list_.RemoveLast();
     totals = ReadTocTotals(lastStart_ < 0 ? lastTaken_
                                           : output.mid(lastStart_, lastEnd_ - lastStart_));
-    count = int32_t(lines_ - 2);
+    count = lines_ - 2;
     return 0;
 }
 
