@@ -185,12 +185,17 @@ private:
         const TCheckGroup *Modes;
         const QCheckBox *Shutdown;
         const QCheckBox *ShutdownPc;
+        const QLabel *NameLabel;
+        const QLabel *StartupLabel;
     };
     // Name, startup, transfer, flags and end-of-run choices; false when the name or the
     // startup is empty after trimming, which the user is told, the field given the focus.
     bool ReadChoices(const TChoices &tab, TInstall &install);
     // Tells the user which field a job still needs and puts the focus there.
     void AskFor(QWidget *field, const char *key, const QString &english);
+    // False, with a box that names the field by its label and the focus on it, when the
+    // text holds a control character, which no job may hand to the tool.
+    bool RefuseControlCharacters(QWidget *field, const QLabel *label, const QString &text);
     // ask: a job for the queue is first checked against the console disk and the queue
     // (the same game twice, room for it), which the user may overrule.
     void HandOver(const TInstall &install, bool ask = true);

@@ -235,6 +235,10 @@ bool TfPC2PS::ReadChoices(const TChoices &tab, TInstall &install)
                QStringLiteral("Please enter the startup ID (for example SLES_123.45)."));
         return false;
     }
+    // A line break would end the command line there, and the saved queue with it.
+    if (RefuseControlCharacters(tab.Name, tab.NameLabel, install.Name.trimmed())
+        || RefuseControlCharacters(tab.Startup, tab.StartupLabel, tab.Startup->text().trimmed()))
+        return false;
     install.Dvd = tab.Transfer->ItemIndex() == 0;
     install.Flags = FlagByte(*tab.Modes);
     install.PowerOffConsole = tab.Shutdown->isChecked();
@@ -250,7 +254,7 @@ void TfPC2PS::pb_cdgoClick()
     if (!GetDrive(*cmd_opticaldevice, install.Source))
         return;
     if (!ReadChoices({df_appname_dvd, df_startup_dvd, rb_dvd_transfer, cb_modes_cd,
-                      cb_shutdown_dvd, cb_shutdown_pc_dvd},
+                      cb_shutdown_dvd, cb_shutdown_pc_dvd, l_appname, l_startup},
                      install))
         return;
     HandOver(install);
@@ -266,6 +270,8 @@ void TfPC2PS::pb_isogoClick()
         AskFor(df_isofile, "MISSINGIMAGE", QStringLiteral("Please choose an image file."));
         return;
     }
+    if (RefuseControlCharacters(df_isofile, l_sel_local_iso, path))
+        return;
     // The tool would look for a file of other letters and not find it.
     if (!ToolTakesText(path)) {
         AskFor(df_isofile, "PATHCHARACTERS",
@@ -280,7 +286,7 @@ void TfPC2PS::pb_isogoClick()
         return;
     }
     if (!ReadChoices({df_appname_iso, df_startup_iso, rb_iso_transfer, cb_modes_iso,
-                      cb_shutdown_iso, cb_shutdown_pc_iso},
+                      cb_shutdown_iso, cb_shutdown_pc_iso, l_appname_a, l_startup_a},
                      install))
         return;
     // One argument for the tool whatever the path holds; a plain path is just "path".

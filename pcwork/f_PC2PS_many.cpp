@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <algorithm>
 
 #include "platform/dialogs.h"
 #include "jobs/u_jobs.h"
@@ -80,7 +81,7 @@ struct TfPC2PS::TBatch {
 
     void Skip(const QString &path, const QString &reason)
     {
-        Skipped << QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+        Skipped << VisibleText(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + reason;
     }
     int Read() const { return int(Games.size()); }
     // The games to queue, in the order read.
@@ -164,6 +165,10 @@ void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialo
         else if (Jobs()->JobCount + batch.Read() >= MaxJobs)
             batch.Skip(path, Text("SKIPQUEUEFULL",
                                   QStringLiteral("the job queue is full (%1 jobs)").arg(MaxJobs)));
+        else if (HoldsControlCharacter(path))
+            batch.Skip(path, Text("SKIPCONTROLCHARS",
+                                  QStringLiteral("its name holds a line break or another "
+                                                 "control character")));
         else if (!Readable(path))
             batch.Skip(path, Text("SKIPUNREADABLE", QStringLiteral("cannot be read")));
         else
@@ -190,7 +195,11 @@ void TfPC2PS::ReadImage(const QString &path, TBatch &batch)
         return;
     }
     // A disc without a title is named after its file.
-    QString name = ImageBatch::CutName(QString::fromLocal8Bit(title).trimmed());
+    // A control character in a disc's title would go into the command line.
+    QString name = QString::fromLocal8Bit(title);
+    std::replace_if(name.begin(), name.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }, QLatin1Char(' '));
+    name = ImageBatch::CutName(name.trimmed());
     if (name.isEmpty())
         name = ImageBatch::CutName(QFileInfo(path).completeBaseName().trimmed());
     name = ImageBatch::UniqueName(name, batch.Taken);

@@ -3,6 +3,7 @@
 // in one summary box and adds nothing.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 
@@ -120,6 +121,26 @@ private slots:
         QCOMPARE(p_->dialogs.Records().last().kind, Dialogs::Kind::Information);
         QCOMPARE(p_->dialogs.Records().last().text,
                  QStringLiteral("Images added to the job queue: 2"));
+    }
+
+    // A file whose name holds a line break (Linux allows one) could not be handed to the
+    // tool nor kept in the saved queue: it is skipped with its reason, the others queued.
+    void controlCharacterInAFileName()
+    {
+#if defined(_WIN32)
+        QSKIP("Windows file names hold no control characters");
+#endif
+        const QString good = p_->Image("good.iso", "SLUS_300.01", "GOOD");
+        const QString bad = p_->Image("bad\nname.iso", "SLUS_300.02", "BAD");
+        QVERIFY(QFileInfo(bad).isFile());
+        Choose({good, bad});
+        QCOMPARE(JobNames(), QStringList{"GOOD"});
+        QCOMPARE(p_->dialogs.Records().last().kind, Dialogs::Kind::Warning);
+        QCOMPARE(p_->dialogs.Records().last().text,
+                 QStringLiteral("Images added to the job queue: 1\r\rSkipped:\r")
+                     + Native(bad).replace(QLatin1Char('\n'), QLatin1Char('?'))
+                     + QStringLiteral(": its name holds a line break or another control "
+                                      "character"));
     }
 
     // Chosen together: a game the console disk has is left out and asked about once.

@@ -200,6 +200,12 @@ const TKey keys[] = {
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
     {"COMMON", "QUEUEBAD", nullptr, 1},
     {"COMMON", "QUEUENOTSAVED", nullptr, 2},
+    // a saved queue of which some jobs could not be read
+    {"COMMON", "QUEUEDAMAGED", nullptr, 1},
+    {"COMMON", "QUEUELEFTOUT", nullptr, 0},
+    {"COMMON", "QUEUEJOB", nullptr, 1},
+    // a field whose text holds a line break or another control character
+    {"COMMON", "CONTROLCHARS", nullptr, 1},
     // the tool's log: its window and the error box's button
     {"BUTTONS", "pb_logall", "Show All", 0},
     {"BUTTONS", "pb_logsave", "Save...", 0},
@@ -259,6 +265,7 @@ const TKey keys[] = {
     {"COMMON", "SKIPNOIMAGES", nullptr, 0},
     {"COMMON", "SKIPCANCELLED", nullptr, 0},
     {"COMMON", "SKIPNOTOOL", nullptr, 0},
+    {"COMMON", "SKIPCONTROLCHARS", nullptr, 0},
 };
 
 QString Name(const char *text)
