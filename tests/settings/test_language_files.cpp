@@ -270,6 +270,22 @@ const TKey keys[] = {
     {"COMMON", "SKIPCANCELLED", nullptr, 0},
     {"COMMON", "SKIPNOTOOL", nullptr, 0},
     {"COMMON", "SKIPCONTROLCHARS", nullptr, 0},
+    // the checks before the queue: room on the disks, the same game twice
+    {"COMMON", "S_MB", nullptr, 0},
+    {"COMMON", "S_GB", nullptr, 0},
+    {"COMMON", "S_TB", nullptr, 0},
+    {"COMMON", "QSPACENEED", nullptr, 3},
+    {"COMMON", "SPACEUNKNOWNONE", nullptr, 0},
+    {"COMMON", "SPACEUNKNOWN", nullptr, 1},
+    {"COMMON", "QSTARTANYWAY", nullptr, 0},
+    {"COMMON", "QADDANYWAY", nullptr, 0},
+    {"COMMON", "QADDTHEM", nullptr, 0},
+    {"COMMON", "DUPONDISK", nullptr, 2},
+    {"COMMON", "DUPINQUEUE", nullptr, 2},
+    {"COMMON", "NAMEONDISK", nullptr, 1},
+    {"COMMON", "NAMEINQUEUE", nullptr, 1},
+    {"COMMON", "QINSTALLAGAIN", nullptr, 0},
+    {"COMMON", "IMAGESTWICE", nullptr, 0},
 };
 
 QString Name(const char *text)
