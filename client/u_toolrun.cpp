@@ -124,6 +124,11 @@ bool InProgress()
     return inProgress;
 }
 
+bool ToolEnded()
+{
+    return current && Finished(*current);
+}
+
 bool Stop()
 {
     if (!current)

@@ -27,6 +27,7 @@
 #include "platform/paths.h"
 #include "platform/trayicon.h"
 #include "client/u_address.h"
+#include "client/u_commands.h"
 #include "settings/u_language.h"
 #include "client/u_listings.h"
 #include "settings/u_settings.h"
@@ -228,7 +229,7 @@ void TfPC2PS::BuildTarget()
     l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
     df_ps2ip->setObjectName(QStringLiteral("df_ps2ip"));
     df_ps2ip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    df_ps2ip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2ip->setText(Settings::DefaultIp());
     df_ps2ip->setFixedWidth(110);
     l_ps2local->setObjectName(QStringLiteral("l_ps2local"));
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));
@@ -456,6 +457,15 @@ void TfPC2PS::AskFor(QWidget *field, const char *key, const QString &english)
     Dialogs::Warning(
         Lookup([&](const TVisibleOutput &texts) { return texts.TextOr(key, english); }));
     field->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfPC2PS::RefuseControlCharacters(QWidget *field, const QLabel *label, const QString &text)
+{
+    if (!HoldsControlCharacter(text))
+        return false;
+    Dialogs::Warning(ControlCharacterText(label ? label->text() : QString()));
+    field->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TfPC2PS::Notify(int kind, int text)
