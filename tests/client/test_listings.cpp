@@ -333,13 +333,15 @@ private slots:
     void modeOutsideOneToEight()
     {
         TTesk_Toc record;
-        record.Mode(0) = QStringLiteral("X");
-        record.Mode(9) = QStringLiteral("X");
+        record.SetMode(0, QStringLiteral("X"));
+        record.SetMode(9, QStringLiteral("X"));
         QCOMPARE(record.Mode(0), QString());
+        QCOMPARE(record.Mode(9), QString());
         QCOMPARE(record.Mode(-1), QString());
         QCOMPARE(Describe(record), QStringLiteral("||||"));
-        record.Mode(8) = QStringLiteral("X");
+        record.SetMode(8, QStringLiteral("X"));
         QCOMPARE(record.Mode8, QStringLiteral("X"));
+        QCOMPARE(record.Mode(8), QStringLiteral("X"));
     }
 
     void parseDevices_data()
