@@ -20,6 +20,7 @@
 #include "platform/shutdown.h"
 #include "platform/trayicon.h"
 #include "client/u_commands.h"
+#include "client/u_disklistings.h"
 #include "settings/u_language.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
@@ -330,6 +331,8 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
 
     QueueMode = false;
     FinishedInRun = 0;
+    // The jobs may have changed any disk: the next check lists it again.
+    DiskListings::ForgetAll();
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {
