@@ -22,7 +22,9 @@
 #include <thread>
 
 #include "client/u_tesk.h"
+#include "client/u_toollog.h"
 #include "jobs/f_Status.h"
+#include "jobs/u_jobs.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -91,7 +93,10 @@ TGap WorstGap(const QString &folder, const QByteArray &arguments)
 {
     const TGap toWindow = LongestGap([&] { RunJob(folder, arguments); });
     const TGap toNobody = LongestGap([&] {
-        TTesk::Create("192.168.0.10", true, nullptr, 0, folder)->Run(arguments);
+        // Logged, as the program's runs are.
+        TJobHost host(nullptr);
+        host.Log = &TToolLog::Session();
+        TTesk::Create("192.168.0.10", true, nullptr, 0, folder, &host)->Run(arguments);
     });
     return {qMax(toWindow.longestMs, toNobody.longestMs), qMax(toWindow.wallMs, toNobody.wallMs)};
 }
