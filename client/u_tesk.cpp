@@ -191,6 +191,52 @@ QString ExitStatusCause(int status, const QString &program)
     return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
 
+namespace {
+
+bool IsProgressLine(const QByteArray &line)
+{
+    const qsizetype percent = line.indexOf('%');
+    if (percent < 0)
+        return false;
+    qsizetype i = 0;
+    while (i < percent && line[i] == ' ')
+        ++i;
+    if (i < percent && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    if (i == percent)
+        return false;
+    for (; i < percent; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString LastToolWords(const QByteArray &output)
+{
+    constexpr qsizetype Longest = 200;
+    // The last lines are enough: a line that matters is short.
+    const QList<QByteArray> lines = OutputLines(output.right(64 * 1024));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (IsProgressLine(*it))
+            continue;
+        QString words = QString::fromLocal8Bit(*it);
+        for (QChar &c : words) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        }
+        words = words.trimmed();
+        if (words.isEmpty())
+            continue;
+        if (words.size() > Longest)
+            words = words.left(Longest - 1) + QChar(0x2026);
+        return words;
+    }
+    return QString();
+}
+
 QString RunErrorText(const QString &sentence, const QString &message)
 {
     const QString first =
@@ -319,9 +365,17 @@ bool TTesk::Run(const QByteArray &arguments)
     }
     LastStatus = status;
     QString message = ExitStatusMessage(status, Target, Subject, Lan);
+    const bool unknown = status != 0 && message == QLatin1String("Unknown Error");
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
+    // Nor does it say what went wrong; the tool's own last words may ("write error: No
+    // space left on device"). The log keeps them in the output already.
+    QString shown = message;
+    if (const TToolRun *entry = log.Find(run); unknown && entry) {
+        if (const QString words = LastToolWords(entry->Output); !words.isEmpty())
+            shown += QLatin1Char('\r') + words;
+    }
     // A stop is the user's doing, which the log says beside the status.
     QString logged = message;
     if (Stopped)
@@ -330,6 +384,6 @@ bool TTesk::Run(const QByteArray &arguments)
     log.End(run, status, logged);
     LastRun = run;
     if (!message.isEmpty() && ReportErrors && !Stopped)
-        ReportError(RunErrorText(Sentence, message));
+        ReportError(RunErrorText(Sentence, shown));
     return status >= 0;
 }
