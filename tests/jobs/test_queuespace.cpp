@@ -58,7 +58,8 @@ private slots:
     void init()
     {
         fx_.OpenFolder();
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {QStringLiteral("sim_console"), Console, QStringLiteral("50")}));
+        QVERIFY(JobKit::ToolOk(*fx_.folder,
+                               {QStringLiteral("sim_console"), Console, QStringLiteral("50")}));
         fx_.OpenWindows();
     }
     void cleanup() { fx_.Close(); }
@@ -123,10 +124,11 @@ private slots:
     // counts on its second disk by the image's size on the first.
     void eachDiskByItself()
     {
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {QStringLiteral("sim_console"), Second, QStringLiteral("30")}));
+        QVERIFY(JobKit::ToolOk(*fx_.folder,
+                               {QStringLiteral("sim_console"), Second, QStringLiteral("30")}));
         const QString big = Image(QStringLiteral("big.iso"), QStringLiteral("SLES_100.03"), 25);
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {QStringLiteral("inject_dvd"), Console,
-                                              QStringLiteral("Big"), big}));
+        QVERIFY(JobKit::ToolOk(
+            *fx_.folder, {QStringLiteral("inject_dvd"), Console, QStringLiteral("Big"), big}));
         QueueImage(Second, Image(QStringLiteral("a.iso"), QStringLiteral("SLES_100.01"), 10), "A");
         QueueImage(Console, Image(QStringLiteral("c.iso"), QStringLiteral("SLES_100.04"), 20), "C");
         Status().Jobs[Status().JobCount + 1].JobName = QStringLiteral("Copy Big");
@@ -148,7 +150,8 @@ private slots:
     {
         const QString disc = Image(QStringLiteral("disc.iso"), QStringLiteral("SLES_200.01"), 30);
         QVERIFY(JobKit::ToolOk(*fx_.folder, {QStringLiteral("sim_drive"), QStringLiteral("cd0:")}));
-        QVERIFY(JobKit::ToolOk(*fx_.folder, {QStringLiteral("sim_insert"), QStringLiteral("cd0:"), disc}));
+        QVERIFY(JobKit::ToolOk(*fx_.folder,
+                               {QStringLiteral("sim_insert"), QStringLiteral("cd0:"), disc}));
         QueueImage(Console, Image(QStringLiteral("a.iso"), QStringLiteral("SLES_100.01"), 25), "A");
         JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, "cd0:", "Disc",
                              "SLES_200.01", QStringLiteral("Transfer Disc"));

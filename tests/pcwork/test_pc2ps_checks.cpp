@@ -48,8 +48,8 @@ private slots:
     {
         p_ = std::make_unique<TPcProgram>();
         p_->MakeWorld();
-        const QString gt = Image(QStringLiteral("gt.iso"), QStringLiteral("SLUS_201.11"),
-                                 QStringLiteral("GT"));
+        const QString gt =
+            Image(QStringLiteral("gt.iso"), QStringLiteral("SLUS_201.11"), QStringLiteral("GT"));
         QVERIFY(p_->Tool({QStringLiteral("inject_dvd"), QStringLiteral("192.168.0.10"),
                           QStringLiteral("Gran Turismo"), gt}));
         p_->Show();
@@ -68,21 +68,23 @@ private slots:
     void theSameGameOnTheDisk()
     {
         QFETCH(bool, yes);
-        const QString again = Image(QStringLiteral("gt3.iso"), QStringLiteral("SLUS_201.11"),
-                                    QStringLiteral("GT3"));
+        const QString again =
+            Image(QStringLiteral("gt3.iso"), QStringLiteral("SLUS_201.11"), QStringLiteral("GT3"));
         p_->dialogs.AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
         const size_t before = TToolLog::Session().Runs().size();
         AddImage(again);
         const QList<Dialogs::Record> &asked = p_->dialogs.Records();
         QCOMPARE(asked.size(), 1);
-        QCOMPARE(asked[0].text, QStringLiteral("SLUS_201.11 is already on the console disk as "
-                                               "\"Gran Turismo\". Install it again?"));
+        QCOMPARE(asked[0].text,
+                 QStringLiteral("SLUS_201.11 is already on the console disk as "
+                                "\"Gran Turismo\". Install it again?"));
         QCOMPARE(asked[0].buttons, Dialogs::Buttons::YesNo);
         QCOMPARE(asked[0].defaultAnswer, Dialogs::Answer::No);
         QCOMPARE(Jobs(), yes ? 1 : 0);
         QCOMPARE(Listings(before), 1);
 
-        AddImage(Image(QStringLiteral("new.iso"), QStringLiteral("SLES_100.01"), QStringLiteral("NEW")));
+        AddImage(
+            Image(QStringLiteral("new.iso"), QStringLiteral("SLES_100.01"), QStringLiteral("NEW")));
         QCOMPARE(Jobs(), yes ? 2 : 1);
         QCOMPARE(Listings(before), 1);
         QCOMPARE(p_->dialogs.Records().size(), 1);
@@ -118,7 +120,8 @@ private slots:
     void aNameTheDiskHas()
     {
         p_->dialogs.AnswerNext(Dialogs::Answer::No);
-        AddImage(Image(QStringLiteral("other.iso"), QStringLiteral("SLES_999.01"), QStringLiteral("OTHER")),
+        AddImage(Image(QStringLiteral("other.iso"), QStringLiteral("SLES_999.01"),
+                       QStringLiteral("OTHER")),
                  QStringLiteral("Gran Turismo"));
         QCOMPARE(BoxTexts(p_->dialogs),
                  QStringList{QStringLiteral("An image named \"Gran Turismo\" is already on the "
@@ -131,12 +134,15 @@ private slots:
     // 50 MB, 20 and 40 do not; a disc counts by the size its drive told.
     void roomOnTheDisk()
     {
-        QVERIFY(p_->Tool({QStringLiteral("sim_console"), QStringLiteral("192.168.0.10"), QStringLiteral("51")}));
-        AddImage(Image(QStringLiteral("a.iso"), QStringLiteral("SLES_100.01"), QStringLiteral("A"), 20));
+        QVERIFY(p_->Tool(
+            {QStringLiteral("sim_console"), QStringLiteral("192.168.0.10"), QStringLiteral("51")}));
+        AddImage(
+            Image(QStringLiteral("a.iso"), QStringLiteral("SLES_100.01"), QStringLiteral("A"), 20));
         QCOMPARE(BoxTexts(p_->dialogs), QStringList());
         QCOMPARE(Jobs(), 1);
         p_->dialogs.AnswerNext(Dialogs::Answer::No);
-        AddImage(Image(QStringLiteral("b.iso"), QStringLiteral("SLES_100.02"), QStringLiteral("B"), 40));
+        AddImage(
+            Image(QStringLiteral("b.iso"), QStringLiteral("SLES_100.02"), QStringLiteral("B"), 40));
         // 51 MB, of which the game installed first takes 1.
         QCOMPARE(BoxTexts(p_->dialogs),
                  QStringList{QStringLiteral("The queued images need 60 MB on 192.168.0.10, which "

@@ -178,8 +178,8 @@ private slots:
     {
         QStringList chosen;
         for (int i = 1; i <= 4; ++i)
-            chosen << p_->Image(QStringLiteral("c%1.iso").arg(i), QStringLiteral("SLES_400.0%1").arg(i),
-                                QStringLiteral("C%1").arg(i));
+            chosen << p_->Image(QStringLiteral("c%1.iso").arg(i),
+                                QStringLiteral("SLES_400.0%1").arg(i), QStringLiteral("C%1").arg(i));
         // The user cancels once the first image has been read.
         bool cancelled = false;
         const QMetaObject::Connection reading = connect(

@@ -233,8 +233,8 @@ private slots:
         QStringList images;
         QVERIFY(QDir(p_->folder.Folder()).mkpath("full"));
         for (int i = 1; i <= 4; ++i)
-            images << Image(QStringLiteral("full/%1.iso").arg(i), QStringLiteral("SLUS_600.0%1").arg(i),
-                            QStringLiteral("FULL_%1").arg(i));
+            images << Image(QStringLiteral("full/%1.iso").arg(i),
+                            QStringLiteral("SLUS_600.0%1").arg(i), QStringLiteral("FULL_%1").arg(i));
 
         QCOMPARE(Drop(Window(window), QStringList{p_->folder.Path("full")}), Qt::CopyAction);
         QTRY_COMPARE(p_->dialogs.Records().size(), 1);
