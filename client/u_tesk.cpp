@@ -121,6 +121,36 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     return 0;
 }
 
+namespace {
+
+// The end of the running tool's output, for its last words when it fails: a window may
+// have taken every line out of ToolOutput by then.
+class TOutputTail {
+public:
+    static constexpr qsizetype Kept = 8 * 1024;
+    void Add(const char *bytes, qsizetype length)
+    {
+        tail_.append(bytes, length);
+        if (tail_.size() > 2 * Kept)
+            tail_.remove(0, tail_.size() - Kept);
+    }
+    const QByteArray &Bytes() const { return tail_; }
+
+private:
+    QByteArray tail_;
+};
+
+TOutputTail *runTail = nullptr;
+
+int CollectWithTail(const char *bytes, int32_t length)
+{
+    if (runTail && bytes && length > 0)
+        runTail->Add(bytes, length);
+    return CollectOutput(bytes, length);
+}
+
+} // namespace
+
 QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject,
                           bool lan)
 {
@@ -370,12 +400,17 @@ bool TTesk::Run(const QByteArray &arguments)
     const quint64 run = log ? log->Begin(program, arguments, ToolFolder) : 0;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
+    TOutputTail tail;
     if (!ToolFolder.isEmpty()) {
         OutputLog = log;
-        const auto unset = qScopeGuard([] { OutputLog = nullptr; });
+        runTail = &tail;
+        const auto unset = qScopeGuard([] {
+            OutputLog = nullptr;
+            runTail = nullptr;
+        });
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
-        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectWithTail,
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
@@ -387,10 +422,8 @@ bool TTesk::Run(const QByteArray &arguments)
     // Nor does it say what went wrong; the tool's own last words may ("write error: No
     // space left on device"). The log keeps them in the output already.
     QString shown = message;
-    if (const TToolRun *entry = log.Find(run); unknown && entry) {
-        if (const QString words = LastToolWords(entry->Output); !words.isEmpty())
-            shown += QLatin1Char('\r') + words;
-    }
+    if (const QString words = unknown ? LastToolWords(tail.Bytes()) : QString(); !words.isEmpty())
+        shown += QLatin1Char('\r') + words;
     // A stop is the user's doing, which the log says beside the status.
     QString logged = message;
     if (Stopped)
