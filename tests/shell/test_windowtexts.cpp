@@ -1,6 +1,8 @@
 // Every window in every shipped language: each label and check box shows its whole text,
 // and a window that grew for one language is back at its size in the other.
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QLayout>
@@ -143,11 +145,15 @@ private slots:
         QCOMPARE(fPC2PS->cb_modes_iso->Items(), (QStringList{"Mode 1", "Mode 2", "Mode 3"}));
     }
 
+    // Every language file the program ships, whatever its name.
     void textsFit_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("ENGLISH");
-        QTest::newRow("German") << QStringLiteral("DEUTSCH");
+        const QDir bundle(TestEnv::BundleDir());
+        const QStringList files = bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files);
+        QVERIFY2(files.size() >= 8, qPrintable(files.join(QLatin1Char(' '))));
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << QFileInfo(file).completeBaseName();
     }
 
     void textsFit()
