@@ -287,6 +287,11 @@ const TKey keys[] = {
     {"COMMON", "NAMEINQUEUE", nullptr, 1},
     {"COMMON", "QINSTALLAGAIN", nullptr, 0},
     {"COMMON", "IMAGESTWICE", nullptr, 0},
+    // the image count of the PS2 window and the printed list
+    {"COMMON", "S_IMAGES", nullptr, 1},
+    {"COMMON", "S_ONEIMAGE", nullptr, 0},
+    {"COMMON", "S_IMAGESOF", nullptr, 2},
+    {"COMMON", "S_USEDFREE", nullptr, 2},
 };
 
 QString Name(const char *text)
