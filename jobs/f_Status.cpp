@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "platform/dialogs.h"
@@ -412,26 +413,29 @@ void TfStatus::PowerOffAtEnd()
 
 void TfStatus::WMTransfer()
 {
-    Msg::ProcessMessages();
+    // No turn of the event loop here and no raise: the run's own loop takes up events
+    // between batches of output, and the window was raised when the run began.
     p_statustext->SetCaption(StatusText);
     // A disc probe's answer is read by its parser, never shown as progress.
     if (!probing_)
         ShowProgress();
-    if (isVisible())
-        raise();
 }
 
 void TfStatus::ShowProgress()
 {
+    // Only the last progress line of a chunk is shown; it is copied into room that the
+    // lines before it have made, so a chunk of many lines costs one allocation at most.
     QByteArray progress;
-    for (const QByteArray &line : ToolOutputText::TakeCompleteLines(MaxPendingLine)) {
-        if (line.contains('%'))
-            progress = line;
-    }
+    ToolOutputText::TakeCompleteLines(MaxPendingLine, [&progress](QByteArrayView line) {
+        if (!line.contains('%'))
+            return;
+        progress.resize(line.size());
+        std::memcpy(progress.data(), line.data(), size_t(line.size()));
+    });
     // The unfinished last line: shown when it already holds its "%", else kept for the
     // chunks that complete it.
-    if (const QByteArray rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
-        progress = rest;
+    if (const QByteArrayView rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
+        progress = rest.toByteArray();
         ToolOutputText::Clear();
     }
     if (progress.isEmpty())

@@ -231,6 +231,7 @@ const TKey keys[] = {
     {"COMMON", "LOGSAVETITLE", "Save Log", 0},
     {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSAVEFILTER", "Text file|*.txt", 0},
+    {"COMMON", "LOGFILEFAILED", "The log file could not be written:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSTOPPED", "stopped by the user", 0},
     {"LOGTEXT", "RUN", "Run %s, started %s", 2},
     {"LOGTEXT", "TOOK", "took %s s", 1},
