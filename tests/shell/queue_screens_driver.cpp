@@ -56,7 +56,8 @@ void Shoot(QWidget *window, const QString &name)
 bool Tool(const QStringList &arguments)
 {
     QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.setStandardOutputFile(QProcess::nullDevice());
     tool.start(Paths::ProgramFolder() + QStringLiteral("garvo-standin"), arguments);
     const bool ok = tool.waitForFinished(120000) && tool.exitCode() == 0;
     if (!ok)
