@@ -24,6 +24,7 @@
 #include "tests/support/testenv.h"
 #include "settings/u_language.h"
 #include "settings/u_settings.h"
+#include "client/u_toolpath.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/radiogroup.h"
 #include "tests/support/boxes.h"
@@ -783,7 +784,7 @@ private slots:
     // so at once rather than the next job; a path to a tool says nothing.
     void missingToolIsKeptWithAWarning()
     {
-        const QString missing = home_->filePath(QStringLiteral("not yet/garvo"));
+        const QString missing = home_->filePath(QStringLiteral("not yet/") + ToolPath::DefaultName());
         TfConfig config;
         config.SetLanguage(main_.get());
         config.show();
