@@ -23,6 +23,9 @@
 #include "jobs/f_wait.h"
 #include "shellkit.h"
 #include "tests/jobs/jobkit.h"
+#include "client/u_commands.h"
+#include "platform/inifile.h"
+#include "platform/widgets/progressfill.h"
 #include "settings/u_language.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
@@ -246,6 +249,22 @@ private slots:
             if (window != fMain)
                 window->hide();
         }
+        // The status window's queue bar draws its line in the room it has: a long one of
+        // a long queue fits it whole.
+        const TIniFile file(fMain->LanguageFile);
+        const auto text = [&](const char *key) {
+            return file.ReadString(QStringLiteral("COMMON"), QLatin1String(key), QString());
+        };
+        const QString line = FillPlaceholders(text("S_QUEUEJOB"), {"12", "99"})
+            + QStringLiteral(" · ")
+            + FillPlaceholders(text("S_QUEUEPART"), {"123.4", "999.9 " + text("S_GB")})
+            + QStringLiteral(" · ") + FillPlaceholders(text("S_QUEUEHOURS"), {"23", "59"});
+        const int need = fStatus->p_queue->fontMetrics().horizontalAdvance(line);
+        QVERIFY2(need <= fStatus->p_queue->width(),
+                 qPrintable(QStringLiteral("p_queue: %1 (%2 in %3)")
+                                .arg(line)
+                                .arg(need)
+                                .arg(fStatus->p_queue->width())));
     }
 
     // The captions of the windows are the language's, as their controls' are.
