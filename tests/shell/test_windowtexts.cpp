@@ -2,6 +2,7 @@
 // text, no control covers another,
 // and a window that grew for one language is back at its size in the other.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -296,6 +297,37 @@ private slots:
             window->hide();
         }
         QCOMPARE(shown, captions);
+    }
+
+    // A language saved in the preferences is the language of the program's questions
+    // too, not only of its windows: the queue's question after German was saved.
+    void questionsFollowASavedLanguage()
+    {
+        TProgram program(true);
+        QVERIFY(JobKit::ToolOk(program.folder, {"sim_console", "192.168.0.10", "50"}));
+        program.StartAndGreet();
+        fConfig->show();
+        fConfig->cmb_lang->setCurrentIndex(fConfig->cmb_lang->findData(QStringLiteral("DEUTSCH")));
+        fConfig->pb_save->click();
+        QVERIFY(!fConfig->isVisible());
+        program.dialogs.Clear();
+
+        for (const auto &[file, mb] : {std::pair{"a.iso", "20"}, std::pair{"b.iso", "40"}}) {
+            const QString image = JobKit::MakeImage(program.folder, QLatin1String(file),
+                                                    "SLES_100.0" + QString::number(mb[0] - '0'),
+                                                    "X", {"--size-mb", QLatin1String(mb)});
+            JobKit::QueueInstall(*fStatus, program.folder, "192.168.0.10", true,
+                                 JobKit::ImageSource(image), file, "SLES_100.01",
+                                 QStringLiteral("Transfer"));
+        }
+        program.dialogs.AnswerNext(Dialogs::Answer::No);
+        fJobQueue->BuildJobWindow();
+        fJobQueue->show();
+        fJobQueue->pb_jobgo->click();
+        QCOMPARE(TestEnv::BoxTexts(program.dialogs),
+                 QStringList{QStringLiteral("Die Images der Auftragsliste brauchen 60 MB auf "
+                                            "192.168.0.10, dort sind 50 MB frei. Die "
+                                            "Auftragsliste trotzdem starten?")});
     }
 
     // The browse buttons beside the file and folder fields say what they do in the
