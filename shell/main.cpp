@@ -1,11 +1,12 @@
 // Starts the program: the application, every window once, the message loop.
-// --help and --version print and end; --demo starts on a demo world of its own. Any
-// other argument is left to Qt and otherwise ignored.
+// --help, --version and --paths print and end; --demo starts on a demo world of its own.
+// Any other argument is left to Qt and otherwise ignored.
 #include <QApplication>
 
 #include <cstdio>
 #include <memory>
 
+#include "console.h"
 #include "f_Main.h"
 #include "termination.h"
 #include "u_demo.h"
@@ -17,7 +18,15 @@ int main(int argc, char *argv[])
 {
     const TStartOptions options = ReadStartOptions(argc, argv);
     if (options.Help || options.Version) {
+        Console::UseParentConsole();
         std::fputs(qPrintable(options.Help ? UsageText() : VersionText()), stdout);
+        return 0;
+    }
+    if (options.Paths) {
+        Console::UseParentConsole();
+        // Paths are named from the program's folder, which the application object knows.
+        QCoreApplication app(argc, argv);
+        std::fputs(PathsText().toLocal8Bit().constData(), stdout);
         return 0;
     }
 
