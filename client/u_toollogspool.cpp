@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 
-#include "heldlock.h"
+#include "platform/heldlock.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "inifile.h"
-#include "paths.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
 
 namespace ToolPath {
 

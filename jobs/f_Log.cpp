@@ -16,12 +16,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "dialogs.h"
-#include "inifile.h"
-#include "plainfile.h"
-#include "u_commands.h"
-#include "u_language.h"
-#include "widgets/fileedit.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/plainfile.h"
+#include "client/u_commands.h"
+#include "settings/u_language.h"
+#include "platform/widgets/fileedit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "u_toollog.h"
+#include "client/u_toollog.h"
 
 class QPlainTextEdit;
 class QPushButton;

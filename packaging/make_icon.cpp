@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "widgets/pictures.h"
+#include "platform/widgets/pictures.h"
 
 namespace {
 

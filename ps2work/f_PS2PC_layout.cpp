@@ -17,10 +17,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
-#include "widgets/pictures.h"
-#include "u_tocmodel.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
+#include "platform/widgets/pictures.h"
+#include "client/u_tocmodel.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "dialogs.h"
-#include "inifile.h"
-#include "messages.h"
-#include "u_commands.h"
-#include "u_jobs.h"
-#include "u_listings.h"
-#include "u_settings.h"
-#include "u_tesk.h"
-#include "u_toclist.h"
-#include "u_tocmodel.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "client/u_commands.h"
+#include "jobs/u_jobs.h"
+#include "client/u_listings.h"
+#include "settings/u_settings.h"
+#include "client/u_tesk.h"
+#include "client/u_toclist.h"
+#include "client/u_tocmodel.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 
 #include <algorithm>
 
-#include "accessnames.h"
-#include "dialogs.h"
-#include "inifile.h"
-#include "paths.h"
-#include "u_address.h"
+#include "platform/accessnames.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "client/u_address.h"
 #include "u_language.h"
 #include "u_settings.h"
-#include "u_toolpath.h"
-#include "widgets/fileedit.h"
-#include "widgets/formfill.h"
-#include "widgets/radiogroup.h"
+#include "client/u_toolpath.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/formfill.h"
+#include "platform/widgets/radiogroup.h"
 
 namespace {
 

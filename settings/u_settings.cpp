@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 
-#include "inifile.h"
-#include "paths.h"
-#include "plainfile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/plainfile.h"
 
 namespace Settings {
 

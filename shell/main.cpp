@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "console.h"
 #include "f_Main.h"
-#include "termination.h"
+#include "platform/console.h"
+#include "platform/termination.h"
 #include "u_demo.h"
 #include "u_options.h"
 #include "u_startup.h"

@@ -6,9 +6,9 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "widgets/fileedit.h"
-#include "inifile.h"
-#include "paths.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "inifile.h"
-#include "paths.h"
-#include "u_queuefile.h"
-#include "u_settings.h"
-#include "u_toolpath.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "jobs/u_queuefile.h"
+#include "settings/u_settings.h"
+#include "client/u_toolpath.h"
 
 TStartOptions ReadStartOptions(int argc, char **argv)
 {

@@ -9,14 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialogs.h"
-#include "paths.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_tesk.h"
-#include "u_toollog.h"
-#include "u_toollogfile.h"
-#include "u_toolrun.h"
+#include "tests/support/testenv.h"
+#include "client/u_tesk.h"
+#include "client/u_toollog.h"
+#include "client/u_toollogfile.h"
+#include "client/u_toolrun.h"
 
 namespace {
 

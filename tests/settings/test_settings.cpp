@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "inifile.h"
-#include "paths.h"
-#include "testenv.h"
-#include "u_settings.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
+#include "settings/u_settings.h"
 #ifdef Q_OS_WIN
-#include "writefailure_win32.h"
+#include "tests/support/writefailure_win32.h"
 #endif
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "heldlock.h"
-#include "testenv.h"
+#include "platform/heldlock.h"
+#include "tests/support/testenv.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
