@@ -7,6 +7,7 @@
 # (a Delete for each of those files, then RMDir, never /r, for each folder, deepest first),
 # and GARVO_ESTIMATED_SIZE in KiB for the Apps entry. LIST sets GARVO_BUNDLE_FILES to the
 # same files, relative to the bundle.
+cmake_policy(VERSION 3.25)
 foreach(var BUNDLE NSH LIST)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "bundle_files.cmake needs -D${var}=...")
@@ -19,6 +20,11 @@ list(FILTER files EXCLUDE REGEX "(^|/)garvo\\.exe$")
 # The stand-in's simulated consoles and drives are the demo's, made afresh at its start.
 list(FILTER files EXCLUDE REGEX "^sim/")
 list(SORT files)
+# The program's folder first, then each folder below it: one SetOutPath for each.
+set(top ${files})
+list(FILTER top EXCLUDE REGEX "/")
+list(FILTER files INCLUDE REGEX "/")
+list(PREPEND files ${top})
 foreach(needed garvo_gui.exe runpipe.dll ENGLISH.TESK)
   if(NOT needed IN_LIST files)
     message(FATAL_ERROR "The bundle ${BUNDLE} has no ${needed}: build it first")
@@ -32,8 +38,8 @@ set(current "-")
 set(bytes 0)
 foreach(file ${files})
   get_filename_component(folder ${file} DIRECTORY)
-  if(NOT folder STREQUAL current)
-    set(current ${folder})
+  if(NOT "${folder}" STREQUAL "${current}")
+    set(current "${folder}")
     if(folder STREQUAL "")
       string(APPEND install "  SetOutPath \"$INSTDIR\"\n")
     else()

@@ -1,8 +1,13 @@
 #include "console.h"
 
+#include <cstdio>
+
 namespace Console {
 
-// A program started from a terminal writes to it already.
-void UseParentConsole() {}
+void Print(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
 
 } // namespace Console

@@ -18,15 +18,13 @@ int main(int argc, char *argv[])
 {
     const TStartOptions options = ReadStartOptions(argc, argv);
     if (options.Help || options.Version) {
-        Console::UseParentConsole();
-        std::fputs(qPrintable(options.Help ? UsageText() : VersionText()), stdout);
+        Console::Print(options.Help ? UsageText() : VersionText());
         return 0;
     }
     if (options.Paths) {
-        Console::UseParentConsole();
         // Paths are named from the program's folder, which the application object knows.
         QCoreApplication app(argc, argv);
-        std::fputs(PathsText().toLocal8Bit().constData(), stdout);
+        Console::Print(PathsText());
         return 0;
     }
 
