@@ -6,6 +6,7 @@
 
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "settings/u_settings.h"
 
 namespace ToolPath {
 
@@ -36,7 +37,7 @@ QString DefaultName()
 
 QString Setting(const TIniFile &settings)
 {
-    return settings.ReadString(QStringLiteral("COMMON"), QStringLiteral("TOOL"), QString()).trimmed();
+    return Settings::ReadText(settings, Settings::Key::Tool).trimmed();
 }
 
 TToolSearch Find(const QString &setting)

@@ -255,7 +255,7 @@ QString NativePath(const QString &path)
 // Moves a file that cannot be read out of the way; an older one of that name goes.
 QString SetAside(const QString &path)
 {
-    const QString bad = path + QStringLiteral(".bad");
+    QString bad = path + QStringLiteral(".bad");
     QFile::remove(bad);
     if (!QFile::rename(path, bad))
         QFile::remove(path);

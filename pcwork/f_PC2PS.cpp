@@ -228,7 +228,7 @@ void TfPC2PS::BuildTarget()
     l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
     df_ps2ip->setObjectName(QStringLiteral("df_ps2ip"));
     df_ps2ip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    df_ps2ip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2ip->setText(Settings::DefaultIp());
     df_ps2ip->setFixedWidth(110);
     l_ps2local->setObjectName(QStringLiteral("l_ps2local"));
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));

@@ -29,8 +29,6 @@
 namespace {
 
 const QString NoImageSelected = QStringLiteral("## No Image seleced ##");
-// The disk whose list was read last, by its Target.
-const QString ListedKey = QStringLiteral("LISTED");
 
 // "%3.2n": two decimals with group separators, at least three characters wide.
 QString Gb(double value)
@@ -96,6 +94,13 @@ void TfPS2PC::ClearImageList()
     l_hddspace->clear();
     // The actions that want a selected image follow the now empty list.
     lv_tocSelectItem(-1, false);
+    DeletePageUnselected();
+}
+
+void TfPS2PC::DeletePageUnselected()
+{
+    L_DelImage->setText(NoImageSelected);
+    pb_delete->setEnabled(false);
 }
 
 QString TfPS2PC::SpaceText() const
@@ -114,16 +119,18 @@ void TfPS2PC::RememberListed(const QByteArray &target) const
     TIniFile ini = Settings::Open();
     const QString listed = QString::fromLocal8Bit(target);
     // Only a change is written: the settings file is not rewritten on every reading.
-    if (ini.ReadString(QLatin1String(Settings::Section), ListedKey, QString()) != listed)
-        ini.WriteString(QLatin1String(Settings::Section), ListedKey, listed);
+    if (Settings::ReadText(ini, Settings::Key::Listed) != listed) {
+        Settings::TStore store;
+        store.Text(Settings::Key::Listed, listed);
+        store.Write(ini);
+    }
 }
 
 void TfPS2PC::ReadAgainOnShow()
 {
     if (!isVisible())
         return;
-    const QString listed =
-        Settings::Open().ReadString(QLatin1String(Settings::Section), ListedKey, QString());
+    const QString listed = Settings::ReadText(Settings::Open(), Settings::Key::Listed);
     const QByteArray chosen = lan_mode ? df_ps2ip->text().trimmed().toLocal8Bit()
                                        : EntryTarget(cmb_ps2device->currentText());
     if (listed.isEmpty() || chosen != listed.toLocal8Bit())
@@ -175,6 +182,7 @@ void TfPS2PC::pb_readtocClick()
                                 .arg(Gb(HddTotal), Gb(HddUsed), Gb(HddFree)));
     l_hddspace->setText(SpaceText());
     TocModel->SetList(std::move(reader.List()));
+    DeletePageUnselected();
     RememberListed(target);
 
     if (count <= 0 && quietRead_)

@@ -240,6 +240,12 @@ const TKey keys[] = {
     {"COMMON", "S_JOBDONE", nullptr, 0},
     {"COMMON", "S_JOBFAILED", nullptr, 0},
     {"COMMON", "S_JOBSFAILED", nullptr, 2},
+    // a run with jobs skipped by an aborted disc wait
+    {"COMMON", "S_JOBSKIPPED", nullptr, 0},
+    {"COMMON", "S_JOBSSKIPPED", nullptr, 1},
+    {"COMMON", "S_JOBDONESKIPPED", nullptr, 2},
+    {"COMMON", "S_JOBSDONESKIPPED", nullptr, 2},
+    {"COMMON", "S_JOBSFAILEDSKIPPED", nullptr, 3},
     {"COMMON", "PRINTMISSING", nullptr, 0},
     {"COMMON", "NODISC", nullptr, 1},
     // many images added at once: the summary, the progress, the reasons for a skip

@@ -180,6 +180,28 @@ private slots:
         QCOMPARE(Settings::Compress(ini), compress);
     }
 
+    void storedKeysReadBack()
+    {
+        // In the order they were set, flags as 1 and 0, and every one read back as stored.
+        Settings::TStore store;
+        store.Flag(Settings::Key::Compress, true);
+        store.Integer(Settings::Key::Release, 1);
+        store.Text(Settings::Key::Ip, QStringLiteral("10.0.0.7"));
+        store.Flag(Settings::Key::Aspi, false);
+        TIniFile ini = Settings::Open();
+        QVERIFY(store.Write(ini));
+        // A new file has the system's line ends.
+        QCOMPARE(ReadAll(Settings::SettingsFile()).replace("\r\n", "\n"),
+                 QByteArray("[COMMON]\nCOMPRESS=1\nRELEASE=1\nIP=10.0.0.7\nASPI=0\n"));
+        QCOMPARE(Settings::Compress(ini), true);
+        QCOMPARE(Settings::Release(ini), 1);
+        QCOMPARE(Settings::Ip(ini), QStringLiteral("10.0.0.7"));
+        QCOMPARE(Settings::Aspi(ini), false);
+        // Keys the store did not name keep their defaults.
+        QCOMPARE(Settings::Toxic(ini), true);
+        QCOMPARE(Settings::ReadText(ini, Settings::Key::Tool), QString());
+    }
+
     void toolConfigText_data()
     {
         QTest::addColumn<bool>("aspi");
