@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "client/u_toolpath.h"
+#include "jobs/u_queuefile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "jobs/u_queuefile.h"
 #include "settings/u_settings.h"
-#include "client/u_toolpath.h"
 
 TStartOptions ReadStartOptions(int argc, char **argv)
 {

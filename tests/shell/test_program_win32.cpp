@@ -1,6 +1,7 @@
 // garvo_gui.exe as Windows sees the file: a GUI program (no console window opens beside
 // it), with its version and icon among its resources; and, started from a console, its
 // --version still printed there.
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
