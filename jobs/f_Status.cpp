@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "platform/dialogs.h"
@@ -20,6 +21,7 @@
 #include "platform/shutdown.h"
 #include "platform/trayicon.h"
 #include "client/u_commands.h"
+#include "client/u_disklistings.h"
 #include "settings/u_language.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
@@ -96,7 +98,10 @@ TfStatus::TfStatus(QWidget *parent)
     // Below Stop, at the right of the progress line.
     pb_log->setGeometry(BarWidth, ClientHeight - BarHeight, ButtonWidth, BarHeight);
     pb_log->setFocusPolicy(Qt::NoFocus);
-    connect(pb_log, &QPushButton::clicked, this, [] { TToolLog::Session().RequestShow(0); });
+    connect(pb_log, &QPushButton::clicked, this, [this] {
+        if (Log)
+            Log->RequestShow(0);
+    });
 
     pb_stop->setObjectName(QStringLiteral("pb_stop"));
     pb_stop->setGeometry(BarWidth, 0, ButtonWidth, BarHeight);
@@ -327,6 +332,8 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
 
     QueueMode = false;
     FinishedInRun = 0;
+    // The jobs may have changed any disk: the next check lists it again.
+    DiskListings::ForgetAll();
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {
@@ -391,26 +398,29 @@ void TfStatus::PowerOffAtEnd()
 
 void TfStatus::WMTransfer()
 {
-    Msg::ProcessMessages();
+    // No turn of the event loop here and no raise: the run's own loop takes up events
+    // between batches of output, and the window was raised when the run began.
     p_statustext->SetCaption(StatusText);
     // A disc probe's answer is read by its parser, never shown as progress.
     if (!probing_)
         ShowProgress();
-    if (isVisible())
-        raise();
 }
 
 void TfStatus::ShowProgress()
 {
+    // Only the last progress line of a chunk is shown; it is copied into room that the
+    // lines before it have made, so a chunk of many lines costs one allocation at most.
     QByteArray progress;
-    for (const QByteArray &line : ToolOutputText::TakeCompleteLines(MaxPendingLine)) {
-        if (line.contains('%'))
-            progress = line;
-    }
+    ToolOutputText::TakeCompleteLines(MaxPendingLine, [&progress](QByteArrayView line) {
+        if (!line.contains('%'))
+            return;
+        progress.resize(line.size());
+        std::memcpy(progress.data(), line.data(), size_t(line.size()));
+    });
     // The unfinished last line: shown when it already holds its "%", else kept for the
     // chunks that complete it.
-    if (const QByteArray rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
-        progress = rest;
+    if (const QByteArrayView rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
+        progress = rest.toByteArray();
         ToolOutputText::Clear();
     }
     if (progress.isEmpty())
