@@ -47,6 +47,11 @@ QString ExitStatusMessage(int status, const QByteArray &target,
 // that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
 // number of a status the table does not list. Empty when the message says it all.
 QString ExitStatusCause(int status, const QString &program);
+// What the tool said last, for a box whose message is only "Unknown Error": the last line
+// of the output that is not a progress line (one whose text before its first "%" is a
+// whole number), without blanks around it and with control characters as blanks, cut
+// to 200 characters. Empty when the output has no such line.
+QString LastToolWords(const QByteArray &output);
 // The text of the one error box of a failed run: the caller's sentence first when it
 // gave one, else the heading, then the tool's message.
 QString RunErrorText(const QString &sentence, const QString &message);

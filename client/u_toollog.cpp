@@ -314,6 +314,7 @@ void TToolLog::SetFile(const QString &path)
 {
     file_ = path;
     fileChecked_ = false;
+    fileFailureTold_ = false;
     // The spool lives beside the log file; without one in the temporary folder.
     spool_.SetFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
 }
@@ -337,7 +338,11 @@ void TToolLog::WriteToFile(const TToolRun &run)
     }
     // The settings folder of an installed program is made by the first file written there.
     QDir().mkpath(info.absolutePath());
-    ToolLogFile::Append(file_, text);
+    QString why;
+    if (!ToolLogFile::Append(file_, text, &why) && !fileFailureTold_) {
+        fileFailureTold_ = true;
+        emit FileFailed(file_, why);
+    }
 }
 
 void TToolLog::Clear()
