@@ -292,6 +292,12 @@ const TKey keys[] = {
     {"COMMON", "S_ONEIMAGE", nullptr, 0},
     {"COMMON", "S_IMAGESOF", nullptr, 2},
     {"COMMON", "S_USEDFREE", nullptr, 2},
+    // the queue's line in the status window and the tray's hint
+    {"COMMON", "S_QUEUEJOB", nullptr, 2},
+    {"COMMON", "S_QUEUEPART", nullptr, 2},
+    {"COMMON", "S_QUEUEMINUTES", nullptr, 1},
+    {"COMMON", "S_QUEUEHOURS", nullptr, 2},
+    {"COMMON", "S_QUEUEUNDERMINUTE", nullptr, 0},
 };
 
 QString Name(const char *text)
