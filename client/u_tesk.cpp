@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/termination.h"
 #include "u_commands.h"
 #include "jobs/u_jobs.h"
 #include "u_toollog.h"
@@ -170,11 +171,8 @@ QString ExitStatusCause(int status, const QString &program)
 {
     if (status == -1)
         return QStringLiteral("The tool could not be started: ") + QDir::toNativeSeparators(program);
-#if !defined(_WIN32)
-    // The status a POSIX child gets when a signal ended it; signal numbers run to 64.
-    if (status > 128 && status <= 128 + 64)
-        return QStringLiteral("The tool was ended by signal %1").arg(status - 128);
-#endif
+    if (const int signal = Termination::EndingSignal(status))
+        return QStringLiteral("The tool was ended by signal %1").arg(signal);
     const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
     return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
