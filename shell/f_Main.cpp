@@ -303,6 +303,12 @@ void TfMain::ChangeLang()
 {
     const TIniText language = TIniFile(LanguageFile).Text();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
+    // The program's messages outside the windows (a run's result, its questions, the
+    // queue's notices) are read through Notices: they follow a language saved meanwhile.
+    if (Notices && Notices->LanguageFile != LanguageFile) {
+        Notices->LanguageFile = LanguageFile;
+        Notices->LanguageIni = std::make_unique<TIniFile>(LanguageFile);
+    }
 }
 
 void TfMain::FormClose()
