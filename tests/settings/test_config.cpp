@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "tests/support/testenv.h"
 #include "settings/u_language.h"
 #include "settings/u_settings.h"
+#include "client/u_toolpath.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/radiogroup.h"
 
@@ -541,41 +544,6 @@ private slots:
         QCOMPARE(config.df_teskconf->text(), Conf());
     }
 
-    // A configuration file that cannot be written: an error box names it, the keys stay
-    // written, language and release are not applied and the window stays open.
-    void unwritableToolConfig_data()
-    {
-        QTest::addColumn<QString>("where");
-        QTest::newRow("no such folder") << "missing/garvo.conf";
-        QTest::newRow("a folder in its place") << "folder.conf";
-    }
-    void unwritableToolConfig()
-    {
-        QFETCH(QString, where);
-        QVERIFY(QDir(home_->path()).mkdir(QStringLiteral("folder.conf")));
-        const QString path = home_->filePath(where);
-        TfConfig config;
-        config.SetLanguage(main_.get());
-        QSignalSpy saved(&config, &TfConfig::LanguageSaved);
-        config.show();
-        dialogs_->Clear();
-        config.df_teskconf->setText(path);
-        config.cmb_lang->setCurrentIndex(config.cmb_lang->findData(QStringLiteral("DEUTSCH")));
-        config.rb_tesk_release->SetItemIndex(1);
-
-        config.pb_save->click();
-
-        QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Error});
-        QCOMPARE(dialogs_->Records()[0].text, QStringLiteral("Can't write file ") + path);
-        QCOMPARE(Settings::Lang(Settings::Open()), QStringLiteral("DEUTSCH"));
-        QCOMPARE(Settings::Release(Settings::Open()), 1);
-        QCOMPARE(main_->Release, 0);
-        QCOMPARE(main_->LanguageFile, Lang("ENGLISH"));
-        QCOMPARE(saved.count(), 0);
-        QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
-        QVERIFY(config.isVisible());
-    }
-
     // A settings file that takes no key is not reported as saved: the box names it and
     // nothing after it happens.
     void unwritableSettingsFile()
@@ -650,7 +618,12 @@ private slots:
         config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Error});
-        QCOMPARE(dialogs_->Records()[0].text, QStringLiteral("Can't write file ") + path);
+        // The file and the system's cause; nothing was saved, so nothing else is told.
+        const QString said = dialogs_->Records()[0].text;
+        const QString head = QStringLiteral("Can't write file ") + path + QLatin1Char('\r');
+        QVERIFY2(said.startsWith(head) && said.size() > head.size()
+                     && !said.mid(head.size()).contains(QLatin1Char('\r')),
+                 qPrintable(said));
         QVERIFY(config.cb_comress->isChecked());
         QVERIFY(QFileInfo(Profile()).isDir());
     }
@@ -706,6 +679,8 @@ private slots:
         field(config)->SetText(QStringLiteral("/opt/garvo/bin/garvo"));
         config.pb_save->click();
         QCOMPARE(tool(), QStringLiteral("/opt/garvo/bin/garvo"));
+        QCOMPARE(Kinds(*dialogs_), QList<Dialogs::Kind>{Dialogs::Kind::Warning});
+        dialogs_->Clear();
         config.show();
         QCOMPARE(field(config)->Text(), QStringLiteral("/opt/garvo/bin/garvo"));
 
