@@ -342,7 +342,10 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
-    const QString result = ResultText(stopped, outcome.failed, outcome.ran, queued);
+    resultWords_ = [this, stopped, failed = outcome.failed, ran = outcome.ran, queued] {
+        return ResultText(stopped, failed, ran, queued);
+    };
+    const QString result = resultWords_();
     if (stopped)
         EndStoppedRun();
     else

@@ -301,6 +301,17 @@ void TfMain::ChangeLang()
 {
     const TIniText language = TIniFile(LanguageFile).Text();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
+    // The notices, the runs' words and the boxes they raise speak the language chosen
+    // now, not the one of start-up; and so does the result kept at the window's foot.
+    if (Notices && Notices->LanguageFile != LanguageFile) {
+        TVisibleOutput *const old = Notices;
+        Notices = TVisibleOutput::Create(o_TrayIcon, LanguageFile);
+        if (JobNotices == old)
+            JobNotices = Notices;
+        old->CloseLanguage();
+    }
+    if (!l_lastresult->isHidden() && fStatus)
+        l_lastresult->setText(fStatus->LastResultText());
 }
 
 void TfMain::FormClose()
