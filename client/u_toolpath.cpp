@@ -4,10 +4,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "inifile.h"
-#include "paths.h"
-#include "u_commands.h"
-#include "u_visibleoutput.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "settings/u_settings.h"
+#include "client/u_commands.h"
+#include "client/u_visibleoutput.h"
 
 namespace ToolPath {
 
@@ -38,7 +39,7 @@ QString DefaultName()
 
 QString Setting(const TIniFile &settings)
 {
-    return settings.ReadString(QStringLiteral("COMMON"), QStringLiteral("TOOL"), QString()).trimmed();
+    return Settings::ReadText(settings, Settings::Key::Tool).trimmed();
 }
 
 TToolSearch Find(const QString &setting)

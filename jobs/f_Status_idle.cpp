@@ -7,10 +7,10 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-#include "trayicon.h"
-#include "u_commands.h"
-#include "u_visibleoutput.h"
-#include "widgets/progressfill.h"
+#include "platform/trayicon.h"
+#include "client/u_commands.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/progressfill.h"
 
 QString TfStatus::LastResultText() const
 {

@@ -19,9 +19,9 @@
 #include <QStylePainter>
 #include <QTimer>
 
-#include "initext.h"
-#include "u_language.h"
-#include "widgets/pictures.h"
+#include "platform/widgets/pictures.h"
+#include "platform/initext.h"
+#include "settings/u_language.h"
 
 namespace {
 

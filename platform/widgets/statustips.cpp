@@ -1,4 +1,4 @@
-#include "widgets/statustips.h"
+#include "platform/widgets/statustips.h"
 
 #include <QEvent>
 #include <QLabel>

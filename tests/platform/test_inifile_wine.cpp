@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "inifile.h"
-#include "testenv.h"
+#include "platform/inifile.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QLabel>
 
 #include "ps2kit.h"
-#include "trayicon.h"
-#include "writefailure.h"
+#include "platform/trayicon.h"
+#include "tests/support/writefailure.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::TWorld;
@@ -295,10 +295,11 @@ void TestPs2Copy::addConfirmsInTheWindowWithoutATray()
     QCOMPARE(world.windows.status.JobCount, 2);
     QCOMPARE(window.l_status->text(),
              tray ? QString() : QStringLiteral("Job added to the queue. Jobs waiting: 2"));
-    // The next showing starts without old news.
+    // The next showing starts without old news: what it says is why Start Job is greyed.
     window.hide();
     window.show();
-    QCOMPARE(window.l_status->text(), QString());
+    QCOMPARE(window.l_status->text(),
+             QStringLiteral("Jobs are waiting in the queue: add this one to the queue, or start the queue"));
     world.windows.status.JobCount = 0;
 }
 
