@@ -202,7 +202,7 @@ void TestPs2Copy::sameDiskIsRefused()
         const QStringList boxes = world.TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         // Named as the page and its label show it, so it is not taken for the first field.
-        QVERIFY2(boxes[0].contains(QLatin1String("PS2 to PS2, PS2 IP Adrdess")),
+        QVERIFY2(boxes[0].contains(QLatin1String("PS2 to PS2, PS2 IP Address")),
                  qPrintable(boxes[0]));
         QCOMPARE(status.ImmediateJob, QByteArray());
         QVERIFY(window.isVisible());
