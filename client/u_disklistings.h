@@ -14,7 +14,7 @@ class TJobHost;
 
 struct TDiskListing {
     TTocList Images;
-    TDiskTotals Totals;  // in GB, as the listing gives them
+    TDiskTotals Totals; // in GB, as the listing gives them
     qint64 FreeBytes() const;
     qint64 UsedBytes() const;
 };

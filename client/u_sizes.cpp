@@ -14,12 +14,9 @@ namespace {
 double Rounded(qint64 bytes, Unit unit)
 {
     switch (unit) {
-    case Unit::MB:
-        return std::round(double(bytes) / double(MiB));
-    case Unit::GB:
-        return std::round(double(bytes) / double(GiB) * 10) / 10;
-    case Unit::TB:
-        break;
+    case Unit::MB: return std::round(double(bytes) / double(MiB));
+    case Unit::GB: return std::round(double(bytes) / double(GiB) * 10) / 10;
+    case Unit::TB: break;
     }
     return std::round(double(bytes) / double(GiB) / 1024 * 10) / 10;
 }
@@ -29,12 +26,9 @@ double Rounded(qint64 bytes, Unit unit)
 const QString &TUnitNames::Of(Unit unit) const
 {
     switch (unit) {
-    case Unit::MB:
-        return MB;
-    case Unit::GB:
-        return GB;
-    case Unit::TB:
-        break;
+    case Unit::MB: return MB;
+    case Unit::GB: return GB;
+    case Unit::TB: break;
     }
     return TB;
 }
@@ -73,9 +67,15 @@ QString Part(qint64 done, qint64 total, const QString &pattern, const QLocale &l
              const TUnitNames &names)
 {
     const Unit unit = UnitOf(total);
-    return FillPlaceholders(pattern, {Number(done, unit, locale),
-                                      Number(total, unit, locale) + QLatin1Char(' ')
-                                          + names.Of(unit)});
+    return FillPlaceholders(pattern,
+                            {Number(done, unit, locale),
+                             Number(total, unit, locale) + QLatin1Char(' ') + names.Of(unit)});
+}
+
+QString UsedFree(qint64 used, qint64 free, const QString &pattern, const QLocale &locale,
+                 const TUnitNames &names)
+{
+    return FillPlaceholders(pattern, {Text(used, locale, names), Text(free, locale, names)});
 }
 
 qint64 FromGb(double gigabytes)

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <climits>
 
@@ -66,14 +67,14 @@ void Clear()
 } // namespace ToolOutputText
 QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
+TToolLog *OutputLog = nullptr;
 
 namespace {
 
 // A missing tool is said once, not at every run; a run that finds it again, or a search
-// that looked elsewhere, lets the next miss be said again.
-bool ToolMissing(const QByteArray &program, const QString &sentence)
+// that looked elsewhere, lets the next miss be said again. said is what was said last.
+bool ToolMissing(const QByteArray &program, const QString &sentence, QString &said)
 {
-    static QString said;
     if (QFileInfo(QFile::decodeName(program)).isFile()) {
         said.clear();
         return false;
@@ -114,10 +115,41 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     if (ToolOutput.capacity() - ToolOutput.size() < length)
         ToolOutput.reserve(qMax(2 * ToolOutput.capacity(), ToolOutput.size() + length));
     ToolOutput.append(bytes, length);
-    TToolLog::Session().Append(bytes, length);
+    if (OutputLog)
+        OutputLog->Append(bytes, length);
     Msg::SendMessage(OutputWindow, OutputMessage);
     return 0;
 }
+
+namespace {
+
+// The end of the running tool's output, for its last words when it fails: a window may
+// have taken every line out of ToolOutput by then.
+class TOutputTail {
+public:
+    static constexpr qsizetype Kept = 8 * 1024;
+    void Add(const char *bytes, qsizetype length)
+    {
+        tail_.append(bytes, length);
+        if (tail_.size() > 2 * Kept)
+            tail_.remove(0, tail_.size() - Kept);
+    }
+    const QByteArray &Bytes() const { return tail_; }
+
+private:
+    QByteArray tail_;
+};
+
+TOutputTail *runTail = nullptr;
+
+int CollectWithTail(const char *bytes, int32_t length)
+{
+    if (runTail && bytes && length > 0)
+        runTail->Add(bytes, length);
+    return CollectOutput(bytes, length);
+}
+
+} // namespace
 
 QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject,
                           bool lan)
@@ -189,6 +221,52 @@ QString ExitStatusCause(int status, const QString &program)
 #endif
     const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
     return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
+}
+
+namespace {
+
+bool IsProgressLine(const QByteArray &line)
+{
+    const qsizetype percent = line.indexOf('%');
+    if (percent < 0)
+        return false;
+    qsizetype i = 0;
+    while (i < percent && line[i] == ' ')
+        ++i;
+    if (i < percent && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    if (i == percent)
+        return false;
+    for (; i < percent; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString LastToolWords(const QByteArray &output)
+{
+    constexpr qsizetype Longest = 200;
+    // The last lines are enough: a line that matters is short.
+    const QList<QByteArray> lines = OutputLines(output.right(64 * 1024));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (IsProgressLine(*it))
+            continue;
+        QString words = QString::fromLocal8Bit(*it);
+        for (QChar &c : words) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        }
+        words = words.trimmed();
+        if (words.isEmpty())
+            continue;
+        if (words.size() > Longest)
+            words = words.left(Longest - 1) + QChar(0x2026);
+        return words;
+    }
+    return QString();
 }
 
 QString RunErrorText(const QString &sentence, const QString &message)
@@ -281,15 +359,26 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
     return tesk;
 }
 
+TToolLog *TTesk::Log() const
+{
+    return host_ ? host_->Log : nullptr;
+}
+
+QString &TTesk::ToolMissingSaid()
+{
+    return host_ ? host_->ToolMissingSaid : toolMissingSaid_;
+}
+
 void TTesk::ReportError(const QString &text) const
 {
-    if (!LastRun) {
+    TToolLog *log = Log();
+    if (!LastRun || !log) {
         Dialogs::Error(text);
         return;
     }
     // The tool's own words stand in the log; the box offers to show them.
     if (Dialogs::ShowDetails(Dialogs::Kind::Error, text, DetailsCaption()) == Dialogs::Answer::Details)
-        TToolLog::Session().RequestShow(LastRun);
+        log->RequestShow(LastRun);
 }
 
 bool TTesk::Run(const QByteArray &arguments)
@@ -303,33 +392,47 @@ bool TTesk::Run(const QByteArray &arguments)
     int status = -1;
     Stopped = false;
     const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
-    if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence)) {
+    if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence, ToolMissingSaid())) {
         LastStatus = -1;
         return false;
     }
-    TToolLog &log = TToolLog::Session();
-    const quint64 run = log.Begin(program, arguments, ToolFolder);
+    TToolLog *log = Log();
+    const quint64 run = log ? log->Begin(program, arguments, ToolFolder) : 0;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
+    TOutputTail tail;
     if (!ToolFolder.isEmpty()) {
+        OutputLog = log;
+        runTail = &tail;
+        const auto unset = qScopeGuard([] {
+            OutputLog = nullptr;
+            runTail = nullptr;
+        });
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
-        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectWithTail,
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
     QString message = ExitStatusMessage(status, Target, Subject, Lan);
+    const bool unknown = status != 0 && message == QLatin1String("Unknown Error");
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
         message += QLatin1Char('\r') + cause;
+    // Nor does it say what went wrong; the tool's own last words may ("write error: No
+    // space left on device"). The log keeps them in the output already.
+    QString shown = message;
+    if (const QString words = unknown ? LastToolWords(tail.Bytes()) : QString(); !words.isEmpty())
+        shown += QLatin1Char('\r') + words;
     // A stop is the user's doing, which the log says beside the status.
     QString logged = message;
     if (Stopped)
         logged = CommonMessage(QStringLiteral("LOGSTOPPED"), QStringLiteral("stopped by the user"))
             + (message.isEmpty() ? QString() : QLatin1Char('\r') + message);
-    log.End(run, status, logged);
+    if (log)
+        log->End(run, status, logged);
     LastRun = run;
     if (!message.isEmpty() && ReportErrors && !Stopped)
-        ReportError(RunErrorText(Sentence, message));
+        ReportError(RunErrorText(Sentence, shown));
     return status >= 0;
 }

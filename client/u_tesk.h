@@ -11,6 +11,7 @@
 
 class QObject;
 class TJobHost;
+class TToolLog;
 struct TTesk_Toc;
 struct TDiskTotals;
 
@@ -27,9 +28,12 @@ void Clear();
 } // namespace ToolOutputText
 extern QObject *OutputWindow;
 extern int OutputMessage;
+// The log of the run in progress, which CollectOutput hands each chunk to; null between
+// runs and for a run that is not logged.
+extern TToolLog *OutputLog;
 
-// The output callback handed to exec_cli: appends the chunk to ToolOutput and sends
-// OutputMessage to OutputWindow.
+// The output callback handed to exec_cli: appends the chunk to ToolOutput (and to
+// OutputLog) and sends OutputMessage to OutputWindow.
 extern "C" int CollectOutput(const char *bytes, int32_t length);
 
 // The message under the heading "Garvo Client reports an error:" for an exit status;
@@ -43,6 +47,11 @@ QString ExitStatusMessage(int status, const QByteArray &target,
 // that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
 // number of a status the table does not list. Empty when the message says it all.
 QString ExitStatusCause(int status, const QString &program);
+// What the tool said last, for a box whose message is only "Unknown Error": the last line
+// of the output that is not a progress line (one whose text before its first "%" is a
+// whole number), without blanks around it and with control characters as blanks, cut
+// to 200 characters. Empty when the output has no such line.
+QString LastToolWords(const QByteArray &output);
 // The text of the one error box of a failed run: the caller's sentence first when it
 // gave one, else the heading, then the tool's message.
 QString RunErrorText(const QString &sentence, const QString &message);
@@ -56,7 +65,8 @@ long long ReadNumber(const QByteArray &text);
 class TTesk {
 public:
     // window 0 and message 0 announce output to nobody. host is where the tool's jobs
-    // go and where its run settings are recorded; without one, jobs are refused.
+    // go and where its run settings are recorded, and gives the log its runs are written
+    // to; without one, jobs are refused and runs are not logged.
     static std::unique_ptr<TTesk> Create(const QByteArray &target, bool lan, QObject *window,
                                          int message, const QString &toolFolder,
                                          TJobHost *host = nullptr);
@@ -105,5 +115,10 @@ public:
 
 private:
     TTesk() = default;
+    TToolLog *Log() const;
+    // What a run told of a missing tool: the host's memory, else this object's own.
+    QString &ToolMissingSaid();
+
     TJobHost *host_ = nullptr;
+    QString toolMissingSaid_;
 };

@@ -153,7 +153,7 @@ TTesk_Toc TTocList::Record(int i, const QLocale &locale) const
     record.SizeGb = SizeText(i, locale);
     for (int d = 1; d <= 8; ++d) {
         if (HasMode(i, d))
-            record.Mode(d) = QStringLiteral("X");
+            record.SetMode(d, QStringLiteral("X"));
     }
     return record;
 }
@@ -228,7 +228,7 @@ int TTocReader::Finish(const QByteArray &output, int32_t &count, TDiskTotals &to
         list_.RemoveLast();
     totals = ReadTocTotals(lastStart_ < 0 ? lastTaken_
                                           : output.mid(lastStart_, lastEnd_ - lastStart_));
-    count = int32_t(lines_ - 2);
+    count = lines_ - 2;
     return 0;
 }
 

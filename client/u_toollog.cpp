@@ -15,11 +15,11 @@ namespace {
 
 // A cut of old output moves on to the next line start when one is this close, so that
 // the kept text does not begin in the middle of a line.
-constexpr qsizetype LineSearch = 64 * 1024;
+constexpr qsizetype LineSearch = qsizetype(64) * 1024;
 // A tail of the output begins at a line start when one is this close.
 constexpr qsizetype TailLineSearch = 4096;
 // The most that is appended before the bound is looked at again.
-constexpr qsizetype Piece = 64 * 1024;
+constexpr qsizetype Piece = qsizetype(64) * 1024;
 
 QByteArray Seconds(qint64 milliseconds)
 {
@@ -314,6 +314,7 @@ void TToolLog::SetFile(const QString &path)
 {
     file_ = path;
     fileChecked_ = false;
+    fileFailureTold_ = false;
     // The spool lives beside the log file; without one in the temporary folder.
     spool_.SetFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
 }
@@ -337,7 +338,11 @@ void TToolLog::WriteToFile(const TToolRun &run)
     }
     // The settings folder of an installed program is made by the first file written there.
     QDir().mkpath(info.absolutePath());
-    ToolLogFile::Append(file_, text);
+    QString why;
+    if (!ToolLogFile::Append(file_, text, &why) && !fileFailureTold_) {
+        fileFailureTold_ = true;
+        emit FileFailed(file_, why);
+    }
 }
 
 void TToolLog::Clear()

@@ -10,7 +10,7 @@ namespace {
 constexpr QByteArrayView EndMark = "\nEnd of run ";
 // More than the largest record (its output is bounded to 1 MiB): the last whole record
 // always begins inside the tail that is read.
-constexpr qint64 TailWindow = 4 * 1024 * 1024;
+constexpr qint64 TailWindow = qint64(4) * 1024 * 1024;
 
 // Where the record whose end line begins at mark ends (just past its empty line), or -1
 // when that is no true end line of a whole record.
@@ -94,19 +94,25 @@ bool Repair(const QString &path)
     return keep == size || file.resize(keep);
 }
 
-bool Append(const QString &path, const QByteArray &record)
+bool Append(const QString &path, const QByteArray &record, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    const auto fail = [&] {
+        if (why)
+            *why = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fail();
     const qint64 before = file.size();
     if (file.write(record) == record.size())
         return true;
+    const bool failed = fail();
     // Only what this write added is taken back; another program's record stays.
     const qint64 after = file.size();
     if (after > before && after - before < record.size())
         file.resize(before);
-    return false;
+    return failed;
 }
 
 } // namespace ToolLogFile

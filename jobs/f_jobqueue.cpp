@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/dropfiles.h"
 #include "f_Status.h"
+#include "u_queueguard.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "settings/u_language.h"
@@ -141,7 +142,10 @@ void TfJobQueue::BuildStartPanel()
     pb_jobgo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     pb_jobgo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     pb_jobgo->setAutoRaise(true);
-    pb_jobgo->setFixedSize(100, 49);
+    // The designed 100 pixels, or as wide as the language's caption needs.
+    pb_jobgo->setFixedHeight(49);
+    pb_jobgo->setMinimumWidth(100);
+    pb_jobgo->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(pb_jobgo, &QToolButton::clicked, this, &TfJobQueue::pb_jobgoClick);
 
     auto *boxes = new QVBoxLayout;
@@ -291,6 +295,9 @@ void TfJobQueue::PO_ChangeJobClick()
 
 void TfJobQueue::pb_jobgoClick()
 {
+    // A queue that stops at its first "not enough free space" may do so hours in.
+    if (status_ && !QueueGuard::MayStart(*status_))
+        return;
     if (status_) {
         status_->PowerOffConsole = cb_shutdown_ps2->isChecked();
         status_->ShutdownPc = cb_shutdown_pc_ps2->isChecked();

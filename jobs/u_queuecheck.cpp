@@ -10,9 +10,9 @@
 #include "client/u_address.h"
 #include "client/u_commands.h"
 #include "client/u_disklistings.h"
-#include "pcwork/u_imagebatch.h"
 #include "client/u_sizes.h"
 #include "client/u_visibleoutput.h"
+#include "pcwork/u_imagebatch.h"
 
 namespace {
 
@@ -143,8 +143,7 @@ qint64 JobBytes(const TJobEffect &job)
         const auto listing = DiskListings::Find(job.Source);
         return listing ? ListedBytes(*listing, job.SourceImage) : -1;
     }
-    case TJobEffect::Kind::Other:
-        break;
+    case TJobEffect::Kind::Other: break;
     }
     return -1;
 }
@@ -187,8 +186,9 @@ QString SpaceQuestion(const QList<TShortfall> &shortfalls, const QString &ask,
     QString text = disks.join(QLatin1Char('\r'));
     if (unknown == 1)
         text += QLatin1Char(' ')
-            + CommonMessage(QStringLiteral("SPACEUNKNOWNONE"),
-                            QStringLiteral("The size of one disc is not known; it is not counted."));
+            + CommonMessage(
+                    QStringLiteral("SPACEUNKNOWNONE"),
+                    QStringLiteral("The size of one disc is not known; it is not counted."));
     else if (unknown > 1)
         text += QLatin1Char(' ')
             + FillPlaceholders(CommonMessage(QStringLiteral("SPACEUNKNOWN"),
@@ -225,8 +225,7 @@ TDuplicate FindDuplicate(const TJobEffect &install, const TDiskListing *disk,
     if (disk) {
         for (int i = 0; i < disk->Images.Count(); ++i) {
             if (disk->Images.RawName(i) == install.Name)
-                return match(TDuplicate::Where::OnDisk, TDuplicate::By::Name,
-                             disk->Images.Name(i));
+                return match(TDuplicate::Where::OnDisk, TDuplicate::By::Name, disk->Images.Name(i));
         }
     }
     for (const TJobEffect &job : queued) {
@@ -247,12 +246,13 @@ QString DuplicateText(const TDuplicate &duplicate)
                                    QStringLiteral("%s is already in the job queue as \"%s\".")),
             {Local(duplicate.Startup), duplicate.Other});
     return FillPlaceholders(
-        onDisk ? CommonMessage(QStringLiteral("NAMEONDISK"),
-                               QStringLiteral("An image named \"%s\" is already on the console "
-                                              "disk; the tool refuses a second one."))
-               : CommonMessage(QStringLiteral("NAMEINQUEUE"),
-                               QStringLiteral("A job in the queue already puts an image named "
-                                              "\"%s\" on this disk; the tool refuses a second one.")),
+        onDisk
+            ? CommonMessage(QStringLiteral("NAMEONDISK"),
+                            QStringLiteral("An image named \"%s\" is already on the console "
+                                           "disk; the tool refuses a second one."))
+            : CommonMessage(QStringLiteral("NAMEINQUEUE"),
+                            QStringLiteral("A job in the queue already puts an image named "
+                                           "\"%s\" on this disk; the tool refuses a second one.")),
         {duplicate.Other});
 }
 

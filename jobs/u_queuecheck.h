@@ -66,8 +66,8 @@ struct TDuplicate {
     enum class By { Startup, Name };
     Where where = Where::None;
     By by = By::Startup;
-    QByteArray Startup;  // the install's startup ID
-    QString Other;       // the name of the image or job it matches
+    QByteArray Startup; // the install's startup ID
+    QString Other;      // the name of the image or job it matches
     explicit operator bool() const { return where != Where::None; }
 };
 // The first match for an install: by startup ID (letter case aside; the listing keeps

@@ -122,12 +122,12 @@ QString TimeLeftText(qint64 seconds, const TQueueTexts &texts)
                             {QString::number(minutes / 60), QString::number(minutes % 60)});
 }
 
-QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts,
-                  const QLocale &locale)
+QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts, const QLocale &locale)
 {
     QStringList parts;
-    parts << FillPlaceholders(texts.Job, {QString::number(std::max(progress.Job(), 1)),
-                                          QString::number(progress.Jobs())});
+    parts << FillPlaceholders(
+        texts.Job,
+        {QString::number(std::max(progress.Job(), 1)), QString::number(progress.Jobs())});
     const qint64 total = progress.TotalBytes();
     if (total > 0) {
         parts << Sizes::Part(progress.DoneBytes(), total, texts.Part, locale,

@@ -40,8 +40,8 @@ private:
     int job_ = 0;
     bool running_ = false;
     int percent_ = 0;
-    qint64 ended_ = 0;     // bytes of the jobs that have ended, copied or not
-    qint64 copied_ = 0;    // bytes the ended jobs copied
+    qint64 ended_ = 0;      // bytes of the jobs that have ended, copied or not
+    qint64 copied_ = 0;     // bytes the ended jobs copied
     qint64 measuredMs_ = 0; // time the ended jobs of known size ran
     qint64 startedMs_ = 0;
 };
@@ -59,7 +59,6 @@ TQueueTexts LanguageQueueTexts();
 
 // The line: the job's number, the bytes when any job's size is known, the time left
 // once a rate has been measured and bytes are left.
-QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts,
-                  const QLocale &locale);
+QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts, const QLocale &locale);
 // "about 12 min left", "about 1 h 5 min left", "less than a minute left".
 QString TimeLeftText(qint64 seconds, const TQueueTexts &texts);

@@ -1,12 +1,12 @@
 #include "dialogs.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Dialogs {
 
 namespace {
 
-Recorder *active = nullptr;
 Presenter presenter;
 
 } // namespace
@@ -31,17 +31,6 @@ Answer ConsoleBox(const QString &text, Buttons buttons)
     return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }
 
-Recorder::Recorder() : previous_(active)
-{
-    active = this;
-}
-
-Recorder::~Recorder()
-{
-    if (active == this)
-        active = previous_;
-}
-
 void Recorder::AnswerNext(Answer answer)
 {
     answers_.append(answer);
@@ -54,12 +43,19 @@ void Recorder::InputNext(bool ok, const QString &text)
 
 bool Recording()
 {
-    return active != nullptr;
+    return Recorder::Active() != nullptr;
+}
+
+void Recorder::WhileOpen(std::function<void(const Record &)> action)
+{
+    whileOpen_ = std::move(action);
 }
 
 Answer Recorder::Take(const Record &record)
 {
     records_.append(record);
+    if (const auto action = std::exchange(whileOpen_, nullptr))
+        action(record);
     if (!answers_.isEmpty())
         return answers_.takeFirst();
     return record.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
@@ -84,7 +80,7 @@ Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswe
     const Answer preferred = !yesNo ? Answer::Ok
         : defaultAnswer == Answer::No ? Answer::No
                                       : Answer::Yes;
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         Record record;
         record.kind = kind;
         record.text = text;
@@ -97,7 +93,7 @@ Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswe
 
 Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption)
 {
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         Record record;
         record.kind = kind;
         record.text = text;
@@ -109,7 +105,7 @@ Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption
 
 bool InputQuery(const QString &title, const QString &prompt, QString &value)
 {
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         Record record;
         record.kind = Kind::Question;
         record.text = prompt;

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+#include "scopedoverride.h"
+
 namespace Dialogs {
 
 enum class Kind { Error, Warning, Information, Question };
@@ -44,15 +48,13 @@ struct Record {
 // from the scripted replies (first in, first out); with none left, a box answers Ok or
 // Yes, and an input dialog Cancel. Only the newest recorder is active; an older one
 // takes over again when the newer one is destroyed.
-class Recorder {
+class Recorder : public TScopedOverride<Recorder> {
 public:
-    Recorder();
-    ~Recorder();
-    Recorder(const Recorder &) = delete;
-    Recorder &operator=(const Recorder &) = delete;
-
     void AnswerNext(Answer answer);
     void InputNext(bool ok, const QString &text = QString());
+    // Runs once, for the next box, while it stands open: before its answer is given, in
+    // the time a user takes over it.
+    void WhileOpen(std::function<void(const Record &)> action);
 
     const QList<Record> &Records() const { return records_; }
     void Clear() { records_.clear(); }
@@ -64,7 +66,7 @@ private:
     QList<Record> records_;
     QList<Answer> answers_;
     QList<QPair<bool, QString>> inputs_;
-    Recorder *previous_ = nullptr;
+    std::function<void(const Record &)> whileOpen_;
 
     // Records a box and gives its scripted answer.
     Answer Take(const Record &record);

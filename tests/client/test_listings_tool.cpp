@@ -107,8 +107,9 @@ private slots:
     void theSessionKeepsTheLatestListing()
     {
         Tool({QStringLiteral("sim_console"), QString::fromLatin1(kConsole), QStringLiteral("100")});
-        Tool({QStringLiteral("inject_dvd"), QString::fromLatin1(kConsole), QStringLiteral("Game One"),
-              Image(QStringLiteral("first.iso")), QStringLiteral("SLUS_200.62"), QStringLiteral("+1")});
+        Tool({QStringLiteral("inject_dvd"), QString::fromLatin1(kConsole),
+              QStringLiteral("Game One"), Image(QStringLiteral("first.iso")),
+              QStringLiteral("SLUS_200.62"), QStringLiteral("+1")});
         DiskListings::ForgetAll();
         QVERIFY(!DiskListings::Find(kConsole));
         const auto listed = DiskListings::Latest(kConsole, true, nullptr);
@@ -135,13 +136,14 @@ private slots:
     void discSizesAreKept()
     {
         Tool({QStringLiteral("sim_drive"), QStringLiteral("cd0:")});
-        Tool({QStringLiteral("sim_insert"), QStringLiteral("cd0:"), Image(QStringLiteral("first.iso"))});
+        Tool({QStringLiteral("sim_insert"), QStringLiteral("cd0:"),
+              Image(QStringLiteral("first.iso"))});
         QByteArray startup;
         QByteArray title;
         QVERIFY(Tesk(QByteArray(), false)->DiscInfo("cd0:", startup, title));
         QCOMPARE(DiskListings::DiscBytes("SLUS_200.62"), qint64(5) * 1024 * 1024);
-        QVERIFY(Tesk(QByteArray(), false)->DiscInfo(QFile::encodeName(Image(QStringLiteral("second game.iso"))),
-                                                   startup, title));
+        const QByteArray file = QFile::encodeName(Image(QStringLiteral("second game.iso")));
+        QVERIFY(Tesk(QByteArray(), false)->DiscInfo(file, startup, title));
         QCOMPARE(startup, QByteArray("SLES_123.45"));
         QCOMPARE(DiskListings::DiscBytes("SLES_123.45"), qint64(-1));
     }

@@ -21,16 +21,26 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("nothing") << qint64(0) << "C" << "0 MB";
-        QTest::newRow("a part of a MB rounds") << MiB / 2 + 1 << "C" << "1 MB";
-        QTest::newRow("812 MB") << 812 * MiB << "C" << "812 MB";
-        QTest::newRow("just below the GB's 1.0") << 972 * MiB << "C" << "972 MB";
-        QTest::newRow("shows as 1.0 GB") << 973 * MiB << "C" << "1.0 GB";
-        QTest::newRow("23.4 GB") << qint64(23.4 * GiB) << "C" << "23.4 GB";
-        QTest::newRow("group separator") << 1000 * GiB << "en_US" << "1,000.0 GB";
-        QTest::newRow("would show 1,024.0 GB") << 1023 * GiB + 1000 * MiB << "C" << "1.0 TB";
-        QTest::newRow("1.2 TB") << qint64(1.2 * 1024) * GiB << "C" << "1.2 TB";
-        QTest::newRow("German decimal comma") << qint64(12.1 * GiB) << "de_DE" << "12,1 GB";
+        QTest::newRow("nothing") << qint64(0) << "C"
+                                 << "0 MB";
+        QTest::newRow("a part of a MB rounds") << MiB / 2 + 1 << "C"
+                                               << "1 MB";
+        QTest::newRow("812 MB") << 812 * MiB << "C"
+                                << "812 MB";
+        QTest::newRow("just below the GB's 1.0") << 972 * MiB << "C"
+                                                 << "972 MB";
+        QTest::newRow("shows as 1.0 GB") << 973 * MiB << "C"
+                                         << "1.0 GB";
+        QTest::newRow("23.4 GB") << qint64(23.4 * GiB) << "C"
+                                 << "23.4 GB";
+        QTest::newRow("group separator") << 1000 * GiB << "en_US"
+                                         << "1,000.0 GB";
+        QTest::newRow("would show 1,024.0 GB") << 1023 * GiB + 1000 * MiB << "C"
+                                               << "1.0 TB";
+        QTest::newRow("1.2 TB") << qint64(1.2 * 1024) * GiB << "C"
+                                << "1.2 TB";
+        QTest::newRow("German decimal comma") << qint64(12.1 * GiB) << "de_DE"
+                                              << "12,1 GB";
     }
     void text()
     {
@@ -73,17 +83,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<qint64>("bytes");
-        QTest::newRow("told") << QByteArray("\"SLES_123.45\" \"GAME\" 6144KB\n") << qint64(6144) * 1024;
-        QTest::newRow("blanks around") << QByteArray("\"SLES_123.45\" \"GAME\"   12KB  \r\n")
-                                       << qint64(12) * 1024;
+        QTest::newRow("told") << QByteArray("\"SLES_123.45\" \"GAME\" 6144KB\n")
+                              << qint64(6144) * 1024;
+        QTest::newRow("blanks around")
+            << QByteArray("\"SLES_123.45\" \"GAME\"   12KB  \r\n") << qint64(12) * 1024;
         QTest::newRow("not told") << QByteArray("\"SLES_123.45\" \"GAME\"\n") << qint64(-1);
         QTest::newRow("no unit") << QByteArray("\"SLES_123.45\" \"GAME\" 6144\n") << qint64(-1);
-        QTest::newRow("not a number") << QByteArray("\"SLES_123.45\" \"GAME\" manyKB\n") << qint64(-1);
+        QTest::newRow("not a number")
+            << QByteArray("\"SLES_123.45\" \"GAME\" manyKB\n") << qint64(-1);
         QTest::newRow("zero") << QByteArray("\"SLES_123.45\" \"GAME\" 0KB\n") << qint64(-1);
         QTest::newRow("a number in the title only")
             << QByteArray("\"SLES_123.45\" \"GAME 5KB\"\n") << qint64(-1);
-        QTest::newRow("two lines") << QByteArray("warning\n\"SLES_123.45\" \"GAME\" 6KB\n")
-                                   << qint64(-1);
+        QTest::newRow("two lines")
+            << QByteArray("warning\n\"SLES_123.45\" \"GAME\" 6KB\n") << qint64(-1);
     }
     void discBytes()
     {

@@ -7,8 +7,8 @@
 
 #include "client/u_commands.h"
 #include "client/u_disklistings.h"
-#include "jobs/u_queuecheck.h"
 #include "client/u_sizes.h"
+#include "jobs/u_queuecheck.h"
 
 namespace {
 
@@ -77,9 +77,9 @@ private slots:
         QTest::addColumn<QByteArray>("source");
         using K = TJobEffect::Kind;
         QTest::newRow("install from a drive")
-            << QByteArray("inject_dvd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +1+3") << int(K::Install)
-            << QByteArray("192.168.0.10") << QByteArray("My Game") << QByteArray("SLES_123.45")
-            << QByteArray("cd0:");
+            << QByteArray("inject_dvd 192.168.0.10 \"My Game\" cd0: SLES_123.45 +1+3")
+            << int(K::Install) << QByteArray("192.168.0.10") << QByteArray("My Game")
+            << QByteArray("SLES_123.45") << QByteArray("cd0:");
         QTest::newRow("install from a file, no flags")
             << QByteArray("inject_cd hdd1: \"A\" \"/isos/a b.iso\" SLUS_200.01 ") << int(K::Install)
             << QByteArray("hdd1:") << QByteArray("A") << QByteArray("SLUS_200.01")
@@ -92,18 +92,20 @@ private slots:
             << QByteArray("192.168.0.10") << QByteArray("say \"hi\"") << QByteArray("X")
             << QByteArray("cd0:");
         QTest::newRow("copy between consoles")
-            << QByteArray("extract 192.168.0.10 \"GAME\" \"192.168.0.11:GAME.iso\"") << int(K::CopyToDisk)
-            << QByteArray("192.168.0.11") << QByteArray("GAME") << QByteArray()
-            << QByteArray("192.168.0.10");
+            << QByteArray("extract 192.168.0.10 \"GAME\" \"192.168.0.11:GAME.iso\"")
+            << int(K::CopyToDisk) << QByteArray("192.168.0.11") << QByteArray("GAME")
+            << QByteArray() << QByteArray("192.168.0.10");
         QTest::newRow("copy onto a local disk")
             << QByteArray("extract 192.168.0.10 \"GAME\" \"hdd1::GAME.iso\"") << int(K::CopyToDisk)
-            << QByteArray("hdd1:") << QByteArray("GAME") << QByteArray() << QByteArray("192.168.0.10");
+            << QByteArray("hdd1:") << QByteArray("GAME") << QByteArray()
+            << QByteArray("192.168.0.10");
         QTest::newRow("copy into a Windows file")
-            << QByteArray("extract 192.168.0.10 \"GAME\" \"C:\\Images\\GAME.iso\"") << int(K::CopyToFile)
-            << QByteArray() << QByteArray() << QByteArray() << QByteArray("192.168.0.10");
-        QTest::newRow("copy into a file") << QByteArray("extract hdd1: \"GAME\" \"/images/GAME.iso\"")
-                                          << int(K::CopyToFile) << QByteArray() << QByteArray()
-                                          << QByteArray() << QByteArray("hdd1:");
+            << QByteArray("extract 192.168.0.10 \"GAME\" \"C:\\Images\\GAME.iso\"")
+            << int(K::CopyToFile) << QByteArray() << QByteArray() << QByteArray()
+            << QByteArray("192.168.0.10");
+        QTest::newRow("copy into a file")
+            << QByteArray("extract hdd1: \"GAME\" \"/images/GAME.iso\"") << int(K::CopyToFile)
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray("hdd1:");
         QTest::newRow("an edited string that is none of these")
             << QByteArray("delete 192.168.0.10 \"GAME\"") << int(K::Other) << QByteArray()
             << QByteArray() << QByteArray() << QByteArray();
@@ -163,7 +165,8 @@ private slots:
         QTest::addColumn<QList<TShortfall>>("shortfalls");
         QTest::addColumn<QString>("text");
         QTest::newRow("the issue's example")
-            << QList<TShortfall>{{"192.168.0.10", qint64(23.4 * Sizes::GiB), qint64(12.1 * Sizes::GiB), 0}}
+            << QList<TShortfall>{{"192.168.0.10", qint64(23.4 * Sizes::GiB),
+                                  qint64(12.1 * Sizes::GiB), 0}}
             << QStringLiteral("The queued images need 23.4 GB on 192.168.0.10, which has 12.1 GB "
                               "free. Start the queue anyway?");
         QTest::newRow("a disc of unknown size")
@@ -172,7 +175,8 @@ private slots:
                               "size of one disc is not known; it is not counted. Start the "
                               "queue anyway?");
         QTest::newRow("two disks, three unknown")
-            << QList<TShortfall>{{"hdd1:", 60 * MiB, 50 * MiB, 1}, {"192.168.0.11", 2 * Sizes::GiB, 0, 2}}
+            << QList<TShortfall>{{"hdd1:", 60 * MiB, 50 * MiB, 1},
+                                 {"192.168.0.11", 2 * Sizes::GiB, 0, 2}}
             << QStringLiteral("The queued images need 60 MB on hdd1:, which has 50 MB free.\r"
                               "The queued images need 2.0 GB on 192.168.0.11, which has 0 MB "
                               "free. The sizes of 3 discs are not known; they are not counted. "
@@ -191,7 +195,8 @@ private slots:
         QTest::addColumn<QByteArray>("install");
         QTest::addColumn<QList<QByteArray>>("queued");
         QTest::addColumn<QString>("question");
-        const QByteArray gt = "inject_dvd 192.168.0.10 \"Gran Turismo 3\" \"/i/gt.iso\" SLUS_201.11 ";
+        const QByteArray gt =
+            "inject_dvd 192.168.0.10 \"Gran Turismo 3\" \"/i/gt.iso\" SLUS_201.11 ";
         QTest::newRow("startup ID on the disk")
             << gt << QList<QByteArray>{}
             << QStringLiteral("SLUS_201.11 is already on the console disk as \"Gran Turismo\". "
@@ -238,9 +243,9 @@ private slots:
         QFETCH(QList<QByteArray>, queued);
         QFETCH(QString, question);
         TDiskListing disk;
-        disk.Images = Listing({ImageLine("SLUS_201.11", "Gran Turismo", 1024),
-                               ImageLine("SCES_512.34", "Puzzle", 1024),
-                               ImageLine("", "No ID", 1024)});
+        disk.Images =
+            Listing({ImageLine("SLUS_201.11", "Gran Turismo", 1024),
+                     ImageLine("SCES_512.34", "Puzzle", 1024), ImageLine("", "No ID", 1024)});
         QList<TJobEffect> jobs;
         for (const QByteArray &line : queued)
             jobs << ReadJob(Job(line));

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "client/u_clock.h"
-#include "jobs/u_queueprogress.h"
 #include "client/u_sizes.h"
+#include "jobs/u_queueprogress.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ private slots:
         progress.StartJob(3);
         now_ += 3600000;
         progress.Percent(90);
-        QCOMPARE(Line(progress), QStringLiteral("Job 3 of 5 · 14.0 of 31.0 GB · about 17 min left"));
+        QCOMPARE(Line(progress),
+                 QStringLiteral("Job 3 of 5 · 14.0 of 31.0 GB · about 17 min left"));
         progress.EndJob(true);
 
         // A job that fails halfway leaves the rest of its bytes behind, uncopied.

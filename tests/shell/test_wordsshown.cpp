@@ -23,17 +23,17 @@ using ShellKit::TProgram;
 
 namespace {
 
-// As the user does it: the preferences from the main window, the language from its list,
-// then Save.
-void PickLanguage(const QString &name)
+// As the user does it: the preferences from the main window, the language of that file
+// from its list, then Save.
+void PickLanguage(const QString &file)
 {
     bool saved = false;
     ShellKit::WhileModal([] { fMain->pb_configClick(); },
                          [&](QWidget *modal) {
                              QCOMPARE(modal, static_cast<QWidget *>(fConfig));
                              QComboBox *list = fConfig->cmb_lang;
-                             const int index = list->findText(name);
-                             QVERIFY2(index >= 0, qPrintable(name));
+                             const int index = list->findData(file, Qt::UserRole, Qt::MatchFixedString);
+                             QVERIFY2(index >= 0, qPrintable(file));
                              list->setCurrentIndex(index);
                              emit list->activated(index);
                              fConfig->pb_save->click();
