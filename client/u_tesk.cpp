@@ -21,50 +21,6 @@
 #include <climits>
 
 QByteArray ToolOutput;
-
-namespace ToolOutputText {
-
-namespace {
-
-QByteArray UpToZero(QByteArray line)
-{
-    const qsizetype zero = line.indexOf('\0');
-    if (zero >= 0)
-        line.truncate(zero);
-    return line;
-}
-
-} // namespace
-
-QList<QByteArray> TakeCompleteLines(qsizetype keep)
-{
-    QList<QByteArray> lines;
-    const qsizetype size = ToolOutput.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = ToolOutput[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << UpToZero(ToolOutput.mid(start, i - start));
-        if (c == '\r' && i + 1 < size && ToolOutput[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    ToolOutput = ToolOutput.mid(start, keep);
-    return lines;
-}
-
-QByteArray UnfinishedLine()
-{
-    return UpToZero(ToolOutput);
-}
-
-void Clear()
-{
-    ToolOutput.clear();
-}
-
-} // namespace ToolOutputText
 QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
 TToolLog *OutputLog = nullptr;
@@ -274,32 +230,6 @@ QString RunErrorText(const QString &sentence, const QString &message)
     const QString first =
         sentence.isEmpty() ? QStringLiteral("Garvo Client reports an error:") : sentence;
     return first + QStringLiteral("\r\r") + message;
-}
-
-QList<QByteArray> OutputLines(const QByteArray &text)
-{
-    QList<QByteArray> lines;
-    const qsizetype end = [&] {
-        const qsizetype zero = text.indexOf('\0');
-        return zero < 0 ? text.size() : zero;
-    }();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < end) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.append(text.mid(start, i - start));
-        ++i;
-        if (c == '\r' && i < end && text[i] == '\n')
-            ++i;
-        start = i;
-    }
-    if (start < end)
-        lines.append(text.mid(start, end - start));
-    return lines;
 }
 
 long long ReadNumber(const QByteArray &text)

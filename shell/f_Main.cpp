@@ -292,6 +292,8 @@ void TfMain::AfterCreate()
     JobNotices = Notices;
     Notices->Notify(1, QStringLiteral("Welcome"), QStringLiteral("Welcome to Morvane's Garvo GUI"),
                     2);
+    // A language file that cannot be read would leave every window in English unexplained.
+    TellUnusableLanguage(LanguageFile);
     // The question needs the language file, which the notice object has opened.
     if (QueueKeeper)
         QueueKeeper->Restore();
