@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/termination.h"
 #include "u_commands.h"
 #include "jobs/u_jobs.h"
 #include "u_toollog.h"
@@ -21,50 +22,6 @@
 #include <climits>
 
 QByteArray ToolOutput;
-
-namespace ToolOutputText {
-
-namespace {
-
-QByteArray UpToZero(QByteArray line)
-{
-    const qsizetype zero = line.indexOf('\0');
-    if (zero >= 0)
-        line.truncate(zero);
-    return line;
-}
-
-} // namespace
-
-QList<QByteArray> TakeCompleteLines(qsizetype keep)
-{
-    QList<QByteArray> lines;
-    const qsizetype size = ToolOutput.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = ToolOutput[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << UpToZero(ToolOutput.mid(start, i - start));
-        if (c == '\r' && i + 1 < size && ToolOutput[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    ToolOutput = ToolOutput.mid(start, keep);
-    return lines;
-}
-
-QByteArray UnfinishedLine()
-{
-    return UpToZero(ToolOutput);
-}
-
-void Clear()
-{
-    ToolOutput.clear();
-}
-
-} // namespace ToolOutputText
 QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
 TToolLog *OutputLog = nullptr;
@@ -127,7 +84,7 @@ namespace {
 // have taken every line out of ToolOutput by then.
 class TOutputTail {
 public:
-    static constexpr qsizetype Kept = 8 * 1024;
+    static constexpr qsizetype Kept = qsizetype{8} * 1024;
     void Add(const char *bytes, qsizetype length)
     {
         tail_.append(bytes, length);
@@ -214,11 +171,8 @@ QString ExitStatusCause(int status, const QString &program)
 {
     if (status == -1)
         return QStringLiteral("The tool could not be started: ") + QDir::toNativeSeparators(program);
-#if !defined(_WIN32)
-    // The status a POSIX child gets when a signal ended it; signal numbers run to 64.
-    if (status > 128 && status <= 128 + 64)
-        return QStringLiteral("The tool was ended by signal %1").arg(status - 128);
-#endif
+    if (const int signal = Termination::EndingSignal(status))
+        return QStringLiteral("The tool was ended by signal %1").arg(signal);
     const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
     return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
@@ -250,7 +204,7 @@ QString LastToolWords(const QByteArray &output)
 {
     constexpr qsizetype Longest = 200;
     // The last lines are enough: a line that matters is short.
-    const QList<QByteArray> lines = OutputLines(output.right(64 * 1024));
+    const QList<QByteArray> lines = OutputLines(output.right(qsizetype{64} * 1024));
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         if (IsProgressLine(*it))
             continue;
@@ -274,32 +228,6 @@ QString RunErrorText(const QString &sentence, const QString &message)
     const QString first =
         sentence.isEmpty() ? QStringLiteral("Garvo Client reports an error:") : sentence;
     return first + QStringLiteral("\r\r") + message;
-}
-
-QList<QByteArray> OutputLines(const QByteArray &text)
-{
-    QList<QByteArray> lines;
-    const qsizetype end = [&] {
-        const qsizetype zero = text.indexOf('\0');
-        return zero < 0 ? text.size() : zero;
-    }();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < end) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.append(text.mid(start, i - start));
-        ++i;
-        if (c == '\r' && i < end && text[i] == '\n')
-            ++i;
-        start = i;
-    }
-    if (start < end)
-        lines.append(text.mid(start, end - start));
-    return lines;
 }
 
 long long ReadNumber(const QByteArray &text)

@@ -171,19 +171,17 @@ void TToolLog::Append(const char *bytes, qsizetype length)
             out.truncate(live.LineStart);
             run->Kept = out.size();
         }
-        const char *stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        Put(*run, live, p, stop - p);
-        if (stop == end)
+        // Everything up to the next CR goes in one piece; its line feeds only move where
+        // the unfinished line begins.
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        const QByteArrayView piece(p, (cr ? cr : end) - p);
+        Put(*run, live, piece.data(), piece.size());
+        if (const qsizetype lf = piece.lastIndexOf('\n'); lf >= 0)
+            live.LineStart = std::max<qsizetype>(0, out.size() - (piece.size() - lf - 1));
+        if (!cr)
             break;
-        if (*stop == '\n') {
-            Put(*run, live, stop, 1);
-            live.LineStart = out.size();
-        } else {
-            live.PendingCr = true;
-        }
-        p = stop + 1;
+        live.PendingCr = true;
+        p = cr + 1;
     }
     emit OutputAdded(live.Number);
 }
@@ -315,8 +313,11 @@ void TToolLog::SetFile(const QString &path)
     file_ = path;
     fileChecked_ = false;
     fileFailureTold_ = false;
-    // The spool lives beside the log file; without one in the temporary folder.
+    // The spool lives beside the log file; without one in the temporary folder. The
+    // program's start sets the file: what killed programs left there goes then.
     spool_.SetFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    if (!path.isEmpty())
+        spool_.Sweep();
 }
 
 void TToolLog::WriteToFile(const TToolRun &run)

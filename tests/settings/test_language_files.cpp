@@ -232,6 +232,10 @@ const TKey keys[] = {
     {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSAVEFILTER", "Text file|*.txt", 0},
     {"COMMON", "LOGFILEFAILED", "The log file could not be written:#LF#%s#LF#%s", 2},
+    // the preferences: the tool's configuration left old after the settings were saved,
+    // a tool path with no tool there
+    {"COMMON", "CONFNOTCHANGED", nullptr, 2},
+    {"COMMON", "TOOLNOTTHERE", nullptr, 2},
     {"COMMON", "LOGSTOPPED", "stopped by the user", 0},
     {"LOGTEXT", "RUN", "Run %s, started %s", 2},
     {"LOGTEXT", "TOOK", "took %s s", 1},
@@ -292,6 +296,12 @@ const TKey keys[] = {
     {"COMMON", "S_ONEIMAGE", nullptr, 0},
     {"COMMON", "S_IMAGESOF", nullptr, 2},
     {"COMMON", "S_USEDFREE", nullptr, 2},
+    // the queue's line in the status window and the tray's hint
+    {"COMMON", "S_QUEUEJOB", nullptr, 2},
+    {"COMMON", "S_QUEUEPART", nullptr, 2},
+    {"COMMON", "S_QUEUEMINUTES", nullptr, 1},
+    {"COMMON", "S_QUEUEHOURS", nullptr, 2},
+    {"COMMON", "S_QUEUEUNDERMINUTE", nullptr, 0},
 };
 
 QString Name(const char *text)
