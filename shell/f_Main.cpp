@@ -303,15 +303,13 @@ void TfMain::ChangeLang()
 {
     const TIniText language = TIniFile(LanguageFile).Text();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
-    // The notices, the runs' words and the boxes they raise speak the language chosen
-    // now, not the one of start-up; and so does the result kept at the window's foot.
+    // The program's messages outside the windows (a run's result, its questions, the
+    // queue's notices) are read through Notices: they follow a language saved meanwhile.
     if (Notices && Notices->LanguageFile != LanguageFile) {
-        TVisibleOutput *const old = Notices;
-        Notices = TVisibleOutput::Create(o_TrayIcon, LanguageFile);
-        if (JobNotices == old)
-            JobNotices = Notices;
-        old->CloseLanguage();
+        Notices->LanguageFile = LanguageFile;
+        Notices->LanguageIni = std::make_unique<TIniFile>(LanguageFile);
     }
+    // The result kept at the window's foot is said again in the language chosen now.
     if (!l_lastresult->isHidden() && fStatus)
         l_lastresult->setText(fStatus->LastResultText());
 }

@@ -2,7 +2,9 @@
 // text, no control covers another,
 // and a window that grew for one language is back at its size in the other.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +27,9 @@
 #include "jobs/f_wait.h"
 #include "shellkit.h"
 #include "tests/jobs/jobkit.h"
+#include "client/u_commands.h"
+#include "platform/inifile.h"
+#include "platform/widgets/progressfill.h"
 #include "settings/u_language.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
@@ -139,10 +144,37 @@ QStringList Overlaps(QWidget *window)
     return overlaps;
 }
 
+// The column captions of a list that its columns cut, as the style lays out a section:
+// the caption between two margins, and the sort mark beside it on the sorted column.
+QStringList CutColumns(const QHeaderView *header)
+{
+    QStringList cut;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QString text =
+            header->model()->headerData(i, header->orientation()).toString();
+        int need = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i)
+            need += mark + margin;
+        if (!text.isEmpty() && need > header->sectionSize(i))
+            cut << QStringLiteral("%1 (%2 in %3)").arg(text).arg(need).arg(header->sectionSize(i));
+    }
+    return cut;
+}
+
 // The texts cut in window as it stands, each as "name: text".
 QStringList CutTexts(QWidget *window)
 {
     QStringList cut = Overlaps(window);
+    for (const QHeaderView *header : window->findChildren<QHeaderView *>()) {
+        if (header->isVisibleTo(window)) {
+            for (const QString &text : CutColumns(header))
+                cut << header->parentWidget()->objectName() + QStringLiteral(": ") + text;
+        }
+    }
     for (const QWidget *control : window->findChildren<QWidget *>()) {
         if (!control->isVisibleTo(window))
             continue;
@@ -263,6 +295,22 @@ private slots:
             if (window != fMain)
                 window->hide();
         }
+        // The status window's queue bar draws its line in the room it has: a long one of
+        // a long queue fits it whole.
+        const TIniFile file(fMain->LanguageFile);
+        const auto text = [&](const char *key) {
+            return file.ReadString(QStringLiteral("COMMON"), QLatin1String(key), QString());
+        };
+        const QString line = FillPlaceholders(text("S_QUEUEJOB"), {"12", "99"})
+            + QStringLiteral(" · ")
+            + FillPlaceholders(text("S_QUEUEPART"), {"123.4", "999.9 " + text("S_GB")})
+            + QStringLiteral(" · ") + FillPlaceholders(text("S_QUEUEHOURS"), {"23", "59"});
+        const int need = fStatus->p_queue->fontMetrics().horizontalAdvance(line);
+        QVERIFY2(need <= fStatus->p_queue->width(),
+                 qPrintable(QStringLiteral("p_queue: %1 (%2 in %3)")
+                                .arg(line)
+                                .arg(need)
+                                .arg(fStatus->p_queue->width())));
     }
 
     // The device lists show the whole entry chosen, in every language: a longer label
@@ -339,6 +387,37 @@ private slots:
             window->hide();
         }
         QCOMPARE(shown, captions);
+    }
+
+    // A language saved in the preferences is the language of the program's questions
+    // too, not only of its windows: the queue's question after German was saved.
+    void questionsFollowASavedLanguage()
+    {
+        TProgram program(true);
+        QVERIFY(JobKit::ToolOk(program.folder, {"sim_console", "192.168.0.10", "50"}));
+        program.StartAndGreet();
+        fConfig->show();
+        fConfig->cmb_lang->setCurrentIndex(fConfig->cmb_lang->findData(QStringLiteral("DEUTSCH")));
+        fConfig->pb_save->click();
+        QVERIFY(!fConfig->isVisible());
+        program.dialogs.Clear();
+
+        for (const auto &[file, mb] : {std::pair{"a.iso", "20"}, std::pair{"b.iso", "40"}}) {
+            const QString image = JobKit::MakeImage(program.folder, QLatin1String(file),
+                                                    "SLES_100.0" + QString::number(mb[0] - '0'),
+                                                    "X", {"--size-mb", QLatin1String(mb)});
+            JobKit::QueueInstall(*fStatus, program.folder, "192.168.0.10", true,
+                                 JobKit::ImageSource(image), file, "SLES_100.01",
+                                 QStringLiteral("Transfer"));
+        }
+        program.dialogs.AnswerNext(Dialogs::Answer::No);
+        fJobQueue->BuildJobWindow();
+        fJobQueue->show();
+        fJobQueue->pb_jobgo->click();
+        QCOMPARE(TestEnv::BoxTexts(program.dialogs),
+                 QStringList{QStringLiteral("Die Images der Auftragsliste brauchen 60 MB auf "
+                                            "192.168.0.10, dort sind 50 MB frei. Die "
+                                            "Auftragsliste trotzdem starten?")});
     }
 
     // The browse buttons beside the file and folder fields say what they do in the
