@@ -84,7 +84,7 @@ namespace {
 // have taken every line out of ToolOutput by then.
 class TOutputTail {
 public:
-    static constexpr qsizetype Kept = 8 * 1024;
+    static constexpr qsizetype Kept = qsizetype{8} * 1024;
     void Add(const char *bytes, qsizetype length)
     {
         tail_.append(bytes, length);
@@ -204,7 +204,7 @@ QString LastToolWords(const QByteArray &output)
 {
     constexpr qsizetype Longest = 200;
     // The last lines are enough: a line that matters is short.
-    const QList<QByteArray> lines = OutputLines(output.right(64 * 1024));
+    const QList<QByteArray> lines = OutputLines(output.right(qsizetype{64} * 1024));
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         if (IsProgressLine(*it))
             continue;
