@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 #include "client/u_toolpath.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "pckit.h"
+#include "tests/support/pckit.h"
 #include "platform/trayicon.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/flatbutton.h"

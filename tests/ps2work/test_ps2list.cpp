@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::ErrorHeading;
