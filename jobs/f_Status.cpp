@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "f_wait.h"
 #include "platform/inifile.h"
@@ -53,13 +54,6 @@ const QColor Navy(0x00, 0x00, 0x80);
 const QColor SkyBlue(0x87, 0xCE, 0xEB);
 const QColor Green(0x00, 0x80, 0x00);
 
-int ResultHoldFromEnvironment()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("GARVO_RESULT_MS", &ok);
-    return ok && ms >= 0 ? ms : DefaultResultHoldMs;
-}
-
 int ToFill(long long number)
 {
     return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
@@ -75,8 +69,8 @@ TfStatus::TfStatus(QWidget *parent)
       pb_stop(new QPushButton(this)),
       pb_log(new QPushButton(this)),
       p_queue(new TProgressFill(this)),
-      ResultHoldMs(ResultHoldFromEnvironment()),
-      resultTimer_(new QTimer(this))
+      ResultHoldMs(DefaultResultHoldMs),
+      resultTimer_(new TClockTimer(this))
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
@@ -122,8 +116,7 @@ TfStatus::TfStatus(QWidget *parent)
     p_queue->SetGradient(Navy, Green);
     p_queue->hide();
 
-    resultTimer_->setSingleShot(true);
-    connect(resultTimer_, &QTimer::timeout, this, &TfStatus::HideResult);
+    connect(resultTimer_, &TClockTimer::Timeout, this, &TfStatus::HideResult);
 
     // Leaving the program stops the run first: no job starts after it and no tool is
     // left behind.
@@ -264,7 +257,7 @@ void TfStatus::BeginRun()
 {
     running_ = true;
     stopAsked_ = false;
-    resultTimer_->stop();
+    resultTimer_->Stop();
     showingResult_ = false;
 
     WaitingForDisc = false;
@@ -514,9 +507,10 @@ void TfStatus::ID_CDEventsAfterArrival()
     // finds the same drive.
     if (!WaitingForDisc || probing_)
         return;
-    // The drive settles; the windows stay alive meanwhile.
+    // A disc just put in is not readable at once: the drive takes half a second to
+    // settle, while the windows stay alive.
     probing_ = true;
-    Msg::Pause(500);
+    Clock::Pause(500);
     probing_ = false;
     if (!WaitingForDisc)
         return;

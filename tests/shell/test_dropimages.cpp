@@ -11,10 +11,10 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "pcwork/f_PC2PS.h"
 #include "jobs/f_jobqueue.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "jobs/u_queuefile.h"
 
 using ShellKit::TProgram;
