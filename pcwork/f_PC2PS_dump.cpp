@@ -10,6 +10,7 @@
 #include "f_PC2PS_pictures.h"
 #include "u_jobs.h"
 #include "messages.h"
+#include "nativepath.h"
 #include "paths.h"
 #include "u_commands.h"
 #include "u_tesk.h"
@@ -83,7 +84,7 @@ void TfPC2PS::pb_start_cdisoClick()
     // anything off after the copy.
     Jobs()->PowerOffConsole = false;
     Jobs()->ShutdownPc = false;
-    tool->DumpDisc(source, path.toLocal8Bit());
+    tool->DumpDisc(source, NativePath::Of(path).toLocal8Bit());
     tool.reset();
     close();
 }

@@ -13,6 +13,7 @@
 #include "f_PC2PS_pictures.h"
 #include "u_jobs.h"
 #include "messages.h"
+#include "nativepath.h"
 #include "paths.h"
 #include "trayicon.h"
 #include "u_commands.h"
@@ -283,7 +284,7 @@ void TfPC2PS::pb_isogoClick()
                      install))
         return;
     // One argument for the tool whatever the path holds; a plain path is just "path".
-    install.Source = QuoteArgument(path.toLocal8Bit());
+    install.Source = QuoteArgument(NativePath::Of(path).toLocal8Bit());
     HandOver(install);
 }
 

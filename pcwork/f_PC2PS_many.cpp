@@ -3,12 +3,12 @@
 #include "f_PC2PS.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 
 #include "dialogs.h"
+#include "nativepath.h"
 #include "u_jobs.h"
 #include "u_commands.h"
 #include "u_imagebatch.h"
@@ -77,7 +77,7 @@ struct TfPC2PS::TBatch {
 
     void Skip(const QString &path, const QString &reason)
     {
-        Skipped << QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+        Skipped << NativePath::Of(path) + QStringLiteral(": ") + reason;
     }
 };
 
@@ -141,7 +141,8 @@ void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialo
 
 void TfPC2PS::QueueImage(const QString &path, TBatch &batch)
 {
-    const QByteArray source = path.toLocal8Bit();
+    // A file of a dropped or chosen folder has Qt's "/" after the folder.
+    const QByteArray source = NativePath::Of(path).toLocal8Bit();
     auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), Jobs());
     tool->ReportErrors = false;
     QByteArray startup;

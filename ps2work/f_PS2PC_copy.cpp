@@ -11,7 +11,7 @@
 
 #include "dialogs.h"
 #include "messages.h"
-#include "paths.h"
+#include "nativepath.h"
 #include "plainfile.h"
 #include "u_address.h"
 #include "u_commands.h"
@@ -140,7 +140,7 @@ void TfPS2PC::pb_isogoClick()
     const int image = FirstSelected();
     if (image < 0 || !status_)
         return;
-    const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
+    const QByteArray file = NativePath::FolderPrefix(df_iso->Text()).toLocal8Bit()
         + FileName(RawImageName(image)) + ".iso";
     if (!FolderTakesTheCopy(file) || !MayReplace(file))
         return;
