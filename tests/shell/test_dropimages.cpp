@@ -299,8 +299,10 @@ private slots:
         QVERIFY(QDir(p_->folder.Folder()).mkpath("mixed"));
         Image("mixed/Game 2.iso", "SLES_500.02", "GAME_TWO");
         Image(QStringLiteral("mixed/G\u00e4me 10.iso"), "SLES_500.10", "GAME_TEN");
-        const QByteArray folder = QUrl::fromLocalFile(p_->folder.Path("mixed")).toEncoded(
-            QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        // The folder as a URL's path: "/C:/Users/..." on Windows, where the desktop sends
+        // "file:///C:/Users/...".
+        const QByteArray folder =
+            QUrl::fromLocalFile(p_->folder.Path("mixed")).path(QUrl::FullyEncoded).toLatin1();
         QMimeData data;
         data.setData(QString::fromLatin1(format), list.replace("%1", folder));
         if (format != "text/uri-list")
