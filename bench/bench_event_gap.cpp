@@ -21,8 +21,8 @@
 #include <cstring>
 #include <thread>
 
-#include "messages.h"
-#include "u_tesk.h"
+#include "platform/messages.h"
+#include "client/u_tesk.h"
 
 namespace {
 

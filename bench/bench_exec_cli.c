@@ -14,7 +14,7 @@
  * Run as "bench_exec_cli write N" or "bench_exec_cli sleep MS" it is the child itself. */
 #define _GNU_SOURCE
 
-#include "runpipe.h"
+#include "bridge/runpipe.h"
 
 #include <fcntl.h>
 #include <limits.h>

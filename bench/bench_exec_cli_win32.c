@@ -16,7 +16,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "runpipe.h"
+#include "bridge/runpipe.h"
 
 enum { RUNS = 3 };
 

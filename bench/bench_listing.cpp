@@ -33,12 +33,12 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "dialogs.h"
-#include "f_PS2PC.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "u_tocmodel.h"
-#include "u_windows.h"
+#include "platform/dialogs.h"
+#include "ps2work/f_PS2PC.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "client/u_tocmodel.h"
+#include "shell/u_windows.h"
 
 extern char **environ;
 

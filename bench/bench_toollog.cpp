@@ -30,9 +30,9 @@
 #include <cstring>
 #include <vector>
 
-#include "f_Log.h"
-#include "u_toollog.h"
-#include "widgets/fileedit.h"
+#include "jobs/f_Log.h"
+#include "client/u_toollog.h"
+#include "platform/widgets/fileedit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 namespace {
 

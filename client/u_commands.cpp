@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "dialogs.h"
-#include "messages.h"
-#include "u_jobs.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "jobs/u_jobs.h"
 
 QByteArray QuoteArgument(const QByteArray &text)
 {

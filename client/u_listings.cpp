@@ -7,7 +7,7 @@
 #include "u_tesk.h"
 #include "u_visibleoutput.h"
 
-#include "paths.h"
+#include "platform/paths.h"
 #include "u_toclist.h"
 #include "u_toolpath.h"
 

@@ -3,11 +3,11 @@
 
 #include "u_visibleoutput.h"
 
-#include "dialogs.h"
-#include "messages.h"
-#include "paths.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
 #include "u_commands.h"
-#include "u_jobs.h"
+#include "jobs/u_jobs.h"
 #include "u_toollog.h"
 #include "u_toolpath.h"
 #include "u_toolrun.h"

@@ -16,6 +16,8 @@ namespace {
 // A cut of old output moves on to the next line start when one is this close, so that
 // the kept text does not begin in the middle of a line.
 constexpr qsizetype LineSearch = 64 * 1024;
+// A tail of the output begins at a line start when one is this close.
+constexpr qsizetype TailLineSearch = 4096;
 // The most that is appended before the bound is looked at again.
 constexpr qsizetype Piece = 64 * 1024;
 
@@ -71,13 +73,26 @@ QByteArray TToolLog::Output(const TToolRun &run)
     return bytes;
 }
 
-QByteArray TToolLog::Text(const TToolRun &run, const TToolRunWords &words, qint64 from)
+QByteArray TToolLog::Text(const TToolRun &run, const TToolRunWords &words, qint64 tail,
+                          bool *cut)
 {
     // What a run still going holds past the bound is left out, as its next trim will.
-    from = std::max(from, run.Kept - MaxOutput);
+    qint64 from = std::max<qint64>(0, run.Kept - MaxOutput);
+    const bool tailCut = run.Kept - from > tail;
+    if (cut)
+        *cut = tailCut;
+    if (tailCut)
+        from = run.Kept - tail;
     QByteArray output;
-    if (!ReadOutput(run, from, run.Kept - from, output))
+    if (!ReadOutput(run, from, run.Kept - from, output)) {
         output = words.Unread.toLocal8Bit();
+    } else if (tailCut) {
+        const qsizetype lf = output.left(TailLineSearch).indexOf('\n');
+        if (lf >= 0) {
+            output.remove(0, lf + 1);
+            from += lf + 1;
+        }
+    }
     QByteArray text = Header(run, words, from) + output;
     if (!text.endsWith('\n'))
         text += '\n';

@@ -74,9 +74,11 @@ public:
     // The kept run of that number, or null.
     const TToolRun *Find(quint64 number) const;
 
-    // The run's text: its header, then its output from the given place on (0 for all of
-    // it). Output that cannot be read back is said to be so.
-    QByteArray Text(const TToolRun &run, const TToolRunWords &words = {}, qint64 from = 0);
+    // The run's text: its header, then its output, of a longer one only the last tail
+    // bytes, from the first line start among them when one is near; cut tells whether
+    // the tail left any output out. Output that cannot be read back is said to be so.
+    QByteArray Text(const TToolRun &run, const TToolRunWords &words = {},
+                    qint64 tail = MaxOutput, bool *cut = nullptr);
     // The header alone, ending with the line that leads the output shown from that place
     // of the kept output on.
     static QByteArray Header(const TToolRun &run, const TToolRunWords &words, qint64 from = 0);

@@ -4,8 +4,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "inifile.h"
-#include "paths.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "settings/u_settings.h"
 
 namespace ToolPath {
 
@@ -36,7 +37,7 @@ QString DefaultName()
 
 QString Setting(const TIniFile &settings)
 {
-    return settings.ReadString(QStringLiteral("COMMON"), QStringLiteral("TOOL"), QString()).trimmed();
+    return Settings::ReadText(settings, Settings::Key::Tool).trimmed();
 }
 
 TToolSearch Find(const QString &setting)

@@ -1,6 +1,6 @@
 #include "u_toolrun.h"
 
-#include "runpipe.h"
+#include "bridge/runpipe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

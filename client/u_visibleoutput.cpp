@@ -1,8 +1,8 @@
 // TVisibleOutput: message texts by number from the language file, and tray balloons.
 #include "u_visibleoutput.h"
 
-#include "inifile.h"
-#include "noticearea.h"
+#include "platform/inifile.h"
+#include "platform/noticearea.h"
 
 #include <array>
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "u_listings.h"
-#include "u_tesk.h"
+#include "client/u_listings.h"
+#include "client/u_tesk.h"
 
 namespace {
 

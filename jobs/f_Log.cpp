@@ -16,20 +16,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "dialogs.h"
-#include "inifile.h"
-#include "plainfile.h"
-#include "u_commands.h"
-#include "u_language.h"
-#include "widgets/fileedit.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/plainfile.h"
+#include "client/u_commands.h"
+#include "settings/u_language.h"
+#include "platform/widgets/fileedit.h"
 
 namespace {
 
 constexpr int NumberRole = Qt::UserRole;
 // Output comes in fast; the window catches up a few times a second.
 constexpr int RefreshMs = 250;
-// A shortened text begins at a line start when one is this close.
-constexpr qsizetype LineSearch = 4096;
 
 enum Column { ColNumber, ColStarted, ColDuration, ColStatus, ColCommand, ColumnCount };
 
@@ -265,29 +263,6 @@ void TfLog::FillList()
         lv_runs->resizeColumnToContents(column);
 }
 
-QByteArray TfLog::TextOf(const TToolRun &run, bool &cut)
-{
-    // What a run still going holds past the bound is left out, as its next trim will.
-    qint64 from = std::max<qint64>(0, run.Kept - TToolLog::MaxOutput);
-    cut = !showAll_ && run.Kept - from > ShownTail;
-    if (cut)
-        from = run.Kept - ShownTail;
-    QByteArray output;
-    if (!log_.ReadOutput(run, from, run.Kept - from, output))
-        output = words_.Unread.toLocal8Bit();
-    else if (cut) {
-        const qsizetype lf = output.left(LineSearch).indexOf('\n');
-        if (lf >= 0) {
-            output.remove(0, lf + 1);
-            from += lf + 1;
-        }
-    }
-    QByteArray text = TToolLog::Header(run, words_, from) + output;
-    if (!text.endsWith('\n'))
-        text += '\n';
-    return text;
-}
-
 void TfLog::ShowText()
 {
     textStale_ = false;
@@ -296,7 +271,9 @@ void TfLog::ShowText()
     if (!same)
         showAll_ = false;
     bool cut = false;
-    const QString text = run ? Shown(TextOf(*run, cut)) : QString();
+    const QString text =
+        run ? Shown(log_.Text(*run, words_, showAll_ ? TToolLog::MaxOutput : ShownTail, &cut))
+            : QString();
     pb_logall->setEnabled(cut);
 
     // A reader who scrolled up keeps the place; otherwise the newest line stays in view.

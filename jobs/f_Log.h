@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "u_toollog.h"
+#include "client/u_toollog.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -47,7 +47,6 @@ private:
     void Refresh();
     void FillList();
     void ShowText();
-    QByteArray TextOf(const TToolRun &run, bool &cut);
     void Followed();
     void RangeGrew(int maximum);
     QTreeWidgetItem *ItemOf(quint64 number) const;

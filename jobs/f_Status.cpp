@@ -13,19 +13,19 @@
 #include <climits>
 #include <utility>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "f_wait.h"
-#include "inifile.h"
-#include "messages.h"
-#include "shutdown.h"
-#include "trayicon.h"
-#include "u_commands.h"
-#include "u_language.h"
-#include "u_tesk.h"
-#include "u_toollog.h"
-#include "u_toolrun.h"
-#include "u_visibleoutput.h"
-#include "widgets/progressfill.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "platform/shutdown.h"
+#include "platform/trayicon.h"
+#include "client/u_commands.h"
+#include "settings/u_language.h"
+#include "client/u_tesk.h"
+#include "client/u_toollog.h"
+#include "client/u_toolrun.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/progressfill.h"
 
 namespace {
 

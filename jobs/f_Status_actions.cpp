@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <utility>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "f_wait.h"
-#include "messages.h"
-#include "u_commands.h"
-#include "u_toolrun.h"
-#include "u_visibleoutput.h"
-#include "widgets/progressfill.h"
+#include "platform/messages.h"
+#include "client/u_commands.h"
+#include "client/u_toolrun.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/progressfill.h"
 
 void TfStatus::FinishJob(int k)
 {

@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "dialogs.h"
-#include "dropfiles.h"
+#include "platform/dialogs.h"
+#include "platform/dropfiles.h"
 #include "f_Status.h"
-#include "inifile.h"
-#include "messages.h"
-#include "u_language.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "settings/u_language.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QShowEvent>
 
 #include "f_Status.h"
-#include "inifile.h"
-#include "messages.h"
-#include "u_language.h"
-#include "widgets/progressfill.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "settings/u_language.h"
+#include "platform/widgets/progressfill.h"
 
 namespace {
 

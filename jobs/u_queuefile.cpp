@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "dialogs.h"
-#include "paths.h"
-#include "plainfile.h"
-#include "u_commands.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/plainfile.h"
+#include "client/u_commands.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
 
 namespace QueueFile {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "widgets/pictures.h"
+#include "platform/widgets/pictures.h"
 
 int main(int argc, char *argv[])
 {

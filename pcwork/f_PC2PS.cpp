@@ -17,29 +17,29 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "cdevents.h"
-#include "dialogs.h"
-#include "dropfiles.h"
+#include "platform/cdevents.h"
+#include "platform/dialogs.h"
+#include "platform/dropfiles.h"
 #include "f_PC2PS_pictures.h"
-#include "u_jobs.h"
-#include "inifile.h"
-#include "messages.h"
-#include "paths.h"
-#include "trayicon.h"
-#include "u_address.h"
-#include "u_language.h"
-#include "u_listings.h"
-#include "u_settings.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
-#include "widgets/checkgroup.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
-#include "widgets/formfill.h"
-#include "widgets/radiogroup.h"
-#include "widgets/windowfont.h"
-#include "windowfit.h"
+#include "jobs/u_jobs.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/trayicon.h"
+#include "client/u_address.h"
+#include "settings/u_language.h"
+#include "client/u_listings.h"
+#include "settings/u_settings.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/checkgroup.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
+#include "platform/widgets/formfill.h"
+#include "platform/widgets/radiogroup.h"
+#include "platform/widgets/windowfont.h"
+#include "platform/windowfit.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ void TfPC2PS::BuildTarget()
     l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
     df_ps2ip->setObjectName(QStringLiteral("df_ps2ip"));
     df_ps2ip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    df_ps2ip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2ip->setText(Settings::DefaultIp());
     df_ps2ip->setFixedWidth(110);
     l_ps2local->setObjectName(QStringLiteral("l_ps2local"));
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));

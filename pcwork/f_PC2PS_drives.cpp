@@ -7,16 +7,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "dialogs.h"
-#include "u_jobs.h"
-#include "messages.h"
-#include "paths.h"
-#include "u_commands.h"
-#include "u_listings.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
-#include "widgets/fileedit.h"
+#include "platform/dialogs.h"
+#include "jobs/u_jobs.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "client/u_commands.h"
+#include "client/u_listings.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/fileedit.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <algorithm>
 
 #include "f_PC2PS_pictures.h"
-#include "u_jobs.h"
-#include "messages.h"
-#include "nativepath.h"
-#include "paths.h"
-#include "u_commands.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "jobs/u_jobs.h"
+#include "platform/messages.h"
+#include "platform/nativepath.h"
+#include "platform/paths.h"
+#include "client/u_commands.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 namespace {
 

@@ -11,20 +11,20 @@
 #include <QLineEdit>
 
 #include "f_PC2PS_pictures.h"
-#include "u_jobs.h"
-#include "messages.h"
-#include "nativepath.h"
-#include "paths.h"
-#include "trayicon.h"
-#include "u_commands.h"
+#include "jobs/u_jobs.h"
+#include "platform/messages.h"
+#include "platform/nativepath.h"
+#include "platform/paths.h"
+#include "platform/trayicon.h"
+#include "client/u_commands.h"
 #include "u_imagebatch.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
-#include "widgets/checkgroup.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
-#include "widgets/radiogroup.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/checkgroup.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
+#include "platform/widgets/radiogroup.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
-#include "dialogs.h"
-#include "nativepath.h"
-#include "u_jobs.h"
-#include "u_commands.h"
+#include "platform/dialogs.h"
+#include "platform/nativepath.h"
+#include "jobs/u_jobs.h"
+#include "client/u_commands.h"
 #include "u_imagebatch.h"
-#include "u_listings.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
-#include "widgets/checkgroup.h"
-#include "widgets/radiogroup.h"
+#include "client/u_listings.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/checkgroup.h"
+#include "platform/widgets/radiogroup.h"
 
 namespace {
 

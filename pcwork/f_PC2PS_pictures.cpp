@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "widgets/pictures.h"
+#include "platform/widgets/pictures.h"
 
 namespace PcPictures {
 

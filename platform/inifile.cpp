@@ -60,10 +60,20 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
 
 bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)
 {
-    return WriteString(section, key, QString::number(value));
+    return WriteString(section, key, IntegerText(value));
 }
 
 bool TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
-    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return WriteString(section, key, BoolText(value));
+}
+
+QString TIniFile::IntegerText(int value)
+{
+    return QString::number(value);
+}
+
+QString TIniFile::BoolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
 }

@@ -26,6 +26,9 @@ public:
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
+    // How the file stores an integer (in decimal) and a flag ("1" and "0").
+    static QString IntegerText(int value);
+    static QString BoolText(bool value);
     // Several keys of one section in one replacement of the file: the same bytes as
     // writing them one by one in this order, but all or none of them land.
     bool WriteStrings(const QString &section, const QList<QPair<QString, QString>> &pairs);

@@ -9,18 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "dialogs.h"
-#include "messages.h"
-#include "nativepath.h"
-#include "plainfile.h"
-#include "u_address.h"
-#include "u_commands.h"
-#include "u_jobs.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/nativepath.h"
+#include "platform/plainfile.h"
+#include "client/u_address.h"
+#include "client/u_commands.h"
+#include "jobs/u_jobs.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "dialogs.h"
-#include "messages.h"
-#include "paths.h"
-#include "u_address.h"
-#include "u_commands.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "client/u_address.h"
+#include "client/u_commands.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

@@ -17,10 +17,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
-#include "widgets/pictures.h"
-#include "u_tocmodel.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
+#include "platform/widgets/pictures.h"
+#include "client/u_tocmodel.h"
+#include "settings/u_settings.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void TfPS2PC::BuildSourcePanel()
 {
     p_ip->setFixedHeight(25);
     l_ps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
-    df_ps2ip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2ip->setText(Settings::DefaultIp());
     df_ps2ip->setAlignment(Qt::AlignRight);
     df_ps2ip->setFixedWidth(100);
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));
@@ -259,7 +260,7 @@ void TfPS2PC::BuildDeletePage()
 void TfPS2PC::BuildPs2Page()
 {
     l_tps2ip->setText(QStringLiteral("PS2 IP Adrdess:"));
-    df_ps2tip->setText(QStringLiteral("192.168.0.10"));
+    df_ps2tip->setText(Settings::DefaultIp());
     df_ps2tip->setAlignment(Qt::AlignRight);
     df_ps2tip->setFixedWidth(100);
     l_tps2local->setText(QStringLiteral("local PS2 Device:"));

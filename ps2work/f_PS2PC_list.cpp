@@ -13,24 +13,22 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "dialogs.h"
-#include "inifile.h"
-#include "messages.h"
-#include "u_commands.h"
-#include "u_jobs.h"
-#include "u_listings.h"
-#include "u_settings.h"
-#include "u_tesk.h"
-#include "u_toclist.h"
-#include "u_tocmodel.h"
-#include "u_toolpath.h"
-#include "u_visibleoutput.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
+#include "client/u_commands.h"
+#include "jobs/u_jobs.h"
+#include "client/u_listings.h"
+#include "settings/u_settings.h"
+#include "client/u_tesk.h"
+#include "client/u_toclist.h"
+#include "client/u_tocmodel.h"
+#include "client/u_toolpath.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 
 const QString NoImageSelected = QStringLiteral("## No Image seleced ##");
-// The disk whose list was read last, by its Target.
-const QString ListedKey = QStringLiteral("LISTED");
 
 // "%3.2n": two decimals with group separators, at least three characters wide.
 QString Gb(double value)
@@ -114,16 +112,18 @@ void TfPS2PC::RememberListed(const QByteArray &target) const
     TIniFile ini = Settings::Open();
     const QString listed = QString::fromLocal8Bit(target);
     // Only a change is written: the settings file is not rewritten on every reading.
-    if (ini.ReadString(QLatin1String(Settings::Section), ListedKey, QString()) != listed)
-        ini.WriteString(QLatin1String(Settings::Section), ListedKey, listed);
+    if (Settings::ReadText(ini, Settings::Key::Listed) != listed) {
+        Settings::TStore store;
+        store.Text(Settings::Key::Listed, listed);
+        store.Write(ini);
+    }
 }
 
 void TfPS2PC::ReadAgainOnShow()
 {
     if (!isVisible())
         return;
-    const QString listed =
-        Settings::Open().ReadString(QLatin1String(Settings::Section), ListedKey, QString());
+    const QString listed = Settings::ReadText(Settings::Open(), Settings::Key::Listed);
     const QByteArray chosen = lan_mode ? df_ps2ip->text().trimmed().toLocal8Bit()
                                        : EntryTarget(cmb_ps2device->currentText());
     if (listed.isEmpty() || chosen != listed.toLocal8Bit())

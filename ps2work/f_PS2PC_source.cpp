@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "dialogs.h"
-#include "u_address.h"
-#include "u_listings.h"
-#include "u_visibleoutput.h"
+#include "platform/dialogs.h"
+#include "client/u_address.h"
+#include "client/u_listings.h"
+#include "client/u_visibleoutput.h"
 
 void TfPS2PC::pb_switch_lanClick()
 {

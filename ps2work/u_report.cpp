@@ -11,11 +11,11 @@
 
 #include <utility>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "printpreview.h"
-#include "u_listings.h"
-#include "u_visibleoutput.h"
-#include "widgets/pictures.h"
+#include "client/u_listings.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/pictures.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 
 #include <algorithm>
 
-#include "accessnames.h"
-#include "dialogs.h"
-#include "inifile.h"
-#include "paths.h"
-#include "u_address.h"
+#include "platform/accessnames.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "client/u_address.h"
 #include "u_language.h"
 #include "u_settings.h"
-#include "u_toolpath.h"
-#include "widgets/fileedit.h"
-#include "widgets/formfill.h"
-#include "widgets/radiogroup.h"
+#include "client/u_toolpath.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/formfill.h"
+#include "platform/widgets/radiogroup.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TfConfig::TfConfig(QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       Gradient(Named(new TFormFill(this), "LMDFormFill1")),
       l_default_ps2ip(Label(this, "l_default_ps2ip", "Default PS2 IP Address:", 8, 8)),
-      df_ps2ip(Named(new QLineEdit(QStringLiteral("192.168.0.10"), this), "df_ps2ip")),
+      df_ps2ip(Named(new QLineEdit(Settings::DefaultIp(), this), "df_ps2ip")),
       l_default_isofolder(
           Label(this, "l_default_isofolder", "Default Target Folder for ISO's", 8, 52)),
       df_iso(Named(new TFolderEdit(this), "df_iso")),
@@ -254,22 +254,18 @@ void TfConfig::pb_saveClick()
     // write below fails and says so.
     Paths::MakeSettingsFolder();
     TIniFile ini = Settings::Open();
-    // All keys in one replacement of the file, in this order: a program ended during
-    // the save leaves the old settings or the new, never a mix.
-    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    QList<QPair<QString, QString>> keys{
-        {QStringLiteral("IP"), df_ps2ip->text()},
-        {QStringLiteral("ISOPATH"), df_iso->Text()},
-        {QStringLiteral("LANG"), cmb_lang->currentText()},
-        {QStringLiteral("RELEASE"), QString::number(rb_tesk_release->ItemIndex())},
-        {QStringLiteral("28bit"), flag(cb_128limit->isChecked())},
-        {QStringLiteral("ASPI"), flag(cb_aspi->isChecked())},
-        {QStringLiteral("TOXIC"), flag(cb_toxicpartition->isChecked())},
-        {QStringLiteral("COMPRESS"), flag(cb_comress->isChecked())}};
+    Settings::TStore keys;
+    keys.Text(Settings::Key::Ip, df_ps2ip->text());
+    keys.Text(Settings::Key::IsoPath, df_iso->Text());
+    keys.Text(Settings::Key::Lang, cmb_lang->currentText());
+    keys.Integer(Settings::Key::Release, rb_tesk_release->ItemIndex());
+    keys.Flag(Settings::Key::Limit28Bit, cb_128limit->isChecked());
+    keys.Flag(Settings::Key::Aspi, cb_aspi->isChecked());
+    keys.Flag(Settings::Key::Toxic, cb_toxicpartition->isChecked());
+    keys.Flag(Settings::Key::Compress, cb_comress->isChecked());
     if (df_tool->Text().trimmed() != toolShown_)
-        keys.append({QStringLiteral("TOOL"), df_tool->Text().trimmed()});
-    const bool stored = ini.WriteStrings(QString::fromLatin1(Settings::Section), keys);
-    if (!stored) {
+        keys.Text(Settings::Key::Tool, df_tool->Text().trimmed());
+    if (!keys.Write(ini)) {
         WriteFailed(ini.FileName());
         return;
     }

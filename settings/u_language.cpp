@@ -9,8 +9,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "widgets/fileedit.h"
-#include "inifile.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/inifile.h"
 
 namespace {
 

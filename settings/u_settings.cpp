@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 
-#include "inifile.h"
-#include "paths.h"
-#include "plainfile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/plainfile.h"
 
 namespace Settings {
 
@@ -48,50 +48,97 @@ TIniFile Open()
     return TIniFile(SettingsFile());
 }
 
+QString DefaultIp()
+{
+    return QString::fromLatin1(Key::Ip.Default);
+}
+
+QString ReadText(const TIniFile &ini, const TSetting &key, const QString &def)
+{
+    Q_ASSERT(key.Type == TSettingType::Text);
+    return ini.ReadString(section, QLatin1String(key.Name),
+                          key.Default ? QString::fromLatin1(key.Default) : def);
+}
+
+int ReadInteger(const TIniFile &ini, const TSetting &key)
+{
+    Q_ASSERT(key.Type == TSettingType::Integer);
+    return ini.ReadInteger(section, QLatin1String(key.Name), QByteArray(key.Default).toInt());
+}
+
+bool ReadFlag(const TIniFile &ini, const TSetting &key)
+{
+    Q_ASSERT(key.Type == TSettingType::Flag);
+    return ini.ReadBool(section, QLatin1String(key.Name), QByteArray(key.Default).toInt() != 0);
+}
+
+void TStore::Text(const TSetting &key, const QString &value)
+{
+    Q_ASSERT(key.Type == TSettingType::Text);
+    pairs_.append({QLatin1String(key.Name), value});
+}
+
+void TStore::Integer(const TSetting &key, int value)
+{
+    Q_ASSERT(key.Type == TSettingType::Integer);
+    pairs_.append({QLatin1String(key.Name), TIniFile::IntegerText(value)});
+}
+
+void TStore::Flag(const TSetting &key, bool value)
+{
+    Q_ASSERT(key.Type == TSettingType::Flag);
+    pairs_.append({QLatin1String(key.Name), TIniFile::BoolText(value)});
+}
+
+bool TStore::Write(TIniFile &ini) const
+{
+    return ini.WriteStrings(section, pairs_);
+}
+
 QString Ip(const TIniFile &ini)
 {
-    return ini.ReadString(section, QStringLiteral("IP"), QStringLiteral("192.168.0.10"));
+    return ReadText(ini, Key::Ip);
 }
 
 QString IsoPathOr(const TIniFile &ini, const QString &def)
 {
-    return ini.ReadString(section, QStringLiteral("ISOPATH"), def);
+    return ReadText(ini, Key::IsoPath, def);
 }
 
 QString Lang(const TIniFile &ini)
 {
-    return ini.ReadString(section, QStringLiteral("LANG"), QStringLiteral("ENGLISH"));
+    return ReadText(ini, Key::Lang);
 }
 
 int Release(const TIniFile &ini)
 {
-    return ini.ReadInteger(section, QStringLiteral("RELEASE"), 0);
+    return ReadInteger(ini, Key::Release);
 }
 
 QString ToolConfigPath(const TIniFile &ini)
 {
-    return ini.ReadString(section, QStringLiteral("TESKCONF"),
-                          ProfileFolder() + Paths::Separator() + QStringLiteral("garvo.conf"));
+    return ReadText(ini, Key::ToolConfig,
+                    ProfileFolder() + Paths::Separator() + QStringLiteral("garvo.conf"));
 }
 
 bool Limit28Bit(const TIniFile &ini)
 {
-    return ini.ReadBool(section, QStringLiteral("28bit"), true);
+    return ReadFlag(ini, Key::Limit28Bit);
 }
 
 bool Aspi(const TIniFile &ini)
 {
-    return ini.ReadBool(section, QStringLiteral("ASPI"), true);
+    return ReadFlag(ini, Key::Aspi);
 }
 
 bool Toxic(const TIniFile &ini)
 {
-    return ini.ReadBool(section, QStringLiteral("TOXIC"), true);
+    return ReadFlag(ini, Key::Toxic);
 }
 
 bool Compress(const TIniFile &ini)
 {
-    return ini.ReadBool(section, QStringLiteral("COMPRESS"), false);
+    return ReadFlag(ini, Key::Compress);
 }
 
 QString LanguagePath(const QString &lang)

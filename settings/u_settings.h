@@ -1,6 +1,8 @@
 #pragma once
 // The settings file "garvo_gui.ini" in the program's folder and the tool's own
 // configuration file "garvo.conf".
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class TIniFile;
@@ -9,6 +11,57 @@ namespace Settings {
 
 // Every key stands in this section.
 inline constexpr const char *Section = "COMMON";
+
+// The keys of the settings file, each with how it is stored and its default. Integers
+// are stored in decimal, flags as "1" and "0"; reading a flag, any integer but 0 counts
+// as true.
+enum class TSettingType { Text, Integer, Flag };
+struct TSetting {
+    const char *Name;
+    TSettingType Type;
+    // As the file would hold it; null where the reader gives the default, since it
+    // depends on the window or the machine.
+    const char *Default;
+};
+
+namespace Key {
+inline constexpr TSetting Ip{"IP", TSettingType::Text, "192.168.0.10"};
+inline constexpr TSetting IsoPath{"ISOPATH", TSettingType::Text, nullptr};
+inline constexpr TSetting Lang{"LANG", TSettingType::Text, "ENGLISH"};
+inline constexpr TSetting Release{"RELEASE", TSettingType::Integer, "0"};
+// Read, never written by the preferences: a path typed there serves one save.
+inline constexpr TSetting ToolConfig{"TESKCONF", TSettingType::Text, nullptr};
+inline constexpr TSetting Limit28Bit{"28bit", TSettingType::Flag, "1"};
+inline constexpr TSetting Aspi{"ASPI", TSettingType::Flag, "1"};
+inline constexpr TSetting Toxic{"TOXIC", TSettingType::Flag, "1"};
+inline constexpr TSetting Compress{"COMPRESS", TSettingType::Flag, "0"};
+// The tool's full path; empty: looked for beside the program.
+inline constexpr TSetting Tool{"TOOL", TSettingType::Text, ""};
+// The disk whose list was read last, by its Target.
+inline constexpr TSetting Listed{"LISTED", TSettingType::Text, ""};
+} // namespace Key
+
+// The default address, as the windows show it before they read the file.
+QString DefaultIp();
+
+// A key read with the table's default, or with the caller's where the table has none.
+QString ReadText(const TIniFile &ini, const TSetting &key, const QString &def = QString());
+int ReadInteger(const TIniFile &ini, const TSetting &key);
+bool ReadFlag(const TIniFile &ini, const TSetting &key);
+
+// Values to store, in the order they are set, all in one replacement of the file: a
+// program ended during the save leaves the old settings or the new, never a mix.
+class TStore {
+public:
+    void Text(const TSetting &key, const QString &value);
+    void Integer(const TSetting &key, int value);
+    void Flag(const TSetting &key, bool value);
+    // False when the file could not be written; it is then as it was.
+    bool Write(TIniFile &ini) const;
+
+private:
+    QList<QPair<QString, QString>> pairs_;
+};
 
 QString SettingsFile();          // the settings folder, then "garvo_gui.ini"
 TIniFile Open();

@@ -4,8 +4,8 @@
 // windows read.
 #include <QWidget>
 
-#include "widgets/flatbutton.h"
-#include "u_language.h"
+#include "platform/widgets/flatbutton.h"
+#include "settings/u_language.h"
 
 class QAction;
 class QCloseEvent;

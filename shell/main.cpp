@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "f_Main.h"
-#include "termination.h"
+#include "platform/termination.h"
 #include "u_demo.h"
 #include "u_options.h"
 #include "u_startup.h"

@@ -16,7 +16,7 @@
 #include <QHideEvent>
 #include <QTimer>
 
-#include "widgets/pictures.h"
+#include "platform/widgets/pictures.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "widgets/fileedit.h"
-#include "inifile.h"
-#include "paths.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "settings/u_settings.h"
 
 namespace {
 
@@ -146,13 +147,12 @@ bool TDemoWorld::WriteSettings(QString *error)
     TIniFile ini(settings + QStringLiteral("/garvo_gui.ini"));
     // One write: each separate one would wait for the disk. The paths as the system
     // writes them, since the preferences show them as they are.
-    const bool written = ini.WriteStrings(
-        QStringLiteral("COMMON"),
-        {{QStringLiteral("TOOL"), QDir::toNativeSeparators(StandIn())},
-         {QStringLiteral("ISOPATH"), QDir::toNativeSeparators(copies + QLatin1Char('/'))},
-         {QStringLiteral("TESKCONF"),
-          QDir::toNativeSeparators(settings + QStringLiteral("/garvo.conf"))}});
-    if (!written) {
+    Settings::TStore store;
+    store.Text(Settings::Key::Tool, QDir::toNativeSeparators(StandIn()));
+    store.Text(Settings::Key::IsoPath, QDir::toNativeSeparators(copies + QLatin1Char('/')));
+    store.Text(Settings::Key::ToolConfig,
+               QDir::toNativeSeparators(settings + QStringLiteral("/garvo.conf")));
+    if (!store.Write(ini)) {
         *error = QStringLiteral("cannot write ") + ini.FileName();
         return false;
     }

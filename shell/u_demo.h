@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "heldlock.h"
+#include "platform/heldlock.h"
 
 class QProcess;
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "f_Main.h"
-#include "messages.h"
+#include "platform/messages.h"
 #include "u_windows.h"
 
 namespace {

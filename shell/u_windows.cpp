@@ -1,22 +1,22 @@
 #include "u_windows.h"
 
-#include "taborder.h"
+#include "platform/taborder.h"
 
 #include <QApplication>
 
-#include "accessnames.h"
-#include "f_Log.h"
+#include "platform/accessnames.h"
+#include "jobs/f_Log.h"
 #include "f_Main.h"
-#include "f_PC2PS.h"
-#include "f_PS2PC.h"
-#include "f_Status.h"
-#include "f_config.h"
-#include "f_jobqueue.h"
-#include "f_wait.h"
+#include "pcwork/f_PC2PS.h"
+#include "ps2work/f_PS2PC.h"
+#include "jobs/f_Status.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
+#include "jobs/f_wait.h"
 #include "u_about.h"
-#include "u_queuefile.h"
-#include "u_settings.h"
-#include "u_toollog.h"
+#include "jobs/u_queuefile.h"
+#include "settings/u_settings.h"
+#include "client/u_toollog.h"
 
 TfMain *fMain = nullptr;
 TfPC2PS *fPC2PS = nullptr;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "cmdline.h"
+#include "bridge/cmdline.h"
 
 using Args = QList<QByteArray>;
 

@@ -25,7 +25,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "runpipe.h"
+#include "bridge/runpipe.h"
 #include "stream_bytes.h"
 
 namespace {

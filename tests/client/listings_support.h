@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "boxes.h"
-#include "dialogs.h"
-#include "u_listings.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "client/u_listings.h"
 
 namespace ListingKit {
 

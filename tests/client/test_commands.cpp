@@ -4,14 +4,14 @@
 #include <QObject>
 #include <QTest>
 
-#include "dialogs.h"
-#include "messages.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_address.h"
-#include "u_commands.h"
-#include "u_jobs.h"
-#include "u_tesk.h"
+#include "tests/support/testenv.h"
+#include "client/u_address.h"
+#include "client/u_commands.h"
+#include "jobs/u_jobs.h"
+#include "client/u_tesk.h"
 
 using Arguments = QList<QByteArray>;
 

@@ -5,14 +5,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs.h"
-#include "jobs/comparejobs.h"
+#include "platform/dialogs.h"
+#include "tests/jobs/comparejobs.h"
 #include "test_tesk_support.h"
-#include "trayicon.h"
-#include "u_commands.h"
-#include "u_jobs.h"
-#include "u_tesk.h"
-#include "u_visibleoutput.h"
+#include "platform/trayicon.h"
+#include "client/u_commands.h"
+#include "jobs/u_jobs.h"
+#include "client/u_tesk.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QProcess>
 #include <QTest>
 
-#include "dialogs.h"
-#include "simworld.h"
+#include "platform/dialogs.h"
+#include "tests/support/simworld.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_commands.h"
-#include "u_jobs.h"
-#include "u_tesk.h"
+#include "tests/support/testenv.h"
+#include "client/u_commands.h"
+#include "jobs/u_jobs.h"
+#include "client/u_tesk.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <utility>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "listings_support.h"
-#include "paths.h"
-#include "testenv.h"
-#include "u_listings.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
+#include "client/u_listings.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "listings_support.h"
-#include "simworld.h"
-#include "testenv.h"
-#include "u_listings.h"
-#include "u_tesk.h"
+#include "tests/support/simworld.h"
+#include "tests/support/testenv.h"
+#include "client/u_listings.h"
+#include "client/u_tesk.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs.h"
-#include "messages.h"
-#include "paths.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_jobs.h"
-#include "u_tesk.h"
+#include "tests/support/testenv.h"
+#include "jobs/u_jobs.h"
+#include "client/u_tesk.h"
 
 namespace {
 

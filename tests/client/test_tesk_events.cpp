@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_tesk.h"
-#include "u_toolrun.h"
+#include "tests/support/testenv.h"
+#include "client/u_tesk.h"
+#include "client/u_toolrun.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QString>
 
-#include "messages.h"
-#include "u_tesk.h"
+#include "platform/messages.h"
+#include "client/u_tesk.h"
 
 namespace FakeTool {
 

@@ -3,8 +3,8 @@
 #include <QSet>
 #include <QTest>
 
-#include "u_commands.h"
-#include "u_tesk.h"
+#include "client/u_commands.h"
+#include "client/u_tesk.h"
 
 using Lines = QList<QByteArray>;
 

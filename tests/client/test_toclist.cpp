@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "listings_support.h"
-#include "u_tocmodel.h"
+#include "client/u_tocmodel.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialogs.h"
-#include "paths.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_tesk.h"
-#include "u_toollog.h"
-#include "u_toollogfile.h"
-#include "u_toolrun.h"
+#include "tests/support/testenv.h"
+#include "client/u_tesk.h"
+#include "client/u_toollog.h"
+#include "client/u_toollogfile.h"
+#include "client/u_toolrun.h"
 
 namespace {
 
@@ -72,6 +72,8 @@ private slots:
     void laterBoxAboutTheRunOffersDetails();
     void stoppedRunSaysSo();
     void bigRunStaysWithinTheBound();
+    void tailOfTheText_data();
+    void tailOfTheText();
     void keepsTheLastHundredRuns();
     void fileIsAppendedAndRotated();
     void missingFolderIsMade();
@@ -269,6 +271,45 @@ void TestToolLog::bigRunStaysWithinTheBound()
     QCOMPARE(run.Dropped + kept.size(), all.size());
     QVERIFY(TextOf(run).contains("Output (the first " + QByteArray::number(run.Dropped)
                                 + " bytes left out):\n"));
+}
+
+void TestToolLog::tailOfTheText_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<qint64>("tail");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<qint64>("left");        // the bytes the header says are left out
+    QTest::addColumn<QByteArray>("shown");   // what follows the header
+
+    const QByteArray lines = "one\ntwo\nthree\n";
+    QTest::newRow("all of it fits") << lines << qint64(lines.size()) << false << qint64(0)
+                                    << lines;
+    QTest::newRow("from the next line start") << lines << qint64(8) << true << qint64(8)
+                                              << QByteArray("three\n");
+    // No line start near: the tail as it was cut, and a line end added.
+    QTest::newRow("no line start near") << QByteArray(5000, 'x') << qint64(4500) << true
+                                        << qint64(500) << QByteArray(4500, 'x') + '\n';
+}
+
+void TestToolLog::tailOfTheText()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(qint64, tail);
+    QFETCH(bool, cut);
+    QFETCH(qint64, left);
+    QFETCH(QByteArray, shown);
+    TToolLog log;
+    const quint64 number = log.Begin("garvo", "list", "/tools");
+    log.Append(output.constData(), output.size());
+    log.End(number, 0, QString());
+
+    bool wasCut = !cut;
+    const QByteArray text = log.Text(*log.Find(number), {}, tail, &wasCut);
+    QCOMPARE(wasCut, cut);
+    const QByteArray lead = left > 0
+        ? "Output (the first " + QByteArray::number(left) + " bytes left out):\n"
+        : QByteArray("Output:\n");
+    QVERIFY2(text.endsWith("\n" + lead + shown), text.constData());
 }
 
 void TestToolLog::keepsTheLastHundredRuns()

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "testenv.h"
-#include "u_toollog.h"
-#include "u_toollogfile.h"
+#include "tests/support/testenv.h"
+#include "client/u_toollog.h"
+#include "client/u_toollogfile.h"
 #ifdef Q_OS_UNIX
-#include "writefailure.h"
+#include "tests/support/writefailure.h"
 #endif
 
 namespace {

@@ -5,13 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs.h"
-#include "inifile.h"
-#include "paths.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
 #include "test_tesk_support.h"
-#include "testenv.h"
-#include "u_tesk.h"
-#include "u_toolpath.h"
+#include "tests/support/testenv.h"
+#include "client/u_tesk.h"
+#include "client/u_toolpath.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "trayicon.h"
-#include "u_visibleoutput.h"
+#include "platform/trayicon.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "boxes.h"
-#include "dialogs.h"
-#include "f_Main.h"
-#include "f_PC2PS.h"
-#include "f_Status.h"
-#include "f_jobqueue.h"
-#include "messages.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "u_windows.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "shell/f_Main.h"
+#include "pcwork/f_PC2PS.h"
+#include "jobs/f_Status.h"
+#include "jobs/f_jobqueue.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "shell/u_windows.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "comparejobs.h"
-#include "jobkit.h"
-#include "u_queuefile.h"
+#include "tests/jobs/comparejobs.h"
+#include "tests/jobs/jobkit.h"
+#include "jobs/u_queuefile.h"
 
 class TestQueueEndToEnd : public QObject {
     Q_OBJECT

@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include "jobkit.h"
-#include "u_queuefile.h"
+#include "tests/jobs/jobkit.h"
+#include "jobs/u_queuefile.h"
 
 class TestQueueRestart : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // Compares every field of a pending job, so that a failure names the field that differs.
 #include <QTest>
 
-#include "u_jobs.h"
+#include "jobs/u_jobs.h"
 
 inline void CompareJobs(const TTesk_Job &actual, const TTesk_Job &expected)
 {

@@ -6,9 +6,9 @@
 #include <QString>
 #include <memory>
 
-#include "dialogs.h"
-#include "testenv.h"
-#include "u_jobs.h"
+#include "platform/dialogs.h"
+#include "tests/support/testenv.h"
+#include "jobs/u_jobs.h"
 
 namespace QueueJobs {
 

@@ -17,19 +17,19 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "boxes.h"
-#include "dialogs.h"
-#include "f_Status.h"
-#include "f_jobqueue.h"
-#include "f_wait.h"
-#include "messages.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "trayicon.h"
-#include "u_commands.h"
-#include "u_language.h"
-#include "u_tesk.h"
-#include "u_visibleoutput.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "jobs/f_Status.h"
+#include "jobs/f_jobqueue.h"
+#include "jobs/f_wait.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "platform/trayicon.h"
+#include "client/u_commands.h"
+#include "settings/u_language.h"
+#include "client/u_tesk.h"
+#include "client/u_visibleoutput.h"
 
 namespace {
 

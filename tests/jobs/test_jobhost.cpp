@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "comparejobs.h"
-#include "u_jobs.h"
+#include "jobs/u_jobs.h"
 
 namespace {
 

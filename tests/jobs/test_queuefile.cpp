@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "comparejobs.h"
-#include "dialogs.h"
-#include "paths.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "queuejobs.h"
-#include "testenv.h"
-#include "u_queuefile.h"
+#include "tests/support/testenv.h"
+#include "jobs/u_queuefile.h"
 
 using namespace QueueJobs;
 

@@ -11,12 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dialogs.h"
-#include "plainfile.h"
+#include "platform/dialogs.h"
+#include "platform/plainfile.h"
 #include "queuejobs.h"
-#include "testenv.h"
-#include "u_queuefile.h"
-#include "writefailure.h"
+#include "tests/support/testenv.h"
+#include "jobs/u_queuefile.h"
+#include "tests/support/writefailure.h"
 
 using namespace QueueJobs;
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "jobkit.h"
-#include "u_toolpath.h"
+#include "client/u_toolpath.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <QComboBox>
 #include <QTimer>
 
-#include "f_Main.h"
-#include "f_PC2PS.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "u_windows.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "shell/f_Main.h"
+#include "pcwork/f_PC2PS.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "shell/u_windows.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 int main(int argc, char **argv)
 {

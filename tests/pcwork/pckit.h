@@ -7,12 +7,12 @@
 #include <QTest>
 #include <memory>
 
-#include "../jobs/jobkit.h"
-#include "boxes.h"
-#include "dialogs.h"
-#include "f_PC2PS.h"
-#include "shutdown.h"
-#include "widgets/fileedit.h"
+#include "tests/jobs/jobkit.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "pcwork/f_PC2PS.h"
+#include "platform/shutdown.h"
+#include "platform/widgets/fileedit.h"
 
 namespace PcKit {
 

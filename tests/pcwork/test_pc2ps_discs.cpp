@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QLineEdit>
 
-#include "cdevents.h"
+#include "platform/cdevents.h"
 #include "pckit.h"
-#include "widgets/flatbutton.h"
+#include "platform/widgets/flatbutton.h"
 
 using JobKit::DeliverPosted;
 using PcKit::BoxTexts;

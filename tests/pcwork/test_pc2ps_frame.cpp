@@ -4,7 +4,7 @@
 #include <QTabWidget>
 
 #include "pckit.h"
-#include "widgets/flatbutton.h"
+#include "platform/widgets/flatbutton.h"
 
 using PcKit::BoxTexts;
 using PcKit::Items;

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 
 #include "pckit.h"
-#include "trayicon.h"
-#include "widgets/checkgroup.h"
-#include "widgets/flatbutton.h"
-#include "widgets/radiogroup.h"
+#include "platform/trayicon.h"
+#include "platform/widgets/checkgroup.h"
+#include "platform/widgets/flatbutton.h"
+#include "platform/widgets/radiogroup.h"
 
 using JobKit::DeliverPosted;
 using PcKit::BoxTexts;

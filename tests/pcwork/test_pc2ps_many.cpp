@@ -7,10 +7,10 @@
 #include <QProgressDialog>
 
 #include "pckit.h"
-#include "u_imagebatch.h"
-#include "widgets/checkgroup.h"
-#include "widgets/flatbutton.h"
-#include "widgets/radiogroup.h"
+#include "pcwork/u_imagebatch.h"
+#include "platform/widgets/checkgroup.h"
+#include "platform/widgets/flatbutton.h"
+#include "platform/widgets/radiogroup.h"
 
 using PcKit::TPcProgram;
 

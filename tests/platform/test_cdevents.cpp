@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "cdevents.h"
-#include "cdevents_state.h"
+#include "platform/cdevents.h"
+#include "platform/cdevents_state.h"
 
 class TestCDEvents : public QObject {
     Q_OBJECT

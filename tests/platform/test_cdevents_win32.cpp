@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <dbt.h>
 
-#include "cdevents.h"
+#include "platform/cdevents.h"
 
 namespace {
 

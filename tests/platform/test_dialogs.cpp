@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 using Dialogs::Answer;
 using Dialogs::Buttons;

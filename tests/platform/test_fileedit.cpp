@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "widgets/fileedit.h"
+#include "platform/widgets/fileedit.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "inifile.h"
-#include "u_language.h"
-#include "widgets/checkgroup.h"
-#include "widgets/fileedit.h"
-#include "widgets/radiogroup.h"
+#include "platform/inifile.h"
+#include "settings/u_language.h"
+#include "platform/widgets/checkgroup.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/radiogroup.h"
 
 using Cells = QList<QPoint>; // x = column, y = row
 

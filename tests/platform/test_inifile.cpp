@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "inifile.h"
-#include "plainfile.h"
-#include "testenv.h"
+#include "platform/inifile.h"
+#include "platform/plainfile.h"
+#include "tests/support/testenv.h"
 #ifdef Q_OS_WIN
-#include "writefailure_win32.h"
+#include "tests/support/writefailure_win32.h"
 #endif
 
 using Pairs = QList<QPair<QString, QString>>;

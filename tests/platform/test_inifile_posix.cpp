@@ -15,10 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "inifile.h"
-#include "plainfile.h"
-#include "testenv.h"
-#include "writefailure.h"
+#include "platform/inifile.h"
+#include "platform/plainfile.h"
+#include "tests/support/testenv.h"
+#include "tests/support/writefailure.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "inifile.h"
-#include "initext.h"
-#include "testenv.h"
+#include "platform/inifile.h"
+#include "platform/initext.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

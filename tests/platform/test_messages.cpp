@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QWidget>
 
-#include "messages.h"
+#include "platform/messages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Paths as the system writes them: its separators, and one between a folder and a name.
 #include <QTest>
 
-#include "nativepath.h"
+#include "platform/nativepath.h"
 
 class TestNativePath : public QObject {
     Q_OBJECT

@@ -14,8 +14,8 @@
 #include <unistd.h>
 #endif
 
-#include "paths.h"
-#include "testenv.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

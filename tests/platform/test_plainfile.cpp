@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "plainfile.h"
-#include "testenv.h"
+#include "platform/plainfile.h"
+#include "tests/support/testenv.h"
 #ifdef Q_OS_WIN
-#include "writefailure_win32.h"
+#include "tests/support/writefailure_win32.h"
 #endif
 
 namespace {

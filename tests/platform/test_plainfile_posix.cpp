@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "plainfile.h"
-#include "testenv.h"
-#include "writefailure.h"
+#include "platform/plainfile.h"
+#include "tests/support/testenv.h"
+#include "tests/support/writefailure.h"
 
 class TestPlainFilePosix : public QObject {
     Q_OBJECT

@@ -12,8 +12,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 
-#include "paths.h"
-#include "testenv.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "paths.h"
-#include "testenv.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "shutdown.h"
+#include "platform/shutdown.h"
 
 class TestShutdown : public QObject {
     Q_OBJECT

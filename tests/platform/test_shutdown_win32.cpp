@@ -5,8 +5,8 @@
 #include <QMutex>
 #include <QTest>
 
-#include "shutdown.h"
-#include "shutdown_win32.h"
+#include "platform/shutdown.h"
+#include "platform/shutdown_win32.h"
 
 namespace {
 

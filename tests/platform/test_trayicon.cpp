@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "notices.h"
-#include "trayicon.h"
+#include "platform/notices.h"
+#include "platform/trayicon.h"
 
 using BalloonIcon = TTrayIcon::BalloonIcon;
 

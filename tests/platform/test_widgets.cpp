@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "widgets/formfill.h"
-#include "widgets/pictures.h"
-#include "widgets/progressfill.h"
+#include "platform/widgets/formfill.h"
+#include "platform/widgets/pictures.h"
+#include "platform/widgets/progressfill.h"
 
 namespace {
 

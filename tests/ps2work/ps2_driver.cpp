@@ -12,14 +12,14 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "boxes.h"
-#include "dialogs.h"
-#include "f_Main.h"
-#include "f_PS2PC.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "u_windows.h"
-#include "widgets/flatbutton.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "shell/f_Main.h"
+#include "ps2work/f_PS2PC.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "shell/u_windows.h"
+#include "platform/widgets/flatbutton.h"
 
 int main(int argc, char **argv)
 {

@@ -11,13 +11,13 @@
 #include <functional>
 #include <memory>
 
-#include "../jobs/jobkit.h"
-#include "boxes.h"
-#include "dialogs.h"
-#include "f_PS2PC.h"
-#include "shutdown.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "tests/jobs/jobkit.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "ps2work/f_PS2PC.h"
+#include "platform/shutdown.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 namespace Ps2Kit {
 

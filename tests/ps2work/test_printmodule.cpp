@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialogs.h"
-#include "testenv.h"
-#include "u_report.h"
+#include "platform/dialogs.h"
+#include "tests/support/testenv.h"
+#include "ps2work/u_report.h"
 
 namespace {
 

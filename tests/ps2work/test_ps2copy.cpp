@@ -9,8 +9,8 @@
 #include <QLabel>
 
 #include "ps2kit.h"
-#include "trayicon.h"
-#include "writefailure.h"
+#include "platform/trayicon.h"
+#include "tests/support/writefailure.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::TWorld;

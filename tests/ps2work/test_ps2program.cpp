@@ -6,11 +6,11 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
-#include "../jobs/jobkit.h"
-#include "f_PS2PC.h"
-#include "f_Status.h"
-#include "shellkit.h"
-#include "widgets/fileedit.h"
+#include "tests/jobs/jobkit.h"
+#include "ps2work/f_PS2PC.h"
+#include "jobs/f_Status.h"
+#include "tests/shell/shellkit.h"
+#include "platform/widgets/fileedit.h"
 
 class TestPs2Program : public QObject {
     Q_OBJECT

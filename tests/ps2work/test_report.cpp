@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "u_report.h"
+#include "ps2work/u_report.h"
 
 namespace {
 

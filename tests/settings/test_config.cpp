@@ -13,15 +13,15 @@
 
 #include <memory>
 
-#include "dialogs.h"
-#include "f_config.h"
-#include "inifile.h"
-#include "paths.h"
-#include "testenv.h"
-#include "u_language.h"
-#include "u_settings.h"
-#include "widgets/fileedit.h"
-#include "widgets/radiogroup.h"
+#include "platform/dialogs.h"
+#include "settings/f_config.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
+#include "settings/u_language.h"
+#include "settings/u_settings.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/radiogroup.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "f_config.h"
-#include "f_jobqueue.h"
-#include "inifile.h"
-#include "shell/shellkit.h"
-#include "u_settings.h"
-#include "widgets/radiogroup.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
+#include "platform/inifile.h"
+#include "tests/shell/shellkit.h"
+#include "settings/u_settings.h"
+#include "platform/widgets/radiogroup.h"
 
 using ShellKit::TProgram;
 

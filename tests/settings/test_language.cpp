@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "inifile.h"
-#include "widgets/progressfill.h"
-#include "u_language.h"
+#include "platform/inifile.h"
+#include "platform/widgets/progressfill.h"
+#include "settings/u_language.h"
 
 // A file or folder field: marked as an edit field, it takes its text.
 class TPathField : public QWidget {

@@ -6,8 +6,8 @@
 #include <QStringDecoder>
 #include <QTest>
 
-#include "inifile.h"
-#include "testenv.h"
+#include "platform/inifile.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "inifile.h"
-#include "paths.h"
-#include "testenv.h"
-#include "u_settings.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
+#include "settings/u_settings.h"
 #ifdef Q_OS_WIN
-#include "writefailure_win32.h"
+#include "tests/support/writefailure_win32.h"
 #endif
 
 namespace {
@@ -178,6 +178,28 @@ private slots:
         QCOMPARE(Settings::Aspi(ini), aspi);
         QCOMPARE(Settings::Toxic(ini), toxic);
         QCOMPARE(Settings::Compress(ini), compress);
+    }
+
+    void storedKeysReadBack()
+    {
+        // In the order they were set, flags as 1 and 0, and every one read back as stored.
+        Settings::TStore store;
+        store.Flag(Settings::Key::Compress, true);
+        store.Integer(Settings::Key::Release, 1);
+        store.Text(Settings::Key::Ip, QStringLiteral("10.0.0.7"));
+        store.Flag(Settings::Key::Aspi, false);
+        TIniFile ini = Settings::Open();
+        QVERIFY(store.Write(ini));
+        // A new file has the system's line ends.
+        QCOMPARE(ReadAll(Settings::SettingsFile()).replace("\r\n", "\n"),
+                 QByteArray("[COMMON]\nCOMPRESS=1\nRELEASE=1\nIP=10.0.0.7\nASPI=0\n"));
+        QCOMPARE(Settings::Compress(ini), true);
+        QCOMPARE(Settings::Release(ini), 1);
+        QCOMPARE(Settings::Ip(ini), QStringLiteral("10.0.0.7"));
+        QCOMPARE(Settings::Aspi(ini), false);
+        // Keys the store did not name keep their defaults.
+        QCOMPARE(Settings::Toxic(ini), true);
+        QCOMPARE(Settings::ReadText(ini, Settings::Key::Tool), QString());
     }
 
     void toolConfigText_data()

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "testenv.h"
-#include "u_settings.h"
-#include "writefailure.h"
+#include "tests/support/testenv.h"
+#include "settings/u_settings.h"
+#include "tests/support/writefailure.h"
 
 using TestEnv::ReadAll;
 using TestEnv::WriteAll;

@@ -14,20 +14,20 @@
 #include <cstdio>
 #include <functional>
 
-#include "boxes.h"
-#include "dialogs.h"
-#include "f_Main.h"
-#include "f_PC2PS.h"
-#include "f_PS2PC.h"
-#include "f_Status.h"
-#include "f_config.h"
-#include "f_jobqueue.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "u_demo.h"
-#include "u_windows.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "tests/support/boxes.h"
+#include "platform/dialogs.h"
+#include "shell/f_Main.h"
+#include "pcwork/f_PC2PS.h"
+#include "ps2work/f_PS2PC.h"
+#include "jobs/f_Status.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "shell/u_demo.h"
+#include "shell/u_windows.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs.h"
-#include "f_Main.h"
-#include "shutdown.h"
-#include "testenv.h"
-#include "trayicon.h"
-#include "u_about.h"
-#include "u_toolrun.h"
-#include "u_windows.h"
+#include "platform/dialogs.h"
+#include "shell/f_Main.h"
+#include "platform/shutdown.h"
+#include "tests/support/testenv.h"
+#include "platform/trayicon.h"
+#include "shell/u_about.h"
+#include "client/u_toolrun.h"
+#include "shell/u_windows.h"
 
 namespace ShellKit {
 

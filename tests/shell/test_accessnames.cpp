@@ -9,16 +9,16 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "f_Log.h"
-#include "f_PC2PS.h"
-#include "f_PS2PC.h"
-#include "f_Status.h"
-#include "f_config.h"
-#include "f_jobqueue.h"
-#include "f_wait.h"
+#include "jobs/f_Log.h"
+#include "pcwork/f_PC2PS.h"
+#include "ps2work/f_PS2PC.h"
+#include "jobs/f_Status.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
+#include "jobs/f_wait.h"
 #include "shellkit.h"
-#include "u_language.h"
-#include "widgets/fileedit.h"
+#include "settings/u_language.h"
+#include "platform/widgets/fileedit.h"
 
 using ShellKit::TProgram;
 

@@ -9,15 +9,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "dialogs.h"
-#include "f_PC2PS.h"
-#include "paths.h"
-#include "shutdown.h"
-#include "testenv.h"
-#include "u_demo.h"
-#include "u_windows.h"
-#include "widgets/fileedit.h"
-#include "widgets/flatbutton.h"
+#include "platform/dialogs.h"
+#include "pcwork/f_PC2PS.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "tests/support/testenv.h"
+#include "shell/u_demo.h"
+#include "shell/u_windows.h"
+#include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 
 class TestDemo : public QObject {
     Q_OBJECT

@@ -11,13 +11,13 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "../jobs/jobkit.h"
-#include "f_PC2PS.h"
-#include "f_jobqueue.h"
+#include "tests/jobs/jobkit.h"
+#include "pcwork/f_PC2PS.h"
+#include "jobs/f_jobqueue.h"
 #include "shellkit.h"
-#include "u_queuefile.h"
+#include "jobs/u_queuefile.h"
 #ifdef Q_OS_WIN
-#include "writefailure_win32.h"
+#include "tests/support/writefailure_win32.h"
 #endif
 
 using ShellKit::TProgram;

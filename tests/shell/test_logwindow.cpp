@@ -11,15 +11,15 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
-#include "f_Log.h"
-#include "f_Status.h"
-#include "paths.h"
-#include "plainfile.h"
+#include "jobs/f_Log.h"
+#include "jobs/f_Status.h"
+#include "platform/paths.h"
+#include "platform/plainfile.h"
 #include "shellkit.h"
-#include "u_tesk.h"
-#include "u_toollog.h"
-#include "widgets/fileedit.h"
-#include "writefailure.h"
+#include "client/u_tesk.h"
+#include "client/u_toollog.h"
+#include "platform/widgets/fileedit.h"
+#include "tests/support/writefailure.h"
 
 #include <optional>
 

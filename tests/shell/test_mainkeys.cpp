@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "f_config.h"
-#include "f_jobqueue.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
 #include "shellkit.h"
-#include "u_about.h"
+#include "shell/u_about.h"
 
 using ShellKit::TProgram;
 

@@ -6,18 +6,18 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "f_PC2PS.h"
-#include "f_PS2PC.h"
-#include "f_Status.h"
-#include "f_config.h"
-#include "f_jobqueue.h"
-#include "inifile.h"
-#include "messages.h"
+#include "pcwork/f_PC2PS.h"
+#include "ps2work/f_PS2PC.h"
+#include "jobs/f_Status.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
 #include "shellkit.h"
-#include "trayicon.h"
-#include "u_tesk.h"
-#include "u_visibleoutput.h"
-#include "widgets/formfill.h"
+#include "platform/trayicon.h"
+#include "client/u_tesk.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/formfill.h"
 
 using ShellKit::TProgram;
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "testenv.h"
+#include "tests/support/testenv.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

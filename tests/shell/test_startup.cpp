@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QWindow>
 
-#include "f_Main.h"
-#include "f_Status.h"
+#include "shell/f_Main.h"
+#include "jobs/f_Status.h"
 #include "shellkit.h"
-#include "u_startup.h"
+#include "shell/u_startup.h"
 
 namespace {
 

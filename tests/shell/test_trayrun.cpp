@@ -11,14 +11,14 @@
 
 #include <unistd.h>
 
-#include "f_Status.h"
-#include "messages.h"
-#include "notices.h"
+#include "jobs/f_Status.h"
+#include "platform/messages.h"
+#include "platform/notices.h"
 #include "shellkit.h"
-#include "simworld.h"
-#include "trayicon.h"
-#include "u_visibleoutput.h"
-#include "widgets/progressfill.h"
+#include "tests/support/simworld.h"
+#include "platform/trayicon.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/progressfill.h"
 
 using ShellKit::TProgram;
 

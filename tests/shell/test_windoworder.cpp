@@ -4,10 +4,10 @@
 #include <QLayout>
 #include <QStackedWidget>
 
-#include "f_PC2PS.h"
-#include "f_PS2PC.h"
-#include "f_config.h"
-#include "f_jobqueue.h"
+#include "pcwork/f_PC2PS.h"
+#include "ps2work/f_PS2PC.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
 #include "shellkit.h"
 
 using ShellKit::TProgram;

@@ -8,15 +8,15 @@
 #include <QToolButton>
 #include <functional>
 
-#include "f_PC2PS.h"
-#include "f_PS2PC.h"
-#include "f_Status.h"
-#include "f_config.h"
-#include "f_jobqueue.h"
-#include "f_wait.h"
+#include "pcwork/f_PC2PS.h"
+#include "ps2work/f_PS2PC.h"
+#include "jobs/f_Status.h"
+#include "settings/f_config.h"
+#include "jobs/f_jobqueue.h"
+#include "jobs/f_wait.h"
 #include "shellkit.h"
-#include "u_visibleoutput.h"
-#include "widgets/formfill.h"
+#include "client/u_visibleoutput.h"
+#include "platform/widgets/formfill.h"
 
 using ShellKit::TProgram;
 

@@ -2,7 +2,7 @@
 // What the message-box recorder saw, as the user would have read it.
 #include <QStringList>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 namespace TestEnv {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "paths.h"
+#include "platform/paths.h"
 
 namespace TestEnv {
 

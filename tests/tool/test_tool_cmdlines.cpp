@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "runpipe.h"
+#include "bridge/runpipe.h"
 #include "toolkit.h"
 
 using namespace ToolKit;

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "testenv.h"
+#include "tests/support/testenv.h"
 
 namespace ToolKit {
 

@@ -11,9 +11,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../stream_bytes.h"
-#include "cmdline.h"
-#include "runpipe.h"
+#include "tests/bridge/stream_bytes.h"
+#include "bridge/cmdline.h"
+#include "bridge/runpipe.h"
 
 static int failures;
 

@@ -18,7 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../stream_bytes.h"
+#include "tests/bridge/stream_bytes.h"
 
 static void put(const char *bytes, DWORD length)
 {
