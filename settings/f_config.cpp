@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "client/u_toolpath.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/formfill.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/radiogroup.h"
 
 namespace {
@@ -37,8 +37,6 @@ constexpr int ClientHeight = 335 + ToolRow;
 constexpr int FirstCheckBox = 144 + ToolRow;
 constexpr int CheckRow = 20;
 
-const QColor FillFrom(78, 134, 212);
-constexpr int FillSteps = 72;
 
 const QString LanguageSuffix = QStringLiteral(".TESK");
 
@@ -106,12 +104,9 @@ TfConfig::TfConfig(QWidget *parent)
 {
     setObjectName(QStringLiteral("fConfig"));
     setWindowTitle(QStringLiteral("Morvane's GUI [Preferences]"));
-    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(Look::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
-    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
-                              FillSteps);
+    Look::SetGradient(Gradient);
     BuildControls();
     // Sized for the font before the first placing, which centres by the size.
     FitWidth();

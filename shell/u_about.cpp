@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "platform/widgets/pictures.h"
+#include "platform/widgets/look.h"
 
 namespace {
 
@@ -203,9 +204,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     l_title->setObjectName(QStringLiteral("l_title"));
     l_title->setText(QStringLiteral("Garvo GUI 2.1"));
-    QFont titleFont(QStringLiteral("Tahoma"), 18, QFont::Bold);
-    titleFont.setStyleHint(QFont::SansSerif);
-    l_title->setFont(titleFont);
+    l_title->setFont(Look::Font(Look::Face::Tahoma, 18, true));
     SetTextColour(l_title, TitleBlue);
     l_title->setAlignment(Qt::AlignCenter);
     l_title->setGeometry(80, 10, 200, 65);
