@@ -44,14 +44,17 @@ typedef int (RUNPIPE_CALL *runpipe_output_fn)(const char *bytes, int32_t length)
  * device; its standard output and error both reach `output` in chunks of at most 1024
  * bytes, in the order written. `output` is called on the caller's thread only.
  *
- * The child runs as the head of what it starts: on POSIX a process group of its own,
- * on Windows a job object. Blocks until the child has ended and the output pipe has
- * closed, so what the child's own children write is delivered too. If the pipe is
- * still open RUNPIPE_DRAIN_MS after the child ended (a program it started lives on
- * and keeps the pipe), the rest of the group or job is ended, what the pipe holds is
- * delivered and the call returns. On Windows everything left in the job is also ended
- * when the call returns; on POSIX a program that closed the pipe is left running
- * unless the run was stopped.
+ * The child runs as the head of what it starts: on Windows a job object; on POSIX a
+ * process group of its own, and every process of the run carries the run's mark in
+ * its environment (RUNPIPE_RUN, a list of the runs it belongs to), so that what left
+ * the group (setsid) is still known as the run's. Blocks until the child has ended
+ * and the output pipe has closed, so what the child's own children write is delivered
+ * too. If the pipe is still open RUNPIPE_DRAIN_MS after the child ended (a program it
+ * started lives on and keeps the pipe), what the pipe holds is delivered and the call
+ * returns. Either way, when the call returns nothing the run started is left running:
+ * the job is ended on Windows; on POSIX the group and every process that carries the
+ * mark get SIGKILL, also those that closed the pipe or left the group. (Only what
+ * removed the mark from its environment, or runs as another user, escapes that.)
  *
  * The call sleeps until output arrives, the child ends or a stop comes, and hands over
  * everything waiting at once. (On a POSIX system without process descriptors,
@@ -78,7 +81,8 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
  * ended and the pipe closed 5 s later; once the stopped child has ended, whatever is
  * left in its group gets SIGKILL. The status is usually 143 (128 + SIGTERM) or 137
  * (128 + SIGKILL) unless the child handles SIGTERM and exits with a status of its own.
- * A program that left the group (setsid) is not reached.
+ * A program that left the group (setsid) gets the same SIGTERM through its mark, from
+ * the run's loop, and SIGKILL with the rest.
  *
  * Windows: the child's job object is ended at once with TerminateJobObject and status
  * 143. A console program there gets no gentler signal from us, so it cannot tidy up:

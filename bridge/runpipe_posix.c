@@ -1,7 +1,7 @@
 /* POSIX backend of exec_cli: posix_spawn in place of CreateProcess, the child leading
- * a process group of its own, and a loop that sleeps in poll() on the pipe, a process
- * descriptor of the child and a wake-up pipe of exec_cli_stop, so it reacts to
- * output, the child's end and a stop at once. */
+ * a process group of its own and carrying the run's mark, and a loop that sleeps in
+ * poll() on the pipe, a process descriptor of the child and a wake-up pipe of
+ * exec_cli_stop, so it reacts to output, the child's end and a stop at once. */
 #define _GNU_SOURCE /* posix_spawn_file_actions_addchdir_np, _addclosefrom_np, pipe2 */
 
 #include "runpipe.h"
@@ -9,6 +9,7 @@
 #include "children.h"
 #include "chunks.h"
 #include "cmdline.h"
+#include "descendants.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -19,8 +20,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char **environ;
 
 enum {
     PASS_MS = 20,      /* how often to look when there is no process descriptor */
@@ -97,7 +96,7 @@ static int open_process_descriptor(pid_t pid)
  * posix_spawn runs exactly `application` and reports a failed chdir or exec as its
  * result. */
 static int start_child(pid_t *pid, const char *application, char **argv,
-                       const char *working_folder, int write_end)
+                       const char *working_folder, int write_end, char **environment)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -126,7 +125,7 @@ static int start_child(pid_t *pid, const char *application, char **argv,
         && posix_spawn_file_actions_addchdir_np(&actions, working_folder) != 0)
         goto free_attributes;
 
-    if (posix_spawn(pid, application, &actions, &attributes, argv, environ) == 0)
+    if (posix_spawn(pid, application, &actions, &attributes, argv, environment) == 0)
         result = 0;
 
 free_attributes:
@@ -216,6 +215,7 @@ static int wake_requested(int wake_end)
 /* One run as its loop sees it. The deadlines are -1 while they do not apply. */
 typedef struct {
     pid_t pid;
+    const runpipe_mark *mark;
     struct pollfd watched[3]; /* the pipe, the wake-up pipe, the process descriptor */
     int64_t kill_at;  /* a stop's grace ends: SIGKILL to the group */
     int64_t drain_until; /* the child has ended: the pipe may stay open until then */
@@ -244,10 +244,13 @@ static int poll_timeout(const run_state *run)
     return (int)timeout;
 }
 
-/* Ends what is left of the run's process group. */
+/* Ends what is left of the run: its process group, while the unreaped child still
+ * holds the group's number, and every process that carries its mark. */
 static void kill_group(run_state *run)
 {
-    kill(-run->pid, SIGKILL);
+    if (!run->ended || run->reapable)
+        kill(-run->pid, SIGKILL);
+    runpipe_end_marked(run->mark, run->pid);
     run->kill_at = -1;
 }
 
@@ -258,6 +261,8 @@ static int follow_turn(run_state *run, runpipe_output_fn output)
     if (wake_requested(run->watched[1].fd) && !run->stopped) {
         run->stopped = 1;
         run->kill_at = now_ms() + GRACE_MS;
+        /* exec_cli_stop reached the group; what left it gets the same word from here. */
+        runpipe_signal_marked(run->mark, SIGTERM, run->pid);
     }
     /* The status comes before the drain: whatever the child wrote before it ended is
      * in the pipe by then. */
@@ -289,9 +294,10 @@ static int follow_turn(run_state *run, runpipe_output_fn output)
 /* Waits for output, the child's end or a stop, and hands on output, until the child
  * has ended and the pipe has closed, or DRAIN_MS after the child's end. Returns whether
  * the child is there to be reaped (not when the status query failed). */
-static int follow_child(pid_t pid, int read_end, int wake_end, runpipe_output_fn output)
+static int follow_child(pid_t pid, const runpipe_mark *mark, int read_end, int wake_end,
+                        runpipe_output_fn output)
 {
-    run_state run = {pid,
+    run_state run = {pid, mark,
                      {{read_end, POLLIN, 0}, {wake_end, POLLIN, 0},
                       {open_process_descriptor(pid), POLLIN, 0}},
                      -1, -1, 0, 0, 0, 0};
@@ -303,10 +309,9 @@ static int follow_child(pid_t pid, int read_end, int wake_end, runpipe_output_fn
             nanosleep(&pass, NULL);
         }
     } while (!follow_turn(&run, output));
-    /* A stopped run leaves nothing of its own behind, even what ignored SIGTERM
-     * without holding the pipe. */
-    if (run.stopped)
-        kill_group(&run);
+    /* A run leaves nothing of its own behind, as a job object's end on Windows: not what
+     * closed the pipe and lives on, nor what ignored SIGTERM or left the group. */
+    kill_group(&run);
     if (process >= 0)
         close(process);
     return run.reapable;
@@ -324,23 +329,30 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
         return -1;
     runpipe_split(line, storage, argv);
 
+    runpipe_mark mark;
+    if (runpipe_mark_make(&mark) != 0)
+        return -1;
     int ends[2];
     int wake[2];
-    if (open_output_pipe(ends) != 0)
+    if (open_output_pipe(ends) != 0) {
+        runpipe_mark_free(&mark);
         return -1;
+    }
     if (open_pipe(wake, O_NONBLOCK) != 0) {
         close(ends[0]);
         close(ends[1]);
+        runpipe_mark_free(&mark);
         return -1;
     }
 
     pid_t pid;
-    const int started = start_child(&pid, application, argv, working_folder, ends[1]);
+    const int started = start_child(&pid, application, argv, working_folder, ends[1],
+                                    mark.environment);
     /* Only the child's copies remain, so the pipe closes once all they reached are done. */
     close(ends[1]);
     if (started == 0) {
         const int slot = runpipe_children_enter(pid, wake[1]);
-        const int reapable = follow_child(pid, ends[0], wake[0], output);
+        const int reapable = follow_child(pid, &mark, ends[0], wake[0], output);
         runpipe_children_leave(slot);
         if (reapable)
             status = reap(pid);
@@ -349,5 +361,6 @@ RUNPIPE_API int32_t RUNPIPE_CALL exec_cli(const char *application, const char *a
     close(ends[0]);
     close(wake[0]);
     close(wake[1]);
+    runpipe_mark_free(&mark);
     return status;
 }

@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <stdio.h>
 
 #include "runpipe.h"
@@ -17,7 +18,9 @@ enum {
     READ_SIZE = 262144,
     PIPE_BUFFER = 1048576, /* fewer turns between the writer and the reader */
     STOPPED_STATUS = 143, /* what a POSIX child ended by SIGTERM reports */
-    NAME_TRIES = 16
+    NAME_TRIES = 16,
+    START_TRIES = 2,
+    START_PAUSE_MS = 50
 };
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
@@ -32,27 +35,79 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
  * run in between would hand it to that run's child, whose pipe would then not close
  * when ours ends. */
 static SRWLOCK spawning = SRWLOCK_INIT;
-static volatile LONG pipe_serial;
 
 typedef struct {
     HANDLE job;     /* NULL where the system refused one; then only the child is ended */
     HANDLE process;
 } run_target;
 
+/* A pipe name nobody can guess: 128 bits of the system's random generator. */
+static int random_pipe_name(char *name, size_t size)
+{
+    unsigned char bits[16];
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(NULL, bits, sizeof bits, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        return -1;
+    int at = snprintf(name, size, "\\\\.\\pipe\\runpipe-");
+    for (size_t i = 0; i < sizeof bits && at > 0 && (size_t)at + 3 <= size; ++i)
+        at += snprintf(name + at, size - (size_t)at, "%02x", bits[i]);
+    return 0;
+}
+
+/* Admits only the user this process runs as: another user's process cannot open the
+ * pipe, whatever it knows of its name. */
+typedef struct {
+    SECURITY_DESCRIPTOR descriptor;
+    SECURITY_ATTRIBUTES attributes;
+    union {
+        TOKEN_USER user;
+        unsigned char bytes[256];
+    } token;
+    union {
+        ACL acl;
+        unsigned char bytes[256];
+    } dacl;
+} owner_only;
+
+static int make_owner_only(owner_only *access)
+{
+    HANDLE token = NULL;
+    DWORD size = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return -1;
+    const BOOL known = GetTokenInformation(token, TokenUser, access->token.bytes,
+                                           sizeof access->token.bytes, &size);
+    CloseHandle(token);
+    if (!known || !InitializeAcl(&access->dacl.acl, sizeof access->dacl.bytes, ACL_REVISION)
+        || !AddAccessAllowedAce(&access->dacl.acl, ACL_REVISION, GENERIC_ALL,
+                                access->token.user.User.Sid)
+        || !InitializeSecurityDescriptor(&access->descriptor, SECURITY_DESCRIPTOR_REVISION)
+        || !SetSecurityDescriptorDacl(&access->descriptor, TRUE, &access->dacl.acl, FALSE))
+        return -1;
+    access->attributes.nLength = sizeof access->attributes;
+    access->attributes.lpSecurityDescriptor = &access->descriptor;
+    access->attributes.bInheritHandle = FALSE;
+    return 0;
+}
+
 /* The read end, overlapped, and the child's write end, inheritable. The name is new
- * for every run, and FILE_FLAG_FIRST_PIPE_INSTANCE fails if anyone made it first. */
+ * and random for every run; FILE_FLAG_FIRST_PIPE_INSTANCE fails if anyone made it
+ * first, and the one instance is ours once our own end is connected. Either way a
+ * name someone else took is given up for a new one. */
 static int open_pipe(HANDLE *read_end, HANDLE *write_end)
 {
+    owner_only access;
+    if (make_owner_only(&access) != 0)
+        return -1;
     for (int tries = 0; tries < NAME_TRIES; ++tries) {
         char name[96];
-        snprintf(name, sizeof name, "\\\\.\\pipe\\runpipe.%lu.%ld",
-                 (unsigned long)GetCurrentProcessId(), (long)InterlockedIncrement(&pipe_serial));
+        if (random_pipe_name(name, sizeof name) != 0)
+            return -1;
         *read_end = CreateNamedPipeA(name,
                                      PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED
                                          | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT
                                          | PIPE_REJECT_REMOTE_CLIENTS,
-                                     1, PIPE_BUFFER, PIPE_BUFFER, 0, NULL);
+                                     1, PIPE_BUFFER, PIPE_BUFFER, 0, &access.attributes);
         if (*read_end == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_PIPE_BUSY)
                 continue;
@@ -63,10 +118,20 @@ static int open_pipe(HANDLE *read_end, HANDLE *write_end)
                                  FILE_ATTRIBUTE_NORMAL, NULL);
         if (*write_end != INVALID_HANDLE_VALUE)
             return 0;
+        /* Someone connected first: that instance is theirs, and worthless to them. */
         CloseHandle(*read_end);
-        return -1;
     }
     return -1;
+}
+
+/* A start refused for a passing cause: Wine's server under load answers
+ * ERROR_INTERNAL_ERROR now and then, and a short of memory or system resources
+ * passes too. Worth one more try after a pause. */
+static int passing_cause(DWORD error)
+{
+    return error == ERROR_INTERNAL_ERROR || error == ERROR_NOT_ENOUGH_MEMORY
+           || error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES
+           || error == ERROR_COMMITMENT_LIMIT;
 }
 
 /* A job that ends every process in it once its last handle closes. */
@@ -99,28 +164,40 @@ static int start_child(run_target *target, const char *application, char *line,
 
     PROCESS_INFORMATION child;
     ZeroMemory(&child, sizeof child);
-    HANDLE write_end = INVALID_HANDLE_VALUE;
     BOOL created = FALSE;
-    AcquireSRWLockExclusive(&spawning);
     HANDLE named_read = NULL;
-    if (open_pipe(&named_read, &write_end) == 0) {
-        startup.hStdOutput = write_end;
-        startup.hStdError = write_end;
-        created = CreateProcessA(application, line, NULL, NULL, TRUE,
-                                 CREATE_NO_WINDOW | CREATE_SUSPENDED, NULL,
-                                 working_folder != NULL && working_folder[0] != '\0'
-                                     ? working_folder
-                                     : NULL,
-                                 &startup, &child);
-        /* Only the child's copy remains, so the pipe breaks once all it reached end. */
-        CloseHandle(write_end);
+    for (int tries = 0; !created && tries < START_TRIES; ++tries) {
+        if (tries > 0)
+            Sleep(START_PAUSE_MS);
+        HANDLE write_end = INVALID_HANDLE_VALUE;
+        DWORD error = ERROR_SUCCESS;
+        AcquireSRWLockExclusive(&spawning);
+        if (open_pipe(&named_read, &write_end) == 0) {
+            startup.hStdOutput = write_end;
+            startup.hStdError = write_end;
+            created = CreateProcessA(application, line, NULL, NULL, TRUE,
+                                     CREATE_NO_WINDOW | CREATE_SUSPENDED, NULL,
+                                     working_folder != NULL && working_folder[0] != '\0'
+                                         ? working_folder
+                                         : NULL,
+                                     &startup, &child);
+            error = created ? ERROR_SUCCESS : GetLastError();
+            /* Only the child's copy remains, so the pipe breaks once all it reached end. */
+            CloseHandle(write_end);
+            if (!created) {
+                CloseHandle(named_read);
+                named_read = NULL;
+            }
+        } else {
+            error = GetLastError();
+            named_read = NULL;
+        }
+        ReleaseSRWLockExclusive(&spawning);
+        if (!created && !passing_cause(error))
+            break;
     }
-    ReleaseSRWLockExclusive(&spawning);
-    if (!created) {
-        if (named_read != NULL)
-            CloseHandle(named_read);
+    if (!created)
         return -1;
-    }
     *read_end = named_read;
     if (target->job != NULL && !AssignProcessToJobObject(target->job, child.hProcess)) {
         CloseHandle(target->job);

@@ -5,6 +5,7 @@
 #include "u_tesk.h"
 #include "u_visibleoutput.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/dialogs.h"
@@ -40,6 +41,41 @@ QByteArray QuoteArgument(const QByteArray &text)
 bool ToolTakesText(const QString &text)
 {
     return QString::fromLocal8Bit(text.toLocal8Bit()) == text;
+}
+
+namespace {
+
+bool IsControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+} // namespace
+
+bool HoldsControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), IsControl);
+}
+
+QString VisibleText(QString text)
+{
+    std::replace_if(text.begin(), text.end(), IsControl, QLatin1Char('?'));
+    return text;
+}
+
+QString ControlCharacterText(const QString &fieldCaption)
+{
+    // The caption as the field's label shows it, without its colon.
+    QString field = fieldCaption.trimmed();
+    while (field.endsWith(QLatin1Char(':')))
+        field.chop(1);
+    return FillPlaceholders(
+        CommonMessage(QStringLiteral("CONTROLCHARS"),
+                      QStringLiteral("The field \"%s\" holds a line break or another control "
+                                     "character, which cannot be handed to the console tool. "
+                                     "Please remove it (a file or folder whose name holds "
+                                     "one must be renamed).")),
+        {field.trimmed()});
 }
 
 QByteArray SourceSubject(const QByteArray &source)

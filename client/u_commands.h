@@ -23,6 +23,15 @@ QByteArray QuoteArgument(const QByteArray &text);
 // that text has no byte for would arrive as another one.
 bool ToolTakesText(const QString &text);
 
+// Whether the text holds a control character (a line break, a tab, a zero...): the
+// command line would be cut or split there, and the saved queue could not keep it.
+bool HoldsControlCharacter(const QString &text);
+// The text with each control character shown as a question mark, for a box or a list.
+QString VisibleText(QString text);
+// The box that refuses a job whose field, named by its caption, holds a control
+// character: which field and why (language key CONTROLCHARS).
+QString ControlCharacterText(const QString &fieldCaption);
+
 // Whether one more job fits in the pending list; when it does not, the user is told so
 // (language key QUEUEFULL). A window that queues a job asks this before it writes the
 // job's name into the next slot. Without a host there is no list and no room.

@@ -4,6 +4,7 @@
 #include "u_listings.h"
 
 #include "u_commands.h"
+#include "u_disklistings.h"
 #include "u_tesk.h"
 #include "u_visibleoutput.h"
 
@@ -195,6 +196,27 @@ bool ParseDiscInfo(const QByteArray &output, QByteArray &startupId, QByteArray &
     return true;
 }
 
+qint64 ParseDiscBytes(const QByteArray &output)
+{
+    const QList<QByteArray> lines = OutputLines(output);
+    if (lines.size() != 1)
+        return -1;
+    // Past the four quotes of the startup ID and the title: "<kilobytes>KB", if anything.
+    QByteArray rest = lines.first();
+    for (int quote = 0; quote < 4; ++quote) {
+        const qsizetype at = rest.indexOf('"');
+        if (at < 0)
+            return -1;
+        rest = rest.mid(at + 1);
+    }
+    rest = rest.trimmed();
+    if (!rest.endsWith("KB"))
+        return -1;
+    bool ok = false;
+    const qint64 kilobytes = rest.chopped(2).toLongLong(&ok);
+    return ok && kilobytes > 0 ? kilobytes * 1024 : -1;
+}
+
 int TTesk::ReadToc(QList<TTesk_Toc> &table, int32_t &count, TDiskTotals &totals)
 {
     if (!Run(QByteArrayLiteral("tesk_toc ") + Target))
@@ -234,6 +256,10 @@ bool TTesk::DiscInfo(const QByteArray &source, QByteArray &startupId, QByteArray
     QByteArray name;
     if (!ParseDiscInfo(ToolOutput, id, name))
         return false;
+    // The checks before the queue runs take the disc's size from here: by then another
+    // disc may be in the drive.
+    if (LastStatus == 0)
+        DiskListings::RecordDisc(id, ParseDiscBytes(ToolOutput));
     startupId = id;
     title = name;
     return true;

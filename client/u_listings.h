@@ -36,6 +36,9 @@ int ParseToc(const QByteArray &output, QList<TTesk_Toc> &table, int32_t &count,
 void ParseDevices(const QByteArray &output, QStringList *disks, QStringList *opticals,
                   bool consoleDisksOnly);
 bool ParseDiscInfo(const QByteArray &output, QByteArray &startupId, QByteArray &title);
+// The disc's size that a "cdvd_info" answer tells after its title, "<kilobytes>KB", in
+// bytes; -1 when it tells none.
+qint64 ParseDiscBytes(const QByteArray &output);
 // "%<width>.<decimals>n": decimals places, group separators, right-aligned in at least
 // width characters.
 QString FormatNumber(double value, int decimals, int width, const QLocale &locale);

@@ -1,5 +1,7 @@
 #include "u_toclist.h"
 
+#include "u_disklistings.h"
+
 #include <QLatin1StringView>
 #include <QLocale>
 #include <algorithm>
@@ -130,10 +132,9 @@ void TTocList::Append(QByteArrayView line)
 
 void TTocList::RemoveLast()
 {
-    if (entries_.empty())
+    if (entries_.isEmpty())
         return;
-    const TTocEntry &last = entries_.back();
-    raw_.truncate(last.RawAt);
+    raw_.truncate(entries_.constLast().RawAt);
     entries_.pop_back();
 }
 
@@ -227,13 +228,18 @@ int TTocReader::Finish(const QByteArray &output, int32_t &count, TDiskTotals &to
         list_.RemoveLast();
     totals = ReadTocTotals(lastStart_ < 0 ? lastTaken_
                                           : output.mid(lastStart_, lastEnd_ - lastStart_));
-    count = int32_t(lines_ - 2);
+    count = lines_ - 2;
     return 0;
 }
 
 int ReadToc(TTesk &tool, TTocReader &reader, int32_t &count, TDiskTotals &totals)
 {
-    if (!tool.Run(QByteArrayLiteral("tesk_toc ") + tool.Target))
-        return -1;
-    return reader.Finish(ToolOutput, count, totals);
+    const bool ran = tool.Run(QByteArrayLiteral("tesk_toc ") + tool.Target);
+    const int result = ran ? reader.Finish(ToolOutput, count, totals) : -1;
+    // The session's checks take the disk as this listing found it, or not at all.
+    if (result == 0 && tool.LastStatus == 0)
+        DiskListings::Record(tool.Target, reader.List(), totals);
+    else
+        DiskListings::Forget(tool.Target);
+    return result;
 }

@@ -3,10 +3,10 @@
 // line by line while the listing arrives, so that a disk of many thousand images costs
 // a few numbers per image rather than a dozen texts.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <vector>
 
 #include "u_listings.h"
 #include "u_tesk.h"
@@ -40,10 +40,12 @@ struct TTocEntry {
     bool AsciiName = false;  // every byte of the name below 128: it decodes byte for byte
 };
 
+// Copies share their records until one of them changes, so that the session's record of
+// a listing costs nothing beside the list the window shows.
 class TTocList {
 public:
     int Count() const { return int(entries_.size()); }
-    const TTocEntry &At(int i) const { return entries_[size_t(i)]; }
+    const TTocEntry &At(int i) const { return entries_[i]; }
 
     QString Name(int i) const;
     // The names' order, as the decoded texts compare; names of ASCII bytes alone are
@@ -70,7 +72,7 @@ public:
 private:
     QByteArrayView RawView(int i) const;
 
-    std::vector<TTocEntry> entries_;
+    QList<TTocEntry> entries_;
     QByteArray raw_;
 };
 

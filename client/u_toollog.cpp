@@ -15,11 +15,11 @@ namespace {
 
 // A cut of old output moves on to the next line start when one is this close, so that
 // the kept text does not begin in the middle of a line.
-constexpr qsizetype LineSearch = 64 * 1024;
+constexpr qsizetype LineSearch = qsizetype(64) * 1024;
 // A tail of the output begins at a line start when one is this close.
 constexpr qsizetype TailLineSearch = 4096;
 // The most that is appended before the bound is looked at again.
-constexpr qsizetype Piece = 64 * 1024;
+constexpr qsizetype Piece = qsizetype(64) * 1024;
 
 QByteArray Seconds(qint64 milliseconds)
 {

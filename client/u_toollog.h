@@ -52,9 +52,9 @@ struct TToolRunWords {
 class TToolLog : public QObject {
     Q_OBJECT
 public:
-    static constexpr qsizetype MaxOutput = 1024 * 1024;
+    static constexpr qsizetype MaxOutput = qsizetype(1024) * 1024;
     static constexpr int MaxRuns = 100;
-    static constexpr qint64 MaxFile = 1024 * 1024;
+    static constexpr qint64 MaxFile = qint64(1024) * 1024;
 
     // The one log of the program's session.
     static TToolLog &Session();

@@ -10,7 +10,7 @@ namespace {
 constexpr QByteArrayView EndMark = "\nEnd of run ";
 // More than the largest record (its output is bounded to 1 MiB): the last whole record
 // always begins inside the tail that is read.
-constexpr qint64 TailWindow = 4 * 1024 * 1024;
+constexpr qint64 TailWindow = qint64(4) * 1024 * 1024;
 
 // Where the record whose end line begins at mark ends (just past its empty line), or -1
 // when that is no true end line of a whole record.

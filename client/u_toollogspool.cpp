@@ -10,8 +10,8 @@ const QString SpoolPattern = QStringLiteral("garvo_gui.log.spool.");
 
 // Released bytes are copied away only past this much, and only once they outweigh the
 // kept ones, so each kept byte is copied a bounded number of times.
-constexpr qint64 CompactFrom = 8 * 1024 * 1024;
-constexpr qint64 CopyPiece = 256 * 1024;
+constexpr qint64 CompactFrom = qint64(8) * 1024 * 1024;
+constexpr qint64 CopyPiece = qint64(256) * 1024;
 
 } // namespace
 

@@ -116,6 +116,11 @@ bool InProgress()
     return inProgress;
 }
 
+bool ToolEnded()
+{
+    return current && Finished(*current);
+}
+
 bool Stop()
 {
     if (!current)

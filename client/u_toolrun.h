@@ -21,6 +21,8 @@ int Execute(const QByteArray &program, const QByteArray &arguments, const QByteA
 
 // A run is in progress on this process's GUI thread.
 bool InProgress();
+// The tool of the run in progress has ended; its last output may still be on its way.
+bool ToolEnded();
 
 // Asks the tool of the run in progress to end, with everything it started (on POSIX
 // SIGTERM to its process group, then SIGKILL after a grace; on Windows its job object is

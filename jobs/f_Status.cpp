@@ -19,6 +19,7 @@
 #include "platform/shutdown.h"
 #include "platform/trayicon.h"
 #include "client/u_commands.h"
+#include "client/u_disklistings.h"
 #include "settings/u_language.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
@@ -286,6 +287,7 @@ TfStatus::TRunOutcome TfStatus::RunQueue()
                 outcome.unfinished = k;
                 break;
             }
+            ++outcome.skipped;
             FinishJob(k);
             continue;
         }
@@ -315,11 +317,15 @@ TfStatus::TRunOutcome TfStatus::RunImmediate(const QByteArray &arguments)
 
 void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
 {
-    // A stop that came after the last job had ended still stops the run's end actions.
-    const bool stopped = stopAsked_ || (CurrentTool && CurrentTool->Stopped);
+    // A job that ended before the stop reached it is done: the stop is for the jobs after
+    // it. A stop asked for at all still keeps the run's end actions from happening.
+    const bool stopped = outcome.unfinished > 0 || (CurrentTool && CurrentTool->Stopped);
+    const bool halted = stopped || stopAsked_;
 
     QueueMode = false;
     FinishedInRun = 0;
+    // The jobs may have changed any disk: the next check lists it again.
+    DiskListings::ForgetAll();
     // Only a queue run empties the list: a job started at once must not discard the jobs
     // that wait for the queue. A stopped queue keeps every job that had not finished.
     if (queued) {
@@ -338,13 +344,14 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
-    const QString result = ResultText(stopped, outcome.failed, outcome.ran, queued);
-    if (stopped)
+    const QString result = ResultText(stopped, outcome, queued);
+    if (halted)
         EndStoppedRun();
     else
         PowerOffAtEnd();
     running_ = false;
-    ShowResult(result, outcome.failed > 0 && !stopped, outcome.failed == 0 && !stopped);
+    ShowResult(result, outcome.failed > 0 && !stopped,
+               outcome.failed == 0 && outcome.skipped == 0 && !stopped);
     emit RunEnded(result);
     if (quitAfterRun_) {
         quitAfterRun_ = false;

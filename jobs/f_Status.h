@@ -95,11 +95,13 @@ protected:
 
 private:
     // How a run went: the jobs it had, those that ran to their end and failed among them,
-    // the first that had not finished when it was stopped (0: none).
+    // those skipped by an aborted disc wait, the first that had not finished when it was
+    // stopped (0: none).
     struct TRunOutcome {
         int jobs = 0;
         int ran = 0;
         int failed = 0;
+        int skipped = 0;
         int unfinished = 0;
     };
     // The steps of a run: the window and the tray take the running state, the queue or
@@ -125,7 +127,7 @@ private:
     void KeepPendingFrom(int first, int last);
     void EndStoppedRun();
     // The run's result in words, from how it ended.
-    QString ResultText(bool stopped, int failed, int ran, bool queued) const;
+    QString ResultText(bool stopped, const TRunOutcome &outcome, bool queued) const;
     // Shows the result, tells it by a notice and hides the window after ResultHoldMs.
     void ShowResult(const QString &result, bool failed, bool done);
     void HideResult();

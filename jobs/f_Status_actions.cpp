@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <utility>
 
@@ -42,17 +43,34 @@ void TfStatus::EndStoppedRun()
     ShutdownPc = false;
 }
 
-QString TfStatus::ResultText(bool stopped, int failed, int ran, bool queued) const
+QString TfStatus::ResultText(bool stopped, const TRunOutcome &outcome, bool queued) const
 {
+    const auto text = [](const char *key, const char *english, const QList<int> &numbers) {
+        QStringList values;
+        for (const int number : numbers)
+            values << QString::number(number);
+        return FillPlaceholders(CommonMessage(QLatin1String(key), QLatin1String(english)), values);
+    };
+    const int ran = outcome.ran;
+    const int failed = outcome.failed;
+    const int skipped = outcome.skipped;
     if (stopped)
-        return CommonMessage(QStringLiteral("S_JOBSTOPPED"), QStringLiteral("Job stopped"));
+        return text("S_JOBSTOPPED", "Job stopped", {});
+    // A job whose disc wait was aborted did not run: it is neither done nor failed.
+    if (skipped > 0 && ran == 0)
+        return skipped == 1 ? text("S_JOBSKIPPED", "Job skipped", {})
+                            : text("S_JOBSSKIPPED", "%s jobs skipped", {skipped});
+    if (skipped > 0 && failed > 0)
+        return text("S_JOBSFAILEDSKIPPED", "%s of %s jobs failed, %s skipped",
+                    {failed, ran, skipped});
+    if (skipped > 0)
+        return ran == 1 ? text("S_JOBDONESKIPPED", "%s job done, %s skipped", {ran, skipped})
+                        : text("S_JOBSDONESKIPPED", "%s jobs done, %s skipped", {ran, skipped});
     if (failed > 0 && queued && ran > 1)
-        return FillPlaceholders(CommonMessage(QStringLiteral("S_JOBSFAILED"),
-                                              QStringLiteral("%s of %s jobs failed")),
-                                {QString::number(failed), QString::number(ran)});
+        return text("S_JOBSFAILED", "%s of %s jobs failed", {failed, ran});
     if (failed > 0)
-        return CommonMessage(QStringLiteral("S_JOBFAILED"), QStringLiteral("Job failed"));
-    return CommonMessage(QStringLiteral("S_JOBDONE"), QStringLiteral("Job done"));
+        return text("S_JOBFAILED", "Job failed", {});
+    return text("S_JOBDONE", "Job done", {});
 }
 
 void TfStatus::ShowResult(const QString &result, bool failed, bool done)

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/dropfiles.h"
 #include "f_Status.h"
+#include "u_queueguard.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "settings/u_language.h"
@@ -287,6 +288,9 @@ void TfJobQueue::PO_ChangeJobClick()
 
 void TfJobQueue::pb_jobgoClick()
 {
+    // A queue that stops at its first "not enough free space" may do so hours in.
+    if (status_ && !QueueGuard::MayStart(*status_))
+        return;
     if (status_) {
         status_->PowerOffConsole = cb_shutdown_ps2->isChecked();
         status_->ShutdownPc = cb_shutdown_pc_ps2->isChecked();

@@ -43,7 +43,7 @@ void TJobHost::RemoveJobs(const QList<int> &ks)
 
 QList<int> TJobHost::MoveJobs(const QList<int> &ks, int step)
 {
-    const QList<int> numbers = PendingNumbers(ks, JobCount);
+    QList<int> numbers = PendingNumbers(ks, JobCount);
     if (numbers.isEmpty() || (step != -1 && step != 1))
         return numbers;
     if ((step < 0 && numbers.first() == 1) || (step > 0 && numbers.last() == JobCount))

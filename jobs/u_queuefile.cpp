@@ -76,56 +76,39 @@ bool DecodeValue(const QByteArray &text, QByteArray &value)
     return true;
 }
 
-// Reads the lines one by one; a line that an editor ended with CR LF reads the same.
-class TLines {
-public:
-    explicit TLines(const QByteArray &text) : lines_(text.split('\n'))
+// The lines of the file; a line that an editor ended with CR LF reads the same. A last
+// line without its line end is cut and is not taken.
+struct TLines {
+    explicit TLines(const QByteArray &text) : lines(text.split('\n'))
     {
-        // The final line end leaves one empty piece behind; a file without it is cut.
-        complete_ = !lines_.isEmpty() && lines_.last().isEmpty();
-        if (complete_)
-            lines_.removeLast();
-        for (QByteArray &line : lines_) {
+        cut = !lines.last().isEmpty();
+        lines.removeLast();
+        for (QByteArray &line : lines) {
             if (line.endsWith('\r'))
                 line.chop(1);
         }
     }
-    bool Complete() const { return complete_; }
-    bool AtEnd() const { return next_ >= lines_.size(); }
-    int Number() const { return int(next_); }
-    // The value after "key " on the next line; false when the line is another.
-    bool Take(const QByteArray &key, QByteArray &value)
-    {
-        if (AtEnd())
-            return false;
-        const QByteArray &line = lines_[next_];
-        if (!line.startsWith(key + ' ') && line != key)
-            return false;
-        value = line.mid(key.size() + 1);
-        ++next_;
-        return true;
-    }
-
-private:
-    QList<QByteArray> lines_;
-    qsizetype next_ = 0;
-    bool complete_ = false;
+    QList<QByteArray> lines;
+    bool cut = false;
 };
 
-bool TakeNumber(TLines &lines, const QByteArray &key, int &number)
+// The value after "key " of a line; false when the line is another.
+bool Value(const QByteArray &line, const QByteArray &key, QByteArray &value)
+{
+    if (!line.startsWith(key + ' ') && line != key)
+        return false;
+    value = line.mid(key.size() + 1);
+    return true;
+}
+
+bool Number(const QByteArray &line, const QByteArray &key, int &number)
 {
     QByteArray value;
-    if (!lines.Take(key, value) || value.isEmpty() || value.size() > 3)
+    if (!Value(line, key, value) || value.isEmpty() || value.size() > 3)
         return false;
     bool ok = false;
     number = value.toInt(&ok);
     return ok && value == QByteArray::number(number);
-}
-
-bool TakeField(TLines &lines, const QByteArray &key, QByteArray &field)
-{
-    QByteArray raw;
-    return lines.Take(key, raw) && DecodeValue(raw, field);
 }
 
 // What goes to the tool never holds a line end or a zero byte: the command line would be
@@ -140,10 +123,51 @@ bool FitsACommandLine(const TTesk_Job &job)
     return true;
 }
 
-bool Fail(QString *reason, const QString &why, const TLines &lines)
+// One job's lines after its "JOB k": its seven fields in their order and nothing else.
+bool ReadJob(const QList<QByteArray> &lines, TTesk_Job &job)
+{
+    static const QByteArray keys[] = {"ExecuteString", "Target", "Lan", "JobName",
+                                      "StartupId", "ImageName", "Source"};
+    if (lines.size() != qsizetype(std::size(keys)))
+        return false;
+    QByteArray values[std::size(keys)];
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        QByteArray raw;
+        if (!Value(lines[qsizetype(i)], keys[i], raw))
+            return false;
+        if (keys[i] == "Lan")
+            values[i] = raw;
+        else if (!DecodeValue(raw, values[i]))
+            return false;
+    }
+    if (values[2] != "0" && values[2] != "1")
+        return false;
+    job.ExecuteString = values[0];
+    job.Target = values[1];
+    job.Lan = values[2] == "1";
+    job.JobName = QString::fromUtf8(values[3]);
+    job.StartupId = values[4];
+    job.ImageName = values[5];
+    job.Source = values[6];
+    return FitsACommandLine(job);
+}
+
+// The name a damaged job's lines still give, empty when none.
+QString NameOf(const QList<QByteArray> &lines)
+{
+    for (const QByteArray &line : lines) {
+        QByteArray raw;
+        QByteArray name;
+        if (Value(line, "JobName", raw) && DecodeValue(raw, name))
+            return QString::fromUtf8(name);
+    }
+    return QString();
+}
+
+bool Fail(QString *reason, const QString &why)
 {
     if (reason)
-        *reason = QStringLiteral("%1 (line %2)").arg(why).arg(lines.Number() + 1);
+        *reason = why;
     return false;
 }
 
@@ -173,44 +197,77 @@ QByteArray Encode(const QList<TTesk_Job> &jobs)
     return text;
 }
 
+bool Salvage(const QByteArray &text, TSalvage &salvage, QString *reason)
+{
+    salvage = TSalvage{};
+    const TLines file(text);
+    const QList<QByteArray> &lines = file.lines;
+    QByteArray value;
+    if (lines.isEmpty() || !Value(lines[0], "GARVO_GUI_QUEUE", value) || value != "1")
+        return Fail(reason, QStringLiteral("not a job queue of this version"));
+    int count = 0;
+    if (lines.size() < 2 || !Number(lines[1], "JOBS", count) || count < 1 || count > MaxJobs)
+        return Fail(reason, QStringLiteral("no job count"));
+    const auto damaged = [&](const QString &why) {
+        if (!salvage.Damaged && reason)
+            *reason = why;
+        salvage.Damaged = true;
+    };
+    if (file.cut)
+        damaged(QStringLiteral("the file is cut"));
+
+    // Each "JOB k" line begins a job; the lines up to the next one are its fields.
+    struct TBlock {
+        int number = 0;
+        QList<QByteArray> lines;
+    };
+    QList<TBlock> blocks;
+    bool ended = false;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        int number = 0;
+        if (ended) {
+            damaged(QStringLiteral("the file does not end after the jobs"));
+            break;
+        }
+        if (line == "END")
+            ended = true;
+        else if (Number(line, "JOB", number))
+            blocks.append(TBlock{number, {}});
+        else if (blocks.isEmpty())
+            damaged(QStringLiteral("a line stands before the first job (line %1)").arg(i + 1));
+        else
+            blocks.last().lines.append(line);
+    }
+    if (!ended)
+        damaged(QStringLiteral("the file does not end with END"));
+    for (qsizetype b = 0; b < blocks.size(); ++b) {
+        const TBlock &block = blocks[b];
+        if (block.number != b + 1)
+            damaged(QStringLiteral("job %1 is out of order").arg(block.number));
+        TTesk_Job job;
+        if (salvage.Jobs.size() < MaxJobs && ReadJob(block.lines, job)) {
+            salvage.Jobs.append(job);
+            continue;
+        }
+        damaged(QStringLiteral("job %1 is damaged").arg(block.number));
+        salvage.LeftOut.append(TLeftOut{block.number, NameOf(block.lines)});
+    }
+    if (blocks.size() != count)
+        damaged(QStringLiteral("%1 jobs counted, %2 found").arg(count).arg(blocks.size()));
+    // Jobs the count promises but the file no longer holds.
+    for (qsizetype k = blocks.size() + 1; k <= count; ++k)
+        salvage.LeftOut.append(TLeftOut{int(k), QString()});
+    return true;
+}
+
 bool Decode(const QByteArray &text, QList<TTesk_Job> &jobs, QString *reason)
 {
     jobs.clear();
-    TLines lines(text);
-    QByteArray value;
-    if (!lines.Take("GARVO_GUI_QUEUE", value) || value != "1")
-        return Fail(reason, QStringLiteral("not a job queue of this version"), lines);
-    int count = 0;
-    if (!TakeNumber(lines, "JOBS", count) || count < 0 || count > MaxJobs)
-        return Fail(reason, QStringLiteral("no job count"), lines);
-    QList<TTesk_Job> read;
-    for (int k = 1; k <= count; ++k) {
-        int number = 0;
-        if (!TakeNumber(lines, "JOB", number) || number != k)
-            return Fail(reason, QStringLiteral("job %1 is missing").arg(k), lines);
-        TTesk_Job job;
-        QByteArray lan;
-        QByteArray name;
-        if (!TakeField(lines, "ExecuteString", job.ExecuteString)
-            || !TakeField(lines, "Target", job.Target)
-            || !lines.Take("Lan", lan) || (lan != "0" && lan != "1")
-            || !TakeField(lines, "JobName", name)
-            || !TakeField(lines, "StartupId", job.StartupId)
-            || !TakeField(lines, "ImageName", job.ImageName)
-            || !TakeField(lines, "Source", job.Source))
-            return Fail(reason, QStringLiteral("job %1 is damaged").arg(k), lines);
-        job.Lan = lan == "1";
-        job.JobName = QString::fromUtf8(name);
-        if (!FitsACommandLine(job))
-            return Fail(reason, QStringLiteral("job %1 holds a line end or a zero byte").arg(k),
-                        lines);
-        read.append(job);
-    }
-    if (!lines.Take("END", value) || !value.isEmpty() || !lines.AtEnd())
-        return Fail(reason, QStringLiteral("the file does not end after the jobs"), lines);
-    if (!lines.Complete())
-        return Fail(reason, QStringLiteral("the file is cut"), lines);
-    jobs = read;
+    TSalvage salvage;
+    if (!Salvage(text, salvage, reason) || salvage.Damaged)
+        return false;
+    jobs = salvage.Jobs;
     return true;
 }
 
@@ -255,7 +312,7 @@ QString NativePath(const QString &path)
 // Moves a file that cannot be read out of the way; an older one of that name goes.
 QString SetAside(const QString &path)
 {
-    const QString bad = path + QStringLiteral(".bad");
+    QString bad = path + QStringLiteral(".bad");
     QFile::remove(bad);
     if (!QFile::rename(path, bad))
         QFile::remove(path);
@@ -291,6 +348,33 @@ bool TQueueKeeper::Save()
     return saved;
 }
 
+namespace {
+
+// The jobs a damaged file lost, one a line after the heading; past 20 the rest counted.
+QString LeftOutText(const QList<QueueFile::TLeftOut> &leftOut)
+{
+    constexpr qsizetype Shown = 20;
+    if (leftOut.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\r\r")
+        + CommonMessage(QStringLiteral("QUEUELEFTOUT"),
+                        QStringLiteral("These jobs could not be read and were left out:"));
+    const QString job = CommonMessage(QStringLiteral("QUEUEJOB"), QStringLiteral("Job %s"));
+    for (qsizetype i = 0; i < leftOut.size() && i < Shown; ++i) {
+        const QueueFile::TLeftOut &lost = leftOut[i];
+        text += QLatin1Char('\r') + FillPlaceholders(job, {QString::number(lost.Number)});
+        if (!lost.Name.isEmpty())
+            text += QStringLiteral(": ") + VisibleText(lost.Name);
+    }
+    if (leftOut.size() > Shown)
+        text += QLatin1Char('\r')
+            + FillPlaceholders(CommonMessage(QStringLiteral("DELETEMORE"), QStringLiteral("and %s more")),
+                               {QString::number(leftOut.size() - Shown)});
+    return text;
+}
+
+} // namespace
+
 void TQueueKeeper::Restore()
 {
     if (armed_)
@@ -301,23 +385,36 @@ void TQueueKeeper::Restore()
         armed_ = true;
         return;
     }
-    QList<TTesk_Job> jobs;
+    QueueFile::TSalvage salvage;
     QFile file(path);
     // A queue holds at most 99 short jobs; anything far larger is no queue of ours.
     constexpr qint64 Largest = 4 << 20;
     const bool read = info.isFile() && info.size() <= Largest && file.open(QIODevice::ReadOnly)
-        && QueueFile::Decode(file.readAll(), jobs);
+        && QueueFile::Salvage(file.readAll(), salvage);
     file.close();
-    if (!read) {
+    // A damaged file is kept for whoever wants to look into it; the whole jobs in it are
+    // offered back all the same.
+    if (!read || salvage.Damaged) {
         const QString bad = SetAside(path);
-        armed_ = true;
-        Dialogs::Warning(FillPlaceholders(
-            CommonMessage(QStringLiteral("QUEUEBAD"),
-                          QStringLiteral("The saved job queue could not be read. It was set "
-                                         "aside as:#LF#%s")),
-            {NativePath(bad)}));
-        return;
+        const QString lost = LeftOutText(salvage.LeftOut);
+        if (!read || salvage.Jobs.isEmpty()) {
+            armed_ = true;
+            Dialogs::Warning(FillPlaceholders(
+                                 CommonMessage(QStringLiteral("QUEUEBAD"),
+                                               QStringLiteral("The saved job queue could not be "
+                                                              "read. It was set aside as:#LF#%s")),
+                                 {NativePath(bad)})
+                             + lost);
+            return;
+        }
+        Dialogs::Warning(
+            FillPlaceholders(CommonMessage(QStringLiteral("QUEUEDAMAGED"),
+                                           QStringLiteral("The saved job queue was damaged. It "
+                                                          "was kept as:#LF#%s")),
+                             {NativePath(bad)})
+            + lost);
     }
+    QList<TTesk_Job> jobs = salvage.Jobs;
     const int room = MaxJobs - std::clamp(host_.JobCount, 0, MaxJobs);
     if (jobs.size() > room)
         jobs.resize(room);

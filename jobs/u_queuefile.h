@@ -4,7 +4,7 @@
 //
 // The file is line-based text, each line ended by LF:
 //   GARVO_GUI_QUEUE 1          the version line
-//   JOBS n                     how many jobs follow (1 to 99)
+//   JOBS n                     how many jobs follow (1 to 99; an empty queue has no file)
 //   JOB k                      k = 1 to n, then the job's seven fields in this order:
 //   ExecuteString <bytes>
 //   Target <bytes>
@@ -17,7 +17,8 @@
 // A value is every byte after the first blank up to the line end; "%", control
 // characters (CR, LF and NUL among them) and DEL are written as "%" and two hex digits,
 // so that every byte of a field comes back as it was. The fields that reach the tool never
-// hold a CR, LF or zero byte; a file where one does is refused like a damaged one.
+// hold a CR, LF or zero byte; a job where one does is damaged, as is one with a field
+// missing, and the rest of the file is still read.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +34,22 @@ QByteArray Encode(const QList<TTesk_Job> &jobs);
 // False (and why in reason) for anything but a whole file of this version whose jobs
 // each fit a command line.
 bool Decode(const QByteArray &text, QList<TTesk_Job> &jobs, QString *reason = nullptr);
+
+// What a file that may be damaged still holds: every job read whole, and the jobs that
+// could not be, by their number and the name their lines still give (empty when none).
+struct TLeftOut {
+    int Number = 0;
+    QString Name;
+};
+struct TSalvage {
+    QList<TTesk_Job> Jobs;
+    QList<TLeftOut> LeftOut;
+    bool Damaged = false;   // the file is not as it was written, whatever was read of it
+};
+// False (and why in reason) when the text is no job queue of this version at all: no
+// version line, or no job count of 1 to 99. Otherwise true, with the first damage found
+// in reason.
+bool Salvage(const QByteArray &text, TSalvage &salvage, QString *reason = nullptr);
 
 // The pending jobs 1 to JobCount.
 QList<TTesk_Job> PendingJobs(const TJobHost &host);

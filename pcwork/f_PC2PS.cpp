@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/trayicon.h"
 #include "client/u_address.h"
+#include "client/u_commands.h"
 #include "settings/u_language.h"
 #include "client/u_listings.h"
 #include "settings/u_settings.h"
@@ -451,6 +452,15 @@ void TfPC2PS::AskFor(QWidget *field, const char *key, const QString &english)
     Dialogs::Warning(
         Lookup([&](const TVisibleOutput &texts) { return texts.TextOr(key, english); }));
     field->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfPC2PS::RefuseControlCharacters(QWidget *field, const QLabel *label, const QString &text)
+{
+    if (!HoldsControlCharacter(text))
+        return false;
+    Dialogs::Warning(ControlCharacterText(label ? label->text() : QString()));
+    field->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TfPC2PS::Notify(int kind, int text)

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "f_PC2PS_pictures.h"
+#include "jobs/u_queuecheck.h"
 
 class CDEvents;
 class QComboBox;
@@ -28,6 +29,7 @@ class TRadioGroup;
 class TTrayIcon;
 class TVisibleOutput;
 class TJobHost;
+struct TDiskListing;
 
 class TLanguageHolder;
 class TfPC2PS : public QDialog {
@@ -167,6 +169,7 @@ private:
     struct TInstall {
         QByteArray Target;
         QByteArray Source;
+        QByteArray File;     // the image file as the tool reads it; empty for a drive
         QString Name;        // as typed: the status line shows it untrimmed
         QByteArray Startup;
         bool Dvd = false;
@@ -182,18 +185,32 @@ private:
         const TCheckGroup *Modes;
         const QCheckBox *Shutdown;
         const QCheckBox *ShutdownPc;
+        const QLabel *NameLabel;
+        const QLabel *StartupLabel;
     };
     // Name, startup, transfer, flags and end-of-run choices; false when the name or the
     // startup is empty after trimming, which the user is told, the field given the focus.
     bool ReadChoices(const TChoices &tab, TInstall &install);
     // Tells the user which field a job still needs and puts the focus there.
     void AskFor(QWidget *field, const char *key, const QString &english);
-    void HandOver(const TInstall &install);
+    // False, with a box that names the field by its label and the focus on it, when the
+    // text holds a control character, which no job may hand to the tool.
+    bool RefuseControlCharacters(QWidget *field, const QLabel *label, const QString &text);
+    // ask: a job for the queue is first checked against the console disk and the queue
+    // (the same game twice, room for it), which the user may overrule.
+    void HandOver(const TInstall &install, bool ask = true);
+    // What the install will do to the console disk, for the checks before it is queued.
+    TJobEffect Effect(const TInstall &install) const;
+    bool MayQueue(const TInstall &install);
     // Many images at once: read each in turn, queue what is a game, tell the user.
+    // Many images at once: read each in turn, keep what is a game, ask about what the
+    // disk or the queue has already and about room for it all, queue, tell the user.
     struct TBatch;
     void ReadImages(const QStringList &files, TBatch &batch, QProgressDialog &progress);
-    void QueueImage(const QString &path, TBatch &batch);
-    void ShowBatchSummary(const TBatch &batch);
+    void ReadImage(const QString &path, TBatch &batch);
+    // The summary; with images the disk or the queue has, a question whether to add
+    // them too. False when it asked and the user said No.
+    bool ShowBatchSummary(const TBatch &batch, int added);
     void AddToQueue(void (TfPC2PS::*startJob)());
     void EnableStartButtons();
     // Reads startup ID and title of a drive's disc or an image into the two fields.
@@ -206,7 +223,7 @@ private:
     QString Text(const char *key, const QString &english) const;
     // The names an added image must not take: the console disk's images when its list
     // can be read, and the images of the jobs pending for the same target.
-    QSet<QString> TakenNames(const QByteArray &target);
+    QSet<QString> TakenNames(const QByteArray &target, const TDiskListing *disk);
     // Reads a text through the window's notice object, or a passing one while hidden.
     QString Lookup(const std::function<QString(const TVisibleOutput &)> &read) const;
     void Notify(int kind, int text);

@@ -75,6 +75,8 @@ void TfPC2PS::pb_start_cdisoClick()
                QStringLiteral("Please choose the image file to write the disc into."));
         return;
     }
+    if (RefuseControlCharacters(df_savetoiso, l_set_local_iso, path))
+        return;
     if (!Jobs())
         return;
     auto tool = TTesk::Create(QByteArray(), lan_mode, JobsWindow(), Msg::WM_TRANSFER,

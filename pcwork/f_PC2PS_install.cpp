@@ -21,6 +21,7 @@
 #include "client/u_tesk.h"
 #include "client/u_toolpath.h"
 #include "client/u_visibleoutput.h"
+#include "jobs/u_queueguard.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/flatbutton.h"
@@ -235,6 +236,10 @@ bool TfPC2PS::ReadChoices(const TChoices &tab, TInstall &install)
                QStringLiteral("Please enter the startup ID (for example SLES_123.45)."));
         return false;
     }
+    // A line break would end the command line there, and the saved queue with it.
+    if (RefuseControlCharacters(tab.Name, tab.NameLabel, install.Name.trimmed())
+        || RefuseControlCharacters(tab.Startup, tab.StartupLabel, tab.Startup->text().trimmed()))
+        return false;
     install.Dvd = tab.Transfer->ItemIndex() == 0;
     install.Flags = FlagByte(*tab.Modes);
     install.PowerOffConsole = tab.Shutdown->isChecked();
@@ -250,7 +255,7 @@ void TfPC2PS::pb_cdgoClick()
     if (!GetDrive(*cmd_opticaldevice, install.Source))
         return;
     if (!ReadChoices({df_appname_dvd, df_startup_dvd, rb_dvd_transfer, cb_modes_cd,
-                      cb_shutdown_dvd, cb_shutdown_pc_dvd},
+                      cb_shutdown_dvd, cb_shutdown_pc_dvd, l_appname, l_startup},
                      install))
         return;
     HandOver(install);
@@ -266,6 +271,8 @@ void TfPC2PS::pb_isogoClick()
         AskFor(df_isofile, "MISSINGIMAGE", QStringLiteral("Please choose an image file."));
         return;
     }
+    if (RefuseControlCharacters(df_isofile, l_sel_local_iso, path))
+        return;
     // The tool would look for a file of other letters and not find it.
     if (!ToolTakesText(path)) {
         AskFor(df_isofile, "PATHCHARACTERS",
@@ -280,21 +287,46 @@ void TfPC2PS::pb_isogoClick()
         return;
     }
     if (!ReadChoices({df_appname_iso, df_startup_iso, rb_iso_transfer, cb_modes_iso,
-                      cb_shutdown_iso, cb_shutdown_pc_iso},
+                      cb_shutdown_iso, cb_shutdown_pc_iso, l_appname_a, l_startup_a},
                      install))
         return;
     // One argument for the tool whatever the path holds; a plain path is just "path".
-    install.Source = QuoteArgument(NativePath::Of(path).toLocal8Bit());
+    install.File = NativePath::Of(path).toLocal8Bit();
+    install.Source = QuoteArgument(install.File);
     HandOver(install);
 }
 
-void TfPC2PS::HandOver(const TInstall &install)
+TJobEffect TfPC2PS::Effect(const TInstall &install) const
+{
+    TJobEffect effect;
+    effect.kind = TJobEffect::Kind::Install;
+    effect.Disk = install.Target;
+    effect.Lan = lan_mode;
+    effect.Name = install.Name.trimmed().toLocal8Bit();
+    effect.Startup = install.Startup;
+    effect.FromDrive = install.File.isEmpty();
+    effect.Source = effect.FromDrive ? install.Source : install.File;
+    return effect;
+}
+
+bool TfPC2PS::MayQueue(const TInstall &install)
+{
+    const TJobEffect effect = Effect(install);
+    return QueueGuard::MayAddInstall(*Jobs(), effect)
+        && QueueGuard::MayAdd(*Jobs(), {effect},
+                              Text("QADDANYWAY", QStringLiteral("Add the job anyway?")));
+}
+
+void TfPC2PS::HandOver(const TInstall &install, bool ask)
 {
     if (!Jobs())
         return;
     const bool queue = job_mode == AddingToQueue;
     // A full list refuses the job before anything is written (the user is told).
     if (queue && !CheckJobRoom(Jobs()))
+        return;
+    // The same game twice, or a queue that would stop at "not enough free space" hours in.
+    if (queue && ask && !MayQueue(install))
         return;
     auto tool = TTesk::Create(install.Target, lan_mode, JobsWindow(), Msg::WM_TRANSFER,
                               ToolPath::Folder(), Jobs());

@@ -100,7 +100,7 @@ qint64 CueDataBytes(const QString &path)
 {
     QFile sheet(path);
     // A sheet is a few lines; one far larger is no sheet and is taken by its own size.
-    constexpr qint64 LargestSheet = 64 * 1024;
+    constexpr qint64 LargestSheet = qint64(64) * 1024;
     if (sheet.size() > LargestSheet || !sheet.open(QIODevice::ReadOnly | QIODevice::Text))
         return QFileInfo(path).size();
     const QDir folder = QFileInfo(path).absoluteDir();
@@ -194,7 +194,7 @@ QString UniqueName(const QString &name, const QSet<QString> &taken)
         return name;
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        const QString candidate =
+        QString candidate =
             TrimEnd(FirstCharacters(name, NameLength - Characters(suffix))) + suffix;
         if (!taken.contains(candidate))
             return candidate;

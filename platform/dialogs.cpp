@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Dialogs {
 
@@ -57,9 +58,16 @@ bool Recording()
     return active != nullptr;
 }
 
+void Recorder::WhileOpen(std::function<void(const Record &)> action)
+{
+    whileOpen_ = std::move(action);
+}
+
 Answer Recorder::Take(const Record &record)
 {
     records_.append(record);
+    if (const auto action = std::exchange(whileOpen_, nullptr))
+        action(record);
     if (!answers_.isEmpty())
         return answers_.takeFirst();
     return record.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;

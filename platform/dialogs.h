@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace Dialogs {
 
 enum class Kind { Error, Warning, Information, Question };
@@ -53,6 +55,9 @@ public:
 
     void AnswerNext(Answer answer);
     void InputNext(bool ok, const QString &text = QString());
+    // Runs once, for the next box, while it stands open: before its answer is given, in
+    // the time a user takes over it.
+    void WhileOpen(std::function<void(const Record &)> action);
 
     const QList<Record> &Records() const { return records_; }
     void Clear() { records_.clear(); }
@@ -64,6 +69,7 @@ private:
     QList<Record> records_;
     QList<Answer> answers_;
     QList<QPair<bool, QString>> inputs_;
+    std::function<void(const Record &)> whileOpen_;
     Recorder *previous_ = nullptr;
 
     // Records a box and gives its scripted answer.

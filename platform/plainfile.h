@@ -11,7 +11,7 @@
 namespace PlainFile {
 
 // Far above any real settings or language file.
-inline constexpr qint64 MaxSize = 1024 * 1024;
+inline constexpr qint64 MaxSize = qint64(1024) * 1024;
 
 enum class ReadResult {
     Read,      // a plain file of at most MaxSize bytes, read whole

@@ -195,6 +195,9 @@ private:
     // Forgets the image list and the disk's totals: they belong to a disk that is no
     // longer the one chosen, or that could not be read.
     void ClearImageList();
+    // A list put in anew has no selection, which the view does not report: the Delete
+    // page's label and button say so, whichever page is on show.
+    void DeletePageUnselected();
     // "N GB total, N GB free" of the last reading.
     QString SpaceText() const;
     // Without a tray the "Job Status" notice may be seen nowhere: the window's own

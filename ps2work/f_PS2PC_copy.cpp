@@ -140,6 +140,12 @@ void TfPS2PC::pb_isogoClick()
     const int image = FirstSelected();
     if (image < 0 || !status_)
         return;
+    // A line break in the folder would end the command line there, and the saved queue.
+    if (HoldsControlCharacter(df_iso->Text())) {
+        Dialogs::Warning(ControlCharacterText(l_sel_folder->text()));
+        df_iso->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const QByteArray file = NativePath::FolderPrefix(df_iso->Text()).toLocal8Bit()
         + FileName(RawImageName(image)) + ".iso";
     if (!FolderTakesTheCopy(file) || !MayReplace(file))

@@ -94,6 +94,13 @@ void TfPS2PC::ClearImageList()
     l_hddspace->clear();
     // The actions that want a selected image follow the now empty list.
     lv_tocSelectItem(-1, false);
+    DeletePageUnselected();
+}
+
+void TfPS2PC::DeletePageUnselected()
+{
+    L_DelImage->setText(NoImageSelected);
+    pb_delete->setEnabled(false);
 }
 
 QString TfPS2PC::SpaceText() const
@@ -175,6 +182,7 @@ void TfPS2PC::pb_readtocClick()
                                 .arg(Gb(HddTotal), Gb(HddUsed), Gb(HddFree)));
     l_hddspace->setText(SpaceText());
     TocModel->SetList(std::move(reader.List()));
+    DeletePageUnselected();
     RememberListed(target);
 
     if (count <= 0 && quietRead_)

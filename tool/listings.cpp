@@ -118,7 +118,12 @@ void CdvdInfo(const Args &args)
         source += " " + args[i];
     const std::unique_ptr<Disc> disc = OpenSource(source);
     const GameInfo info = ReadGameInfo(*disc, true);
-    PrintOut("\"" + info.startup + "\" \"" + info.title + "\"\n");
+    std::string answer = "\"" + info.startup + "\" \"" + info.title + "\"";
+    // A disc in a drive tells its size too, which nothing else can find out; an image
+    // file's size is the file's own.
+    if (ParseDriveName(source))
+        answer += " " + std::to_string((disc->Bytes() + 1023) / 1024) + "KB";
+    PrintOut(answer + "\n");
 }
 
 } // namespace garvo

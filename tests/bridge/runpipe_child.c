@@ -14,6 +14,8 @@
  *   mark PATH    create the file PATH
  *   linger       leave a grandchild holding standard output and error, print its pid
  *   detach       the same, but the grandchild leaves the process group (setsid)
+ *   loose        leave a grandchild that lets go of the pipe and lives on, print its pid
+ *   loosedetach  the same, and the grandchild leaves the process group
  *   later WORD   leave a grandchild that writes WORD once this process has ended
  *   ignore       stop here and exit 0 (the rest only pads the command line)
  *   deaf         ignore SIGTERM from here on
@@ -142,7 +144,7 @@ static void report_stdin(void)
     put_text(STDOUT_FILENO, got == 0 ? "eof\n" : got > 0 ? "data\n" : "error\n");
 }
 
-static void leave_grandchild(int own_session)
+static void leave_grandchild(int own_session, int keep_pipe)
 {
     pid_t pid = fork();
     if (pid < 0)
@@ -150,6 +152,11 @@ static void leave_grandchild(int own_session)
     if (pid == 0) {
         if (own_session)
             setsid();
+        if (!keep_pipe) {
+            int null = open("/dev/null", O_WRONLY);
+            if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
+                _exit(97);
+        }
         /* Holds the pipe until the test ends it; never outlives a lost test for long. */
         alarm(60);
         for (;;)
@@ -224,7 +231,9 @@ int main(int argc, char **argv)
                 _exit(96);
             close(fd);
         } else if (strcmp(command, "linger") == 0 || strcmp(command, "detach") == 0) {
-            leave_grandchild(command[0] == 'd');
+            leave_grandchild(command[0] == 'd', 1);
+        } else if (strcmp(command, "loose") == 0 || strcmp(command, "loosedetach") == 0) {
+            leave_grandchild(command[5] == 'd', 0);
         } else if (strcmp(command, "later") == 0) {
             if (++i >= argc)
                 _exit(98);

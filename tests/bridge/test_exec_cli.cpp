@@ -260,26 +260,29 @@ void TestExecCli::childrenOutputArrivesAfterTheToolEnds()
 void TestExecCli::pipeHeldOpenAfterTheToolEnds_data()
 {
     QTest::addColumn<QByteArray>("arguments");
-    QTest::addColumn<bool>("ended");
-    QTest::newRow("in the group") << QByteArray("linger exit 6") << true;
-    QTest::newRow("in the group, deaf to SIGTERM") << QByteArray("deaf linger exit 6") << true;
-    QTest::newRow("in a session of its own") << QByteArray("detach exit 6") << false;
+    QTest::newRow("in the group") << QByteArray("linger exit 6");
+    QTest::newRow("in the group, deaf to SIGTERM") << QByteArray("deaf linger exit 6");
+    QTest::newRow("in a session of its own") << QByteArray("detach exit 6");
+    QTest::newRow("let go of the pipe") << QByteArray("loose exit 6");
+    QTest::newRow("let go of the pipe, in a session of its own")
+        << QByteArray("loosedetach exit 6");
+    QTest::newRow("let go of the pipe, deaf to SIGTERM") << QByteArray("deaf loose exit 6");
 }
 
+// Whatever the tool left running ends with the run, as the job object sees to on
+// Windows: also what let go of the pipe or left the process group.
 void TestExecCli::pipeHeldOpenAfterTheToolEnds()
 {
     QFETCH(QByteArray, arguments);
-    QFETCH(bool, ended);
     QCOMPARE(Run(arguments), 6);
     bool ok = false;
     const pid_t grandchild = pid_t(Joined().trimmed().toInt(&ok));
     QVERIFY2(ok && grandchild > 0, Joined().constData());
-    if (ended) {
-        QTRY_VERIFY(!Alive(grandchild));
-    } else {
-        QVERIFY(Alive(grandchild));
-        QCOMPARE(kill(grandchild, SIGKILL), 0);
-    }
+    const auto cleanup = qScopeGuard([&] {
+        if (Alive(grandchild))
+            kill(grandchild, SIGKILL);
+    });
+    QTRY_VERIFY(!Alive(grandchild));
 }
 
 namespace {
@@ -623,6 +626,10 @@ void TestExecCli::stopEndsWhatTheToolStarted_data()
     QTest::addColumn<QByteArray>("holder");
     QTest::newRow("holder ends on SIGTERM") << QByteArray("linger");
     QTest::newRow("holder deaf to SIGTERM") << QByteArray("deaf linger");
+    QTest::newRow("holder in a session of its own") << QByteArray("detach");
+    QTest::newRow("holder in a session of its own, deaf to SIGTERM")
+        << QByteArray("deaf detach");
+    QTest::newRow("let go of the pipe, in a session of its own") << QByteArray("loosedetach");
 }
 
 void TestExecCli::stopEndsWhatTheToolStarted()

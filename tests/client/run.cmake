@@ -19,3 +19,6 @@ garvo_add_test(NAME test_tesk_events LABEL client SOURCES test_tesk_events.cpp
   LIBS garvo_widgets Qt6::Test)
 target_compile_definitions(test_tesk_events PRIVATE FAKE_TOOL="$<TARGET_FILE:garvo_fake_tool>")
 add_dependencies(test_tesk_events garvo_fake_tool)
+
+# Sizes as the windows tell them.
+garvo_add_test(NAME test_sizes LABEL client SOURCES test_sizes.cpp LIBS garvo_core Qt6::Test)

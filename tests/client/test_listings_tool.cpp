@@ -11,8 +11,10 @@
 #include "listings_support.h"
 #include "tests/support/simworld.h"
 #include "tests/support/testenv.h"
+#include "client/u_disklistings.h"
 #include "client/u_listings.h"
 #include "client/u_tesk.h"
+#include "client/u_toclist.h"
 
 namespace {
 
@@ -98,6 +100,52 @@ private slots:
         QVERIFY2(totals.Free * 1024 >= 1990 && totals.Free * 1024 <= 1999, qPrintable(QString::number(totals.Free)));
         QCOMPARE(totals.Used, totals.Total - totals.Free);
         QCOMPARE(BoxTexts(), QStringList());
+    }
+
+    // What the session knows of a disk is its latest listing: a listing that succeeds
+    // replaces it, one that fails forgets it; no box is shown for a quiet one.
+    void theSessionKeepsTheLatestListing()
+    {
+        Tool({QStringLiteral("sim_console"), QString::fromLatin1(kConsole), QStringLiteral("100")});
+        Tool({QStringLiteral("inject_dvd"), QString::fromLatin1(kConsole),
+              QStringLiteral("Game One"), Image(QStringLiteral("first.iso")),
+              QStringLiteral("SLUS_200.62"), QStringLiteral("+1")});
+        DiskListings::ForgetAll();
+        QVERIFY(!DiskListings::Find(kConsole));
+        const auto listed = DiskListings::Latest(kConsole, true, nullptr);
+        QVERIFY(listed);
+        QCOMPARE(listed->Images.Count(), 1);
+        QCOMPARE(listed->Images.StartupId(0), QStringLiteral("SLUS_200.62"));
+        QCOMPARE(listed->FreeBytes(), qint64(100 - 5) * 1024 * 1024);
+        // Asked again, it is not listed again: the console may be off by now.
+        Tool({QStringLiteral("poweroff"), QString::fromLatin1(kConsole)});
+        QCOMPARE(DiskListings::Latest(kConsole, true, nullptr), listed);
+
+        TTocReader reader;
+        int32_t count = 0;
+        TDiskTotals totals;
+        auto tool = Tesk(kConsole, true);
+        tool->ReportErrors = false;
+        QCOMPARE(ReadToc(*tool, reader, count, totals), -1);
+        QVERIFY(!DiskListings::Find(kConsole));
+        QVERIFY(!DiskListings::Latest(kConsole, true, nullptr));
+        QCOMPARE(BoxTexts(), QStringList());
+    }
+
+    // The size a disc's answer tells is kept by its startup ID; an image file tells none.
+    void discSizesAreKept()
+    {
+        Tool({QStringLiteral("sim_drive"), QStringLiteral("cd0:")});
+        Tool({QStringLiteral("sim_insert"), QStringLiteral("cd0:"),
+              Image(QStringLiteral("first.iso"))});
+        QByteArray startup;
+        QByteArray title;
+        QVERIFY(Tesk(QByteArray(), false)->DiscInfo("cd0:", startup, title));
+        QCOMPARE(DiskListings::DiscBytes("SLUS_200.62"), qint64(5) * 1024 * 1024);
+        const QByteArray file = QFile::encodeName(Image(QStringLiteral("second game.iso")));
+        QVERIFY(Tesk(QByteArray(), false)->DiscInfo(file, startup, title));
+        QCOMPARE(startup, QByteArray("SLES_123.45"));
+        QCOMPARE(DiskListings::DiscBytes("SLES_123.45"), qint64(-1));
     }
 
     void tocOfAnEmptyConsole()

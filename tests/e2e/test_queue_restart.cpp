@@ -102,21 +102,48 @@ private slots:
         QCOMPARE(Restart("yes"), QStringList{"DONE"});
     }
 
-    void fileCutInTheMiddleIsSetAside()
+    // A file cut in the middle of job 2 (a full disk, a copy cut short) still gives job 1
+    // back; the box names the jobs left out, and the file is kept as it was found.
+    void fileCutInTheMiddleGivesBackTheWholeJobs()
     {
         QueueAndKill();
         const QByteArray whole = TestEnv::ReadAll(Saved());
-        const QByteArray cut = whole.left(whole.size() / 2);
+        const qsizetype second = whole.indexOf("JOB 2\n");
+        const qsizetype image = whole.indexOf("\nImageName ", second);
+        QVERIFY(second > 0 && image > second);
+        const QByteArray cut = whole.left(image + 14);
         QVERIFY(TestEnv::WriteAll(Saved(), cut));
 
         const QStringList lines = Restart("yes");
 
         const QString bad = folder_->Path(QStringLiteral("garvo_gui.queue.bad"));
         // The box names the file as the system writes paths.
+        QCOMPARE(lines, (QStringList{"PENDING Transfer GAME_A to PS2",
+                                     "RUN (1/1) Transfer GAME_A to PS2",
+                                     "BOX The saved job queue was damaged. It was kept as:\r"
+                                         + QDir::toNativeSeparators(bad)
+                                         + "\r\rThese jobs could not be read and were left out:"
+                                           "\rJob 2: Transfer GAME_B to PS2\rJob 3",
+                                     "BOX Restore the job of the last queue?", "DONE"}));
+        QCOMPARE(TestEnv::ReadAll(bad), cut);
+        QCOMPARE(Console(), QStringList{"GAME_A"});
+        // The run emptied the list, and with it the saved queue.
+        QVERIFY(!QFile::exists(Saved()));
+    }
+
+    // What is no queue at all is set aside with nothing offered.
+    void foreignFileIsSetAside()
+    {
+        const QByteArray foreign = "[COMMON]\nIP=192.168.0.10\n";
+        QVERIFY(TestEnv::WriteAll(Saved(), foreign));
+
+        const QStringList lines = Restart("yes");
+
+        const QString bad = folder_->Path(QStringLiteral("garvo_gui.queue.bad"));
         QCOMPARE(lines, (QStringList{"BOX The saved job queue could not be read. It was set "
                                      "aside as:\r" + QDir::toNativeSeparators(bad),
                                      "DONE"}));
-        QCOMPARE(TestEnv::ReadAll(bad), cut);
+        QCOMPARE(TestEnv::ReadAll(bad), foreign);
         QVERIFY(!QFile::exists(Saved()));
         QVERIFY(Console().isEmpty());
     }

@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("a settings file") << QByteArray("[COMMON]\nIP=192.168.0.10\n");
         QTest::newRow("a newer version") << changed("GARVO_GUI_QUEUE 1", "GARVO_GUI_QUEUE 2");
         QTest::newRow("more jobs than the list holds") << changed("JOBS 2", "JOBS 100");
+        QTest::newRow("no jobs") << QByteArray("GARVO_GUI_QUEUE 1\nJOBS 0\nEND\n");
         QTest::newRow("a count that is no number") << changed("JOBS 2", "JOBS two");
         QTest::newRow("fewer jobs than counted") << changed("JOBS 2", "JOBS 3");
         QTest::newRow("more jobs than counted") << changed("JOBS 2", "JOBS 1");
@@ -204,20 +205,29 @@ private slots:
         QVERIFY(!QFile::exists(SetAside()));
     }
 
+    // What is no queue at all, or holds no job that can be read, is set aside with nothing
+    // offered; the jobs whose names could still be read are named.
     void damagedFileIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("lost");
         const QByteArray good = QueueFile::Encode(Numbered(4));
-        QTest::newRow("cut in the middle") << good.left(good.size() / 2);
-        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11);
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QString();
+        QTest::newRow("no job at all") << QByteArray("GARVO_GUI_QUEUE 1\nJOBS 0\nEND\n")
+                                       << QString();
         QByteArray cut = good;
         cut.replace("ExecuteString inject_dvd", "ExecuteString inject_dvd%00format");
-        QTest::newRow("a command cut by a zero byte") << cut;
+        QTest::newRow("every command cut by a zero byte")
+            << cut
+            << QStringLiteral("\r\rThese jobs could not be read and were left out:\r"
+                              "Job 1: Transfer Game 1 to PS2\rJob 2: Transfer Game 2 to PS2\r"
+                              "Job 3: Transfer Game 3 to PS2\rJob 4: Transfer Game 4 to PS2");
     }
 
     void damagedFileIsSetAside()
     {
         QFETCH(QByteArray, text);
+        QFETCH(QString, lost);
         QVERIFY(TestEnv::WriteAll(Saved(), text));
         QVERIFY(TestEnv::WriteAll(SetAside(), "an older one"));
         TJobHost host(nullptr);
@@ -230,7 +240,7 @@ private slots:
         QCOMPARE(box.kind, Dialogs::Kind::Warning);
         QCOMPARE(box.text, QStringLiteral("The saved job queue could not be read. It was set "
                                           "aside as:\r")
-                               + QDir::toNativeSeparators(SetAside()));
+                               + QDir::toNativeSeparators(SetAside()) + lost);
         QVERIFY(!QFile::exists(Saved()));
         QCOMPARE(TestEnv::ReadAll(SetAside()), text);
 
@@ -239,6 +249,96 @@ private slots:
         host.JobsChanged();
         QList<TTesk_Job> read;
         QVERIFY(QueueFile::Decode(TestEnv::ReadAll(Saved()), read));
+    }
+
+    // One damaged job does not cost the others: every job read whole comes back in its
+    // order, those that could not be read are named by number and the name their lines
+    // still give.
+    void damagedJobsAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<int>>("whole");      // the jobs of Numbered(4) read back
+        QTest::addColumn<QString>("lost");          // "number:name" of each job left out
+        const QByteArray good = QueueFile::Encode(Numbered(4));
+        const auto changed = [&good](const QByteArray &from, const QByteArray &to) {
+            QByteArray text = good;
+            text.replace(from, to);
+            return text;
+        };
+        QTest::newRow("a line break in a name")
+            << changed("ImageName Game 2\n", "ImageName Game%0A2\n") << QList<int>{1, 3, 4}
+            << "2:Transfer Game 2 to PS2";
+        QTest::newRow("a zero byte in a command")
+            << changed("ExecuteString inject_dvd 192.168.0.10 \"Game 3\"",
+                       "ExecuteString inject_dvd%00 192.168.0.10 \"Game 3\"")
+            << QList<int>{1, 2, 4} << "3:Transfer Game 3 to PS2";
+        QTest::newRow("a field missing") << changed("Target 192.168.0.10\nLan 1\nJobName "
+                                                    "Transfer Game 1",
+                                                    "Lan 1\nJobName Transfer Game 1")
+                                         << QList<int>{2, 3, 4} << "1:Transfer Game 1 to PS2";
+        QTest::newRow("a flag that is no flag")
+            << changed("Lan 0\nJobName Transfer Game 4", "Lan no\nJobName Transfer Game 4")
+            << QList<int>{1, 2, 3} << "4:Transfer Game 4 to PS2";
+        const qsizetype third = good.indexOf("JOB 3\n");
+        QTest::newRow("cut in the middle of job 3")
+            << good.left(good.indexOf("\nSource", third) + 5) << QList<int>{1, 2}
+            << "3:Transfer Game 3 to PS2|4:";
+        QTest::newRow("cut after job 2") << good.left(third) << QList<int>{1, 2} << "3:|4:";
+        QTest::newRow("no END") << good.left(good.size() - 4) << QList<int>{1, 2, 3, 4}
+                                << QString();
+        QTest::newRow("two damaged")
+            << changed("ImageName Game 1\n", "ImageName Game 1%0D\n")
+                   .replace("Source \"/isos/game 4.iso\"", "Source \"/isos/game 4.iso%0A\"")
+            << QList<int>{2, 3} << "1:Transfer Game 1 to PS2|4:Transfer Game 4 to PS2";
+    }
+
+    void damagedJobsAreLeftOut()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QList<int>, whole);
+        QFETCH(QString, lost);
+        QueueFile::TSalvage salvage;
+        QString reason;
+        QVERIFY(QueueFile::Salvage(text, salvage, &reason));
+        QVERIFY(salvage.Damaged);
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(salvage.Jobs.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i)
+            CompareJobs(salvage.Jobs[i], PlainJob(whole[i]));
+        QStringList leftOut;
+        for (const QueueFile::TLeftOut &job : salvage.LeftOut)
+            leftOut << QString::number(job.Number) + QLatin1Char(':') + job.Name;
+        QCOMPARE(leftOut.join(QLatin1Char('|')), lost);
+        // Only a whole file passes as one.
+        QList<TTesk_Job> read;
+        QVERIFY(!QueueFile::Decode(text, read));
+    }
+
+    // At start-up: the damaged file is kept aside, the box names the jobs left out, and
+    // the question offers back the whole ones, which Yes restores and saves anew.
+    void damagedQueueRestoresTheWholeJobs()
+    {
+        QByteArray text = QueueFile::Encode(Numbered(3));
+        text.replace("ImageName Game 2\n", "ImageName Game%0A2\n");
+        QVERIFY(TestEnv::WriteAll(Saved(), text));
+        TJobHost host(nullptr);
+        TQueueKeeper keeper(host);
+        keeper.Restore();
+
+        const QList<Dialogs::Record> &boxes = env_.dialogs->Records();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].kind, Dialogs::Kind::Warning);
+        QCOMPARE(boxes[0].text, QStringLiteral("The saved job queue was damaged. It was kept as:\r")
+                                    + QDir::toNativeSeparators(SetAside())
+                                    + QStringLiteral("\r\rThese jobs could not be read and were "
+                                                     "left out:\rJob 2: Transfer Game 2 to PS2"));
+        QCOMPARE(boxes[1].kind, Dialogs::Kind::Question);
+        QCOMPARE(boxes[1].text, QStringLiteral("Restore the 2 jobs of the last queue?"));
+        QCOMPARE(host.JobCount, 2);
+        CompareJobs(host.Jobs[1], PlainJob(1));
+        CompareJobs(host.Jobs[2], PlainJob(3));
+        QCOMPARE(TestEnv::ReadAll(SetAside()), text);
+        QCOMPARE(TestEnv::ReadAll(Saved()), QueueFile::Encode({PlainJob(1), PlainJob(3)}));
     }
 
     // A folder where the file should be cannot be replaced: the user hears of it once,

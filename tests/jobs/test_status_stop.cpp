@@ -8,6 +8,7 @@
 
 #include "comparejobs.h"
 #include "jobkit.h"
+#include "client/u_toolrun.h"
 
 namespace {
 
@@ -274,6 +275,81 @@ private slots:
         QVERIFY(QFile::exists(fx_.folder->Path("two.iso")));
         QVERIFY(QFile::exists(fx_.folder->Path("three.iso")));
         QCOMPARE(Status().JobCount, 0);
+    }
+
+    // The job ends while the stop question stands open: it is done, and Yes stops only
+    // the jobs after it. Nothing is powered off, as after any stop that was asked for.
+    void jobEndingDuringTheQuestionIsDone_data()
+    {
+        QTest::addColumn<int>("jobs");       // 0: one job started at once
+        QTest::addColumn<int>("stoppedIn");  // the job whose run the question stands over
+        QTest::addColumn<QString>("result");
+        QTest::newRow("a job started at once") << 0 << 1 << "Job done";
+        QTest::newRow("the last job of the queue") << 2 << 2 << "Job done";
+        QTest::newRow("job 2 of 3") << 3 << 2 << "Job stopped";
+    }
+    void jobEndingDuringTheQuestionIsDone()
+    {
+        QFETCH(int, jobs);
+        QFETCH(int, stoppedIn);
+        QFETCH(QString, result);
+        const QStringList files = {"one.iso", "two.iso", "three.iso"};
+        for (int k = 0; k < jobs; ++k) {
+            Status().Jobs[Status().JobCount + 1].JobName = QStringLiteral("Copy ") + files[k];
+            Tool()->Extract("Game", PcFile(files[k]), true);
+        }
+        const TTesk_Job third = Status().Jobs[3];
+        Throttle(6000000);
+        bool clicked = false;
+        bool endedWhileAsked = false;
+        const QString line = jobs ? QStringLiteral("(%1/%2)").arg(stoppedIn).arg(jobs) : QString();
+        Status().OnTransfer = [&] {
+            if (clicked || !Status().SawProgress()
+                || !Status().p_statustext->Caption().startsWith(line))
+                return;
+            clicked = true;
+            fx_.dialogs->WhileOpen([&](const Dialogs::Record &) {
+                QTRY_VERIFY_WITH_TIMEOUT(ToolRun::ToolEnded(), 60000);
+                endedWhileAsked = true;
+            });
+            QTest::mouseClick(Status().pb_stop, Qt::LeftButton);
+        };
+        QStringList ended;
+        connect(&Status(), &TfStatus::RunEnded, this, [&](const QString &text) { ended << text; });
+        Status().PowerOffConsole = true;
+        Status().ShutdownPc = true;
+        if (jobs) {
+            Msg::SendMessage(&Status(), Msg::WM_STARTQUEUE);
+        } else {
+            Status().StatusText = QStringLiteral("Copy");
+            Tool()->Extract("Game", PcFile(files[0]), false);
+        }
+        JobKit::DeliverPosted();
+
+        QVERIFY(clicked);
+        QVERIFY(endedWhileAsked);
+        QCOMPARE(Questions().size(), 1);
+        QCOMPARE(ended, QStringList{result});
+        QCOMPARE(Main().tray->LastBalloon().text, result);
+        QVERIFY2(ErrorBoxes() == 0, qPrintable(Boxes()));
+        QVERIFY(!CurrentToolStopped());
+        // The job the question stood over ran to its end, and so did every job before it.
+        for (int k = 1; k <= std::max(jobs, 1); ++k) {
+            const QString file = fx_.folder->Path(files[k - 1]);
+            if (k <= stoppedIn)
+                QCOMPARE(TestEnv::ReadAll(file), TestEnv::ReadAll(image_));
+            else
+                QVERIFY(!QFile::exists(file));
+        }
+        QCOMPARE(PartFiles(), QStringList());
+        QCOMPARE(fx_.shutdown->Calls(), 0);
+        QCOMPARE(JobKit::ToolStatus(*fx_.folder, {"tesk_toc", "192.168.0.10"}), 0);
+        QVERIFY(!Status().PowerOffConsole);
+        QVERIFY(!Status().ShutdownPc);
+        // Only the jobs after it stay in the queue.
+        QCOMPARE(Status().JobCount, std::max(jobs - stoppedIn, 0));
+        if (Status().JobCount == 1)
+            CompareJobs(Status().Jobs[1], third);
     }
 
     // Stop while the queue waits for a disc: the wait ends as its abort would, and the

@@ -129,6 +129,61 @@ private slots:
         QVERIFY(fx_.dialogs->Records().isEmpty());
     }
 
+    // A job whose wait was aborted did not run: the run's word counts it as skipped, in
+    // the window, its notice and the signal the main window keeps the result from. Jobs:
+    // d a disc install whose wait is aborted, i an install from an image file, f one the
+    // tool refuses (the name is taken).
+    void skippedJobsAreCounted_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("the only job") << "d" << "Job skipped" << false;
+        QTest::newRow("both jobs") << "dd" << "2 jobs skipped" << false;
+        QTest::newRow("one done, one skipped") << "di" << "1 job done, 1 skipped" << false;
+        QTest::newRow("two done, one skipped") << "idi" << "2 jobs done, 1 skipped" << false;
+        QTest::newRow("one failed, one done, one skipped")
+            << "fdi" << "1 of 2 jobs failed, 1 skipped" << false;
+        QTest::newRow("nothing skipped") << "ii" << "Job done" << true;
+    }
+    void skippedJobsAreCounted()
+    {
+        QFETCH(QString, jobs);
+        QFETCH(QString, result);
+        QFETCH(bool, full);
+        QVERIFY(JobKit::ToolOk(*fx_.folder, {"inject_cd", QString::fromLatin1(JobKit::ConsoleIp),
+                                             "Taken", imageOther_}));
+        JobKit::TWaitScript &script = fx_.windows->waits;
+        int images = 0;
+        for (const QChar kind : jobs) {
+            if (kind == QLatin1Char('d')) {
+                QueueDiscInstall();
+                script.Actions << [this] { Abort(); };
+                continue;
+            }
+            const QByteArray name = kind == QLatin1Char('f')
+                ? QByteArray("Taken") : "Image " + QByteArray::number(++images);
+            JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true,
+                                 JobKit::ImageSource(imageOther_), name, QByteArray(),
+                                 QStringLiteral("Install ") + QString::fromLatin1(name));
+        }
+        Status().ResultHoldMs = 600000;
+        QStringList ended;
+        connect(&Status(), &TfStatus::RunEnded, this, [&](const QString &text) { ended << text; });
+        RunQueue();
+
+        QCOMPARE(script.Shown, int(jobs.count(QLatin1Char('d'))));
+        QCOMPARE(ended, QStringList{result});
+        QCOMPARE(Status().p_status->Caption(), result);
+        QCOMPARE(Status().p_status->Value(), full ? 100 : 0);
+        QCOMPARE(fx_.windows->main.tray->LastBalloon().title, QStringLiteral("Job Status"));
+        QCOMPARE(fx_.windows->main.tray->LastBalloon().text, result);
+        // The skip is as before: the job has left the queue and installed nothing.
+        QCOMPARE(Status().JobCount, 0);
+        QVERIFY(!JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).contains("Game A"));
+        QCOMPARE(JobKit::ConsoleImages(*fx_.folder, JobKit::ConsoleIp).size(), 1 + images);
+    }
+
     // Closing the wait window any other way than its button (its close box, Alt+F4: the
     // window system's close request) asks as Stop does. Yes stops the queue and keeps the
     // awaited job and the one after it; No keeps the wait, which the button still ends.

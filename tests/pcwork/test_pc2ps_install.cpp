@@ -1,7 +1,9 @@
 // Installs from a disc drive and from an image file: what reaches the status window at
 // once or in the pending list, and what is refused.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,6 +60,8 @@ private slots:
     void nothingToInstall_data();
     void nothingToInstall();
     void enterStartsNothing();
+    void controlCharactersAreRefused_data();
+    void controlCharactersAreRefused();
     void startJobRunsTheInstall();
     void addToJobQueueKeepsTheWindowOpen();
     void addConfirmsInTheWindowWithoutATray_data();
@@ -236,6 +240,84 @@ void TestPc2psInstall::nothingToInstall()
     QVERIFY(program.pc->isVisible());
     // The add handler still looks at the list again.
     QVERIFY(program.pc->pb_cdgo->isEnabled());
+}
+
+void TestPc2psInstall::controlCharactersAreRefused_data()
+{
+    QTest::addColumn<QString>("page");     // dvd, iso or cdiso
+    QTest::addColumn<QString>("field");    // where the text is pasted
+    QTest::addColumn<QString>("pasted");   // %1 the program folder
+    QTest::addColumn<QString>("caption");  // the field as the box names it
+
+    QTest::newRow("disc, a line break in the name")
+        << "dvd" << "df_appname_dvd" << "Gran\nTurismo" << "Application Name";
+    QTest::newRow("disc, a tab in the startup ID")
+        << "dvd" << "df_startup_dvd" << "SLES_123\t45" << "Startup";
+    QTest::newRow("image, a carriage return in the name")
+        << "iso" << "df_appname_iso" << "Gran\rTurismo" << "Application Name";
+    QTest::newRow("image, a line break in the startup ID")
+        << "iso" << "df_startup_iso" << "SLES_1\n" "23" << "Startup";
+    QTest::newRow("image, a line break in the path")
+        << "iso" << "df_isofile" << "%1/ga\nme.iso" << "Select local Image File";
+    QTest::newRow("disc to image, a line break in the path")
+        << "cdiso" << "df_savetoiso" << "%1/co\npy.iso" << "Set local Image File";
+}
+
+// A line break pasted into a field (a paste keeps it) never reaches a job, started at
+// once or queued: the box says which field and why, and the focus goes there.
+void TestPc2psInstall::controlCharactersAreRefused()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, caption);
+
+    TPcProgram program;
+    program.MakeWorld();
+    const QString path =
+        program.Image(QStringLiteral("game.iso"), QStringLiteral("SLES_1"), QStringLiteral("G"));
+    program.Show();
+    TfPC2PS &pc = *program.pc;
+    QList<QAbstractButton *> buttons;
+    if (page == QLatin1String("cdiso")) {
+        pc.pb_cdiso->click();
+        pc.cmb_local_device_iso->setCurrentIndex(0);
+        buttons = {pc.pb_start_cdiso};
+    } else {
+        const bool iso = page == QLatin1String("iso");
+        Fill(pc, {iso, 0, {}, QStringLiteral("Game"), QStringLiteral("SLES_1"), path});
+        buttons = iso ? QList<QAbstractButton *>{pc.pb_isogo, pc.pb_isoaddjob}
+                      : QList<QAbstractButton *>{pc.pb_cdgo, pc.pb_cdaddjob};
+    }
+    QWidget *target = pc.findChild<QWidget *>(field);
+    QVERIFY(target);
+    auto *edit = qobject_cast<QLineEdit *>(target);
+    if (!edit)
+        edit = target->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    const QString text = QString(pasted).replace(QLatin1String("%1"), program.folder.Folder());
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+    program.dialogs.Clear();
+
+    const QString box = QStringLiteral("The field \"%1\" holds a line break or another control "
+                                       "character, which cannot be handed to the console tool. "
+                                       "Please remove it (a file or folder whose name holds one "
+                                       "must be renamed).").arg(caption);
+    for (QAbstractButton *button : buttons) {
+        pc.Tabs->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(BoxTexts(program.dialogs), QStringList({box}));
+        QCOMPARE(program.dialogs.Records().first().kind, Dialogs::Kind::Warning);
+        QVERIFY(PcKit::FocusOn(pc, field));
+        program.dialogs.Clear();
+    }
+    QVERIFY(program.Status().ImmediateJob.isEmpty());
+    QCOMPARE(program.Status().JobCount, 0);
+    QVERIFY(pc.isVisible());
 }
 
 // Enter in a field of the window starts nothing, also with every field filled: a job is

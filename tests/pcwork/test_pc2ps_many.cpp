@@ -3,10 +3,12 @@
 // in one summary box and adds nothing.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 
 #include "pckit.h"
+#include "client/u_toollog.h"
 #include "pcwork/u_imagebatch.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/flatbutton.h"
@@ -108,9 +110,12 @@ private slots:
         QCOMPARE(Status().JobCount, 0);
         p_->dialogs.Clear();
 
-        Choose({first, p_->Image("second.iso", "SLUS_300.02", "SAME")});
+        // Other games of the same title (the same game again is asked about).
+        Choose({p_->Image("again.iso", "SLUS_300.04", "SAME"),
+                p_->Image("second.iso", "SLUS_300.02", "SAME")});
         QCOMPARE(JobNames(), (QStringList{"SAME (2)", "SAME (3)"}));
-        Choose({first, p_->Image("third.iso", "SLUS_300.03", "OTHER")});
+        Choose({p_->Image("fourth.iso", "SLUS_300.05", "SAME"),
+                p_->Image("third.iso", "SLUS_300.03", "OTHER")});
         QCOMPARE(JobNames(), (QStringList{"SAME (2)", "SAME (3)", "SAME (4)", "OTHER"}));
         QCOMPARE(p_->dialogs.Records().size(), 2);
         QCOMPARE(p_->dialogs.Records().last().kind, Dialogs::Kind::Information);
@@ -118,28 +123,82 @@ private slots:
                  QStringLiteral("Images added to the job queue: 2"));
     }
 
+    // A file whose name holds a line break (Linux allows one) could not be handed to the
+    // tool nor kept in the saved queue: it is skipped with its reason, the others queued.
+    void controlCharacterInAFileName()
+    {
+#if defined(_WIN32)
+        QSKIP("Windows file names hold no control characters");
+#endif
+        const QString good = p_->Image("good.iso", "SLUS_300.01", "GOOD");
+        const QString bad = p_->Image("bad\nname.iso", "SLUS_300.02", "BAD");
+        QVERIFY(QFileInfo(bad).isFile());
+        Choose({good, bad});
+        QCOMPARE(JobNames(), QStringList{"GOOD"});
+        QCOMPARE(p_->dialogs.Records().last().kind, Dialogs::Kind::Warning);
+        QCOMPARE(p_->dialogs.Records().last().text,
+                 QStringLiteral("Images added to the job queue: 1\r\rSkipped:\r")
+                     + Native(bad).replace(QLatin1Char('\n'), QLatin1Char('?'))
+                     + QStringLiteral(": its name holds a line break or another control "
+                                      "character"));
+    }
+
+    // Chosen together: a game the console disk has is left out and asked about once.
+    void theSameGameIsLeftOut()
+    {
+        const QString gt = p_->Image("gt.iso", "SLUS_201.11", "GT3");
+        QVERIFY(p_->Tool({"inject_dvd", "192.168.0.10", "Gran Turismo", gt}));
+        p_->dialogs.AnswerNext(Dialogs::Answer::No);
+        Choose({gt, p_->Image("new.iso", "SLES_300.01", "NEW")});
+        QCOMPARE(JobNames(), QStringList{"NEW"});
+        QCOMPARE(TestEnv::BoxTexts(p_->dialogs),
+                 QStringList{QStringLiteral("Images added to the job queue: 1\r\rLeft out, as the "
+                                            "console disk or the job queue has them already:\r")
+                             + Native(gt)
+                             + QStringLiteral(": SLUS_201.11 is already on the console disk as "
+                                              "\"Gran Turismo\".\r\rAdd them anyway?")});
+    }
+
+    // Images that do not fit with the queue on the disk: one question for them all; No
+    // adds none of them, and the summary says so.
+    void noRoomForThemAll()
+    {
+        QVERIFY(p_->Tool({"sim_console", "192.168.0.10", "50"}));
+        p_->dialogs.AnswerNext(Dialogs::Answer::No);
+        Choose({JobKit::MakeImage(p_->folder, "a.iso", "SLES_100.01", "A", {"--size-mb", "20"}),
+                JobKit::MakeImage(p_->folder, "b.iso", "SLES_100.02", "B", {"--size-mb", "40"})});
+        QCOMPARE(Status().JobCount, 0);
+        QCOMPARE(TestEnv::BoxTexts(p_->dialogs),
+                 (QStringList{QStringLiteral("The queued images need 60 MB on 192.168.0.10, which "
+                                             "has 50 MB free. Add them anyway?"),
+                              QStringLiteral("Images added to the job queue: 0")}));
+    }
+
     void cancelStopsReading()
     {
         QStringList chosen;
         for (int i = 1; i <= 4; ++i)
-            chosen << p_->Image(QStringLiteral("c%1.iso").arg(i), "SLES_400.01",
-                                QStringLiteral("C%1").arg(i));
-        // The user cancels once the first image has been queued.
+            chosen << p_->Image(QStringLiteral("c%1.iso").arg(i),
+                                QStringLiteral("SLES_400.0%1").arg(i), QStringLiteral("C%1").arg(i));
+        // The user cancels once the first image has been read.
         bool cancelled = false;
-        Status().OnJobsChanged = [this, &cancelled] {
-            auto *progress = p_->pc->findChild<QProgressDialog *>("ProbeProgress");
-            if (progress && !cancelled)
+        const QMetaObject::Connection reading = connect(
+            &TToolLog::Session(), &TToolLog::RunEnded, this, [this, &cancelled](quint64 number) {
+                const TToolRun *run = TToolLog::Session().Find(number);
+                auto *progress = p_->pc->findChild<QProgressDialog *>("ProbeProgress");
+                if (!run || !run->CommandLine.contains(" cdvd_info ") || !progress || cancelled)
+                    return;
                 progress->cancel();
-            cancelled = true;
-        };
+                cancelled = true;
+            });
         Choose(chosen);
+        disconnect(reading);
         QCOMPARE(JobNames(), QStringList{"C1"});
         QString expected = QStringLiteral("Images added to the job queue: 1\r\rSkipped:");
         for (int i = 1; i < 4; ++i)
             expected += QLatin1Char('\r') + Native(chosen[i]) + QStringLiteral(": not read, cancelled");
         QCOMPARE(p_->dialogs.Records().last().text, expected);
         QVERIFY(!p_->pc->findChild<QProgressDialog *>("ProbeProgress"));
-        Status().OnJobsChanged = nullptr;
     }
 
     // Each image is installed as the disc its size says, whatever the page is set to.

@@ -1,7 +1,10 @@
 // Copies off the console disk from the PS2 window: the exact destinations, started at
 // once and run by the status window, or added to the pending list; the same disk on
 // both sides; names the local codec cannot carry.
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QSet>
 #include <cstdio>
@@ -37,6 +40,7 @@ private slots:
     void existingFileIsReplacedOnlyWhenAsked();
     void folderThatTakesNoFileIsNamed_data();
     void folderThatTakesNoFileIsNamed();
+    void controlCharacterInTheFolderIsRefused();
 };
 
 namespace {
@@ -590,6 +594,39 @@ void TestPs2Copy::folderThatTakesNoFileIsNamed()
         const QByteArray problem = tryBoth();
         QVERIFY2(problem.isEmpty(), problem.constData());
     }
+}
+
+// A line break pasted into the folder never reaches a copy, at once or queued: the box
+// names the field and why.
+void TestPs2Copy::controlCharacterInTheFolderIsRefused()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "GAME", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    window.pb_readtoc->click();
+    world.Select({"GAME"});
+    const QString pasted = TargetFolder(world) + QStringLiteral("\nmore");
+    QGuiApplication::clipboard()->setText(pasted);
+    QLineEdit *edit = window.df_iso->Edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.df_iso->Text(), pasted);
+    const QString told = QStringLiteral(
+        "The field \"Select target Folder\" holds a line break or another control character, "
+        "which cannot be handed to the console tool. Please remove it (a file or folder whose "
+        "name holds one must be renamed).");
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(window.pb_isogo),
+                                    static_cast<QAbstractButton *>(window.pb_isoaddjob)}) {
+        world.dialogs.Clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(world.TakeBoxes(), QStringList{told});
+        QCOMPARE(window.focusWidget(), edit);
+    }
+    QCOMPARE(world.windows.status.JobCount, 0);
+    QVERIFY(world.windows.status.ImmediateJob.isEmpty());
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestPs2Copy)

@@ -2,6 +2,8 @@
 // tool's simulated consoles: names with quotes really go, a tool that cannot start
 // ends the loop, the format question decides, and power off is for the LAN only.
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QFile>
 
 #include "ps2kit.h"
@@ -16,6 +18,7 @@ class TestPs2Delete : public QObject {
 private slots:
     void deletesSelectedImagesAndReadsTheListAgain();
     void emptySelectionDeletesNothingButReadsAgain();
+    void deletePageFollowsEveryReading();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void toolThatCannotStartEndsTheLoop();
@@ -69,6 +72,62 @@ void TestPs2Delete::emptySelectionDeletesNothingButReadsAgain()
 
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"One", "Two"}));
     QCOMPARE(world.Rows(), QStringList({"One", "Two"}));
+}
+
+namespace {
+
+const QString NoImage = QStringLiteral("## No Image seleced ##");
+
+void ClickRow(TfPS2PC &window, const TWorld &world, const QString &name)
+{
+    const QModelIndex index = window.lv_toc->model()->index(world.Row(name), 0);
+    QTest::mouseClick(window.lv_toc->viewport(), Qt::LeftButton, {},
+                      window.lv_toc->visualRect(index).center());
+}
+
+} // namespace
+
+// The page names no image and offers no delete once a reading has replaced the list,
+// whether the reading followed a delete, the opening of the window or a press of Read
+// TOC on another page.
+void TestPs2Delete::deletePageFollowsEveryReading()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "Puzzle Demo", "SLES_100.01"));
+    QVERIFY(world.Inject(ConsoleIp, "Stays", "SLES_100.02"));
+    TfPS2PC &window = world.Open();
+    QTest::mouseClick(window.pb_readtoc, Qt::LeftButton);
+    QTest::mouseClick(window.pb_switch_delete, Qt::LeftButton);
+    ClickRow(window, world, QStringLiteral("Puzzle Demo"));
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("Puzzle Demo"));
+    QVERIFY(window.pb_delete->isEnabled());
+
+    world.dialogs.AnswerNext(Dialogs::Answer::Yes);
+    QTest::mouseClick(window.pb_delete, Qt::LeftButton);
+    QCOMPARE(world.Rows(), QStringList({"Stays"}));
+    QCOMPARE(window.L_DelImage->text(), NoImage);
+    QVERIFY(!window.pb_delete->isEnabled());
+
+    // Opened again on the same console, the window reads the list again by itself.
+    ClickRow(window, world, QStringLiteral("Stays"));
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("Stays"));
+    window.close();
+    QVERIFY(world.Inject(ConsoleIp, "Added Since", "SLES_100.03"));
+    window.show();
+    QTRY_COMPARE(world.Rows(), QStringList({"Added Since", "Stays"}));
+    QCOMPARE(window.L_DelImage->text(), NoImage);
+    QVERIFY(!window.pb_delete->isEnabled());
+
+    // Read on the copy page, the list is new on the Delete page too.
+    ClickRow(window, world, QStringLiteral("Stays"));
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("Stays"));
+    QTest::mouseClick(window.pb_switch_iso, Qt::LeftButton);
+    QTest::mouseClick(window.pb_readtoc, Qt::LeftButton);
+    QTest::mouseClick(window.pb_switch_delete, Qt::LeftButton);
+    QVERIFY(!window.lv_toc->selectionModel()->hasSelection());
+    QCOMPARE(window.L_DelImage->text(), NoImage);
+    QVERIFY(!window.pb_delete->isEnabled());
 }
 
 void TestPs2Delete::toolThatCannotStartEndsTheLoop()

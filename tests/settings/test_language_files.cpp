@@ -200,6 +200,12 @@ const TKey keys[] = {
     {"COMMON", "QUEUERESTOREONE", nullptr, 0},
     {"COMMON", "QUEUEBAD", nullptr, 1},
     {"COMMON", "QUEUENOTSAVED", nullptr, 2},
+    // a saved queue of which some jobs could not be read
+    {"COMMON", "QUEUEDAMAGED", nullptr, 1},
+    {"COMMON", "QUEUELEFTOUT", nullptr, 0},
+    {"COMMON", "QUEUEJOB", nullptr, 1},
+    // a field whose text holds a line break or another control character
+    {"COMMON", "CONTROLCHARS", nullptr, 1},
     // the tool's log: its window and the error box's button
     {"BUTTONS", "pb_logall", "Show All", 0},
     {"BUTTONS", "pb_logsave", "Save...", 0},
@@ -240,6 +246,12 @@ const TKey keys[] = {
     {"COMMON", "S_JOBDONE", nullptr, 0},
     {"COMMON", "S_JOBFAILED", nullptr, 0},
     {"COMMON", "S_JOBSFAILED", nullptr, 2},
+    // a run with jobs skipped by an aborted disc wait
+    {"COMMON", "S_JOBSKIPPED", nullptr, 0},
+    {"COMMON", "S_JOBSSKIPPED", nullptr, 1},
+    {"COMMON", "S_JOBDONESKIPPED", nullptr, 2},
+    {"COMMON", "S_JOBSDONESKIPPED", nullptr, 2},
+    {"COMMON", "S_JOBSFAILEDSKIPPED", nullptr, 3},
     {"COMMON", "PRINTMISSING", nullptr, 0},
     {"COMMON", "NODISC", nullptr, 1},
     // many images added at once: the summary, the progress, the reasons for a skip
@@ -253,6 +265,23 @@ const TKey keys[] = {
     {"COMMON", "SKIPNOIMAGES", nullptr, 0},
     {"COMMON", "SKIPCANCELLED", nullptr, 0},
     {"COMMON", "SKIPNOTOOL", nullptr, 0},
+    {"COMMON", "SKIPCONTROLCHARS", nullptr, 0},
+    // the checks before the queue: room on the disks, the same game twice
+    {"COMMON", "S_MB", nullptr, 0},
+    {"COMMON", "S_GB", nullptr, 0},
+    {"COMMON", "S_TB", nullptr, 0},
+    {"COMMON", "QSPACENEED", nullptr, 3},
+    {"COMMON", "SPACEUNKNOWNONE", nullptr, 0},
+    {"COMMON", "SPACEUNKNOWN", nullptr, 1},
+    {"COMMON", "QSTARTANYWAY", nullptr, 0},
+    {"COMMON", "QADDANYWAY", nullptr, 0},
+    {"COMMON", "QADDTHEM", nullptr, 0},
+    {"COMMON", "DUPONDISK", nullptr, 2},
+    {"COMMON", "DUPINQUEUE", nullptr, 2},
+    {"COMMON", "NAMEONDISK", nullptr, 1},
+    {"COMMON", "NAMEINQUEUE", nullptr, 1},
+    {"COMMON", "QINSTALLAGAIN", nullptr, 0},
+    {"COMMON", "IMAGESTWICE", nullptr, 0},
 };
 
 QString Name(const char *text)

@@ -211,6 +211,47 @@ private slots:
             QCOMPARE(fJobQueue->lv_job->topLevelItemCount(), 2);
     }
 
+    // Games that the console disk or the queue has already, among those dropped, are
+    // left out and named in the summary, which asks once for them all.
+    void theSameGamesAskOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("yes");
+        for (const char *window : {"PC window", "main window", "job queue window"}) {
+            QTest::addRow("%s, No", window) << QString::fromLatin1(window) << false;
+            QTest::addRow("%s, Yes", window) << QString::fromLatin1(window) << true;
+        }
+    }
+    void theSameGamesAskOnce()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, yes);
+        QVERIFY(QDir(p_->folder.Folder()).mkpath("twice"));
+        const QString gt = Image("twice/a gt.iso", "SLUS_201.11", "GT3");
+        QVERIFY(JobKit::ToolOk(p_->folder, {"inject_dvd", "192.168.0.10", "Gran Turismo", gt}));
+        Image("twice/b new.iso", "SLES_300.01", "NEW");
+        const QString again = Image("twice/c new again.iso", "SLES_300.01", "NEW AGAIN");
+        p_->dialogs.AnswerNext(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+
+        QCOMPARE(Drop(Window(window), QStringList{p_->folder.Path("twice")}), Qt::CopyAction);
+        QTRY_COMPARE(p_->dialogs.Records().size(), 1);
+        const Dialogs::Record &asked = p_->dialogs.Records().first();
+        QCOMPARE(asked.kind, Dialogs::Kind::Question);
+        QCOMPARE(asked.buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(asked.text,
+                 QStringLiteral("Images added to the job queue: 1\r\rLeft out, as the console disk "
+                                "or the job queue has them already:\r")
+                     + Native(gt)
+                     + QStringLiteral(": SLUS_201.11 is already on the console disk as \"Gran "
+                                      "Turismo\".\r")
+                     + Native(again)
+                     + QStringLiteral(": SLES_300.01 is already in the job queue as \"NEW\".\r\r"
+                                      "Add them anyway?"));
+        // In the order dropped.
+        QCOMPARE(Names(), yes ? (QStringList{"GT3", "NEW", "NEW AGAIN"}) : QStringList{"NEW"});
+        QCOMPARE(p_->dialogs.Records().size(), 1);
+    }
+
     void fullQueueTakesUpTo99_data() { windows_data(); }
     void fullQueueTakesUpTo99()
     {
@@ -223,8 +264,8 @@ private slots:
         QStringList images;
         QVERIFY(QDir(p_->folder.Folder()).mkpath("full"));
         for (int i = 1; i <= 4; ++i)
-            images << Image(QStringLiteral("full/%1.iso").arg(i), "SLUS_600.01",
-                            QStringLiteral("FULL_%1").arg(i));
+            images << Image(QStringLiteral("full/%1.iso").arg(i),
+                            QStringLiteral("SLUS_600.0%1").arg(i), QStringLiteral("FULL_%1").arg(i));
 
         QCOMPARE(Drop(Window(window), QStringList{p_->folder.Path("full")}), Qt::CopyAction);
         QTRY_COMPARE(p_->dialogs.Records().size(), 1);

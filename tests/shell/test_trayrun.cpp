@@ -5,13 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QCloseEvent>
 #include <QSpontaneKeyEvent>
 
 #include <unistd.h>
 
 #include "jobs/f_Status.h"
+#include "jobs/f_wait.h"
 #include "platform/messages.h"
 #include "platform/notices.h"
 #include "shellkit.h"
@@ -204,6 +207,7 @@ private slots:
     void cleanupTestCase() { TTrayIcon::SetTrayAvailable(std::nullopt); }
     void withoutATray_data();
     void withoutATray();
+    void skippedJobInTheResultLine();
     void trayDuringAndAfterRun_data();
     void trayDuringAndAfterRun();
     void endOfRunPowersOff_data();
@@ -352,6 +356,60 @@ void TestTrayRun::withoutATray()
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QVERIFY(fMain->isVisible());
+    }
+    DesktopNotices::SetHook({});
+}
+
+// A queue whose disc wait the user aborts: the main window's last-result line, where
+// nothing else can tell the result, counts the job as skipped, not done.
+void TestTrayRun::skippedJobInTheResultLine()
+{
+    DesktopNotices::SetHook({[](DesktopNotices::Icon, const QString &, const QString &, int) {
+                                 return false;
+                             },
+                             {}});
+    TTrayIcon::SetTrayAvailable(false);
+    {
+        TRunProgram program;
+        TTrayIcon::SetTrayAvailable(true);
+        if (QTest::currentTestFailed())
+            return;
+        QProcess drive;
+        drive.start(program.folder.Path(QStringLiteral("garvo")),
+                    {QStringLiteral("sim_drive"), QStringLiteral("cd0:")});
+        QVERIFY(drive.waitForFinished());
+        QCOMPARE(drive.exitCode(), 0);
+        // An install from the empty drive, then a listing.
+        TTesk_Job &disc = fStatus->Jobs[1];
+        disc.ExecuteString = "inject_cd " + ConsoleIp + " \"Disc Game\" cd0: SLUS_200.01 ";
+        disc.Target = ConsoleIp;
+        disc.Lan = true;
+        disc.StartupId = "SLUS_200.01";
+        disc.ImageName = "Disc Game";
+        disc.Source = "cd0:";
+        disc.JobName = QStringLiteral("Install Disc Game");
+        TTesk_Job &list = fStatus->Jobs[2];
+        list.ExecuteString = "tesk_toc " + ConsoleIp;
+        list.Target = ConsoleIp;
+        list.Lan = true;
+        list.JobName = QStringLiteral("List");
+        fStatus->JobCount = 2;
+        Msg::SendMessage(fStatus, Msg::WM_STARTQUEUE);
+        int aborts = 0;
+        QTimer clicker;
+        clicker.setInterval(20);
+        connect(&clicker, &QTimer::timeout, &clicker, [&] {
+            if (fWait->isVisible() && aborts == 0) {
+                ++aborts;
+                QTest::mouseClick(fWait->pb_waitabort, Qt::LeftButton);
+            }
+        });
+        clicker.start();
+        QTRY_VERIFY(aborts == 1 && !fStatus->Running());
+        QTRY_VERIFY(fMain->l_lastresult->isVisible());
+        QCOMPARE(fMain->l_lastresult->text(), QStringLiteral("1 job done, 1 skipped"));
+        QCOMPARE(fStatus->JobCount, 0);
+        QVERIFY(program.dialogs.Records().isEmpty());
     }
     DesktopNotices::SetHook({});
 }

@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "client/u_disklistings.h"
+
 namespace TestEnv {
 
 namespace {
@@ -48,6 +50,8 @@ ProgramFolder::ProgramFolder(bool withTool)
     set("XDG_CONFIG_HOME", Profile());
 #endif
     Paths::SetProgramFolderOverride(dir_.path() + QLatin1Char('/'));
+    // A new world: what the session listed belongs to the one before.
+    DiskListings::ForgetAll();
 }
 
 QString ProgramFolder::Profile() const

@@ -131,7 +131,10 @@ void TestToolImages::containers()
     // The same container as the disc in a drive.
     world.Must({"sim_drive", "cd0:"});
     world.Must({"sim_insert", "cd0:", src});
-    QCOMPARE(world.Run({"cdvd_info", "cd0:"}).output, info.output);
+    // The disc tells its size beside the image's answer: the data track, in KB.
+    const QByteArray kilobytes = QByteArray::number((QFileInfo(iso).size() + 1023) / 1024);
+    QCOMPARE(world.Run({"cdvd_info", "cd0:"}).output,
+             info.output.chopped(1) + ' ' + kilobytes + "KB\n");
     world.Must({"inject_cd", "192.168.0.10", "From drive", "cd0:", "SLES_123.45", "+2"});
     world.Must({"extract", "192.168.0.10", "From drive", world.bytes("drive.iso")});
     QCOMPARE(ReadAll(world.path("drive.iso")), ReadAll(iso));

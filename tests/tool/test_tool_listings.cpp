@@ -187,17 +187,22 @@ void TestToolListings::queryShapes()
 void TestToolListings::cdvdInfoLine_data()
 {
     QTest::addColumn<QList<QByteArray>>("source");
-    QTest::newRow("image file") << QList<QByteArray>{"@game.iso"};
-    QTest::newRow("drive") << QList<QByteArray>{"cd0:"};
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("image file") << QList<QByteArray>{"@game.iso"} << QByteArray();
+    // A disc tells its size, which the program cannot find out otherwise.
+    QTest::newRow("drive") << QList<QByteArray>{"cd0:"} << QByteArray(" @KB");
     // The program passes a path unquoted, so one with blanks arrives in pieces.
-    QTest::newRow("path with a blank, split") << QList<QByteArray>{"@my", "game.iso"};
+    QTest::newRow("path with a blank, split") << QList<QByteArray>{"@my", "game.iso"}
+                                              << QByteArray();
 }
 
 void TestToolListings::cdvdInfoLine()
 {
     QFETCH(QList<QByteArray>, source);
+    QFETCH(QByteArray, after);
     World world;
     const QString game = world.MakeImage("game.iso", "SLES_123.45", "Game One");
+    after.replace('@', QByteArray::number((QFileInfo(game).size() + 1023) / 1024));
     QVERIFY(QFile::copy(game, world.path("my game.iso")));
     world.Must({"sim_drive", "cd0:"});
     world.Must({"sim_insert", "cd0:", game.toLocal8Bit()});
@@ -216,7 +221,7 @@ void TestToolListings::cdvdInfoLine()
     const QByteArray title = rest.left(rest.indexOf('"'));
     QCOMPARE(startup, QByteArray("SLES_123.45"));
     QCOMPARE(title, QByteArray("Game One"));
-    QCOMPARE(lines[0], QByteArray("\"SLES_123.45\" \"Game One\""));
+    QCOMPARE(lines[0], QByteArray("\"SLES_123.45\" \"Game One\"") + after);
 }
 
 void TestToolListings::cdvdInfoFailurePrintsNoAnswer_data()
@@ -269,7 +274,12 @@ void TestToolListings::labelControlCharactersStayInTheLine()
     for (const QByteArray &source : {QFile::encodeName(game), QByteArray("cd0:")}) {
         const Result info = world.Run({"cdvd_info", source});
         QCOMPARE(info.status, 0);
-        QCOMPARE(Lines(info.output), QList<QByteArray>{answer});
+        const QList<QByteArray> lines = Lines(info.output);
+        QCOMPARE(lines.size(), 1);
+        // A drive's disc tells its size after the title.
+        QVERIFY2(source == "cd0:" ? lines[0].startsWith(answer + ' ') && lines[0].endsWith("KB")
+                                  : lines[0] == answer,
+                 lines[0].constData());
     }
     QList<QByteArray> drive;
     for (const QByteArray &line : Lines(world.Run({"query"}).output)) {

@@ -1,8 +1,9 @@
 /* Checks runpipe.dll on Windows (or under Wine) against child.exe beside it: output
  * complete and in order, exit statuses (also over many short runs), output of what
  * the child started, a grandchild holding the pipe, a missing program, a program path
- * with blanks, arguments as the C runtime splits them, and exec_cli_stop reaching the
- * child and what it started. Prints one line
+ * with blanks, arguments as the C runtime splits them, exec_cli_stop reaching the
+ * child and what it started, runs beside a process that squats on pipe names, and a
+ * start refused for a passing cause tried again. Prints one line
  * per failed check and ends with status 1 if any failed. */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -272,6 +273,142 @@ static void stop(void)
     check(status == 143 && stop_asked == 1, "exec_cli_stop ends a running child", detail);
 }
 
+/* Another process of the same user takes the names a counter would give and writes
+ * into every runpipe pipe it can open: no run may fail or see its bytes. */
+static void runs_beside_a_squatter(void)
+{
+    char event_name[64], line[MAX_PATH + 64];
+    snprintf(event_name, sizeof event_name, "runpipe-squat-%lu",
+             (unsigned long)GetCurrentProcessId());
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, event_name);
+    snprintf(line, sizeof line, "\"%s\" squat %lu", child, (unsigned long)GetCurrentProcessId());
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION squatter;
+    if (ready == NULL
+        || !CreateProcessA(child, line, NULL, NULL, FALSE, CREATE_NO_WINDOW, NULL, NULL,
+                           &startup, &squatter)) {
+        check(0, "start the squatter", "");
+        return;
+    }
+    CloseHandle(squatter.hThread);
+    check(WaitForSingleObject(ready, 60000) == WAIT_OBJECT_0, "the squatter took its names", "");
+    const int runs = 200;
+    int wrong = 0;
+    char detail[256] = "";
+    for (int i = 0; i < runs; ++i) {
+        const int32_t status = run(child, "text hello exit 0");
+        if ((status != 0 || strcmp(text, "hello") != 0) && wrong++ == 0)
+            snprintf(detail, sizeof detail, "run %d: status %ld, output [%s]", i, (long)status,
+                     text);
+    }
+    check(wrong == 0, "every run beside a squatter", detail);
+    TerminateProcess(squatter.hProcess, 0);
+    WaitForSingleObject(squatter.hProcess, 30000);
+    CloseHandle(squatter.hProcess);
+    CloseHandle(ready);
+}
+
+/* CreateProcessA as runpipe.dll calls it, through its import table: here it refuses
+ * the next `refusals` calls with `refusal`, then starts as the system does. */
+typedef BOOL(WINAPI *create_process_fn)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES,
+                                        LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                                        LPSTARTUPINFOA, LPPROCESS_INFORMATION);
+static create_process_fn real_create_process;
+static int refusals, create_calls;
+static DWORD refusal;
+
+static BOOL WINAPI refusing_create_process(LPCSTR application, LPSTR line,
+                                           LPSECURITY_ATTRIBUTES process,
+                                           LPSECURITY_ATTRIBUTES thread, BOOL inherit,
+                                           DWORD flags, LPVOID environment, LPCSTR start_in,
+                                           LPSTARTUPINFOA startup, LPPROCESS_INFORMATION info)
+{
+    ++create_calls;
+    if (refusals > 0) {
+        --refusals;
+        SetLastError(refusal);
+        return FALSE;
+    }
+    return real_create_process(application, line, process, thread, inherit, flags,
+                               environment, start_in, startup, info);
+}
+
+/* Points runpipe.dll's import of kernel32's CreateProcessA at `replacement`. */
+static int patch_create_process(create_process_fn replacement, create_process_fn *original)
+{
+    unsigned char *base = (unsigned char *)GetModuleHandleA("runpipe.dll");
+    if (base == NULL)
+        return 0;
+    const IMAGE_NT_HEADERS *headers =
+        (const IMAGE_NT_HEADERS *)(base + ((const IMAGE_DOS_HEADER *)base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (const IMAGE_IMPORT_DESCRIPTOR *module =
+             (const IMAGE_IMPORT_DESCRIPTOR *)(base + imports.VirtualAddress);
+         module->Name != 0; ++module) {
+        if (_stricmp((const char *)(base + module->Name), "kernel32.dll") != 0)
+            continue;
+        const IMAGE_THUNK_DATA *names =
+            (const IMAGE_THUNK_DATA *)(base + module->OriginalFirstThunk);
+        IMAGE_THUNK_DATA *slots = (IMAGE_THUNK_DATA *)(base + module->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const IMAGE_IMPORT_BY_NAME *name =
+                (const IMAGE_IMPORT_BY_NAME *)(base + names->u1.AddressOfData);
+            if (strcmp((const char *)name->Name, "CreateProcessA") != 0)
+                continue;
+            DWORD was;
+            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function,
+                                PAGE_READWRITE, &was))
+                return 0;
+            if (original != NULL)
+                *original = (create_process_fn)(uintptr_t)slots->u1.Function;
+            slots->u1.Function = (ULONG_PTR)(uintptr_t)replacement;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static void start_refused_for_a_passing_cause(void)
+{
+    if (!patch_create_process(refusing_create_process, &real_create_process)) {
+        check(0, "reach runpipe.dll's CreateProcessA", "");
+        return;
+    }
+    static const struct {
+        DWORD error;
+        int refusals;
+        int32_t status;
+        int calls;
+        const char *what;
+    } cases[] = {
+        {ERROR_INTERNAL_ERROR, 1, 0, 2, "an internal error once: tried again, and it runs"},
+        {ERROR_NO_SYSTEM_RESOURCES, 1, 0, 2, "short of resources once: tried again"},
+        {ERROR_INTERNAL_ERROR, 2, -1, 2, "an internal error twice: -1 after one more try"},
+        {ERROR_FILE_NOT_FOUND, 1, -1, 1, "a missing file: no second try"},
+        {ERROR_ACCESS_DENIED, 1, -1, 1, "access denied: no second try"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        refusal = cases[i].error;
+        refusals = cases[i].refusals;
+        create_calls = 0;
+        const int32_t status = run(child, "text started exit 0");
+        char detail[160];
+        snprintf(detail, sizeof detail, "status %ld, %d calls, output [%s]", (long)status,
+                 create_calls, text);
+        check(status == cases[i].status && create_calls == cases[i].calls
+                  && strcmp(text, status == 0 ? "started" : "") == 0,
+              cases[i].what, detail);
+    }
+    refusals = 0;
+    patch_create_process(real_create_process, NULL);
+}
+
 int main(void)
 {
     DWORD length = GetModuleFileNameA(NULL, folder, sizeof folder);
@@ -283,6 +420,8 @@ int main(void)
     *slash = '\0';
     snprintf(child, sizeof child, "%s\\child.exe", folder);
 
+    /* First, while a counter would still give the names the squatter took. */
+    runs_beside_a_squatter();
     five_megabytes();
     statuses();
     many_short_runs();
@@ -293,6 +432,7 @@ int main(void)
     path_with_blanks();
     arguments_split();
     stop();
+    start_refused_for_a_passing_cause();
     printf("%s: %d failed\n", failures ? "FAILED" : "passed", failures);
     return failures ? 1 : 0;
 }

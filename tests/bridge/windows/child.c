@@ -10,6 +10,10 @@
  *   exit N     exit with status N
  *   args       print every argument after "args" as the C runtime split them, one
  *              per line, and exit 0
+ *   squat ID   as a hostile process of the same user: take the pipe names that runs of
+ *              the process ID could have had by a counter, set the event
+ *              runpipe-squat-ID, then connect to every runpipe pipe it sees and to
+ *              the counted names, and write into them, until ended
  * With no command left it exits 0. */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -87,6 +91,50 @@ static void wait_for(DWORD id)
         CloseHandle(process);
     }
 }
+static void write_into(const char *name)
+{
+    HANDLE pipe = CreateFileA(name, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (pipe == INVALID_HANDLE_VALUE)
+        return;
+    DWORD done = 0;
+    WriteFile(pipe, "SQUAT", 5, &done, NULL);
+    CloseHandle(pipe);
+}
+
+static void squat(DWORD id)
+{
+    enum { COUNTED = 256 };
+    for (int n = 1; n <= COUNTED; ++n) {
+        char name[96];
+        snprintf(name, sizeof name, "\\\\.\\pipe\\runpipe.%lu.%d", (unsigned long)id, n);
+        CreateNamedPipeA(name, PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                         PIPE_TYPE_BYTE, 1, 4096, 4096, 0, NULL);
+    }
+    char event_name[64];
+    snprintf(event_name, sizeof event_name, "runpipe-squat-%lu", (unsigned long)id);
+    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, event_name);
+    if (ready != NULL)
+        SetEvent(ready);
+    for (;;) {
+        WIN32_FIND_DATAA found;
+        HANDLE list = FindFirstFileA("\\\\.\\pipe\\*", &found);
+        if (list != INVALID_HANDLE_VALUE) {
+            do {
+                if (strncmp(found.cFileName, "runpipe", 7) == 0) {
+                    char name[MAX_PATH + 16];
+                    snprintf(name, sizeof name, "\\\\.\\pipe\\%s", found.cFileName);
+                    write_into(name);
+                }
+            } while (FindNextFileA(list, &found));
+            FindClose(list);
+        }
+        for (int n = COUNTED + 1; n <= 4 * COUNTED; ++n) {
+            char name[96];
+            snprintf(name, sizeof name, "\\\\.\\pipe\\runpipe.%lu.%d", (unsigned long)id, n);
+            write_into(name);
+        }
+    }
+}
 
 int main(int argc, char **argv)
 {
@@ -120,6 +168,8 @@ int main(int argc, char **argv)
             ++i;
         } else if (strcmp(command, "exit") == 0) {
             ExitProcess((UINT)atol(value));
+        } else if (strcmp(command, "squat") == 0) {
+            squat((DWORD)atol(value));
         } else if (strcmp(command, "args") == 0) {
             for (int a = i + 1; a < argc; ++a) {
                 put(argv[a], (DWORD)strlen(argv[a]));
