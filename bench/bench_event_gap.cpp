@@ -23,6 +23,8 @@
 
 #include "platform/messages.h"
 #include "client/u_tesk.h"
+#include "client/u_toollog.h"
+#include "jobs/u_jobs.h"
 
 namespace {
 
@@ -47,8 +49,11 @@ struct TGap {
 // The longest gap between timer turns during one run of the tool with `arguments`.
 TGap LongestGap(const QString &folder, QObject *window, const QByteArray &arguments)
 {
+    // Logged, as the program's runs are.
+    TJobHost host(nullptr);
+    host.Log = &TToolLog::Session();
     auto tool = TTesk::Create("192.168.0.10", true, window, window ? Msg::WM_TRANSFER : 0,
-                              folder);
+                              folder, &host);
     QElapsedTimer clock;
     qint64 last = 0;
     TGap gap;

@@ -46,7 +46,7 @@ void ReadImageLine(const QByteArray &line, TTesk_Toc &record, const QLocale &loc
     // A digit missing from the flags leaves its field as the caller's table holds it.
     for (int d = 1; d <= 8; ++d) {
         if (fields.Modes & (1u << (d - 1)))
-            record.Mode(d) = QStringLiteral("X");
+            record.SetMode(d, QStringLiteral("X"));
     }
     record.StartupId = Text(fields.StartupId.toByteArray());
     record.ImageName = Text(fields.Name.toByteArray());
@@ -65,23 +65,29 @@ QByteArray PathArgument(const QByteArray &path)
 
 } // namespace
 
-QString &TTesk_Toc::Mode(int d)
+namespace {
+
+constexpr QString TTesk_Toc::*Modes[] = {&TTesk_Toc::Mode1, &TTesk_Toc::Mode2,
+                                         &TTesk_Toc::Mode3, &TTesk_Toc::Mode4,
+                                         &TTesk_Toc::Mode5, &TTesk_Toc::Mode6,
+                                         &TTesk_Toc::Mode7, &TTesk_Toc::Mode8};
+
+bool IsMode(int d)
 {
-    switch (d) {
-    case 1: return Mode1;
-    case 2: return Mode2;
-    case 3: return Mode3;
-    case 4: return Mode4;
-    case 5: return Mode5;
-    case 6: return Mode6;
-    case 7: return Mode7;
-    case 8: return Mode8;
-    default: break;
-    }
-    // No mode of that number: reads as empty, and what is written there is dropped.
-    static QString none;
-    none.clear();
-    return none;
+    return d >= 1 && d <= 8;
+}
+
+} // namespace
+
+QString TTesk_Toc::Mode(int d) const
+{
+    return IsMode(d) ? this->*Modes[d - 1] : QString();
+}
+
+void TTesk_Toc::SetMode(int d, const QString &value)
+{
+    if (IsMode(d))
+        this->*Modes[d - 1] = value;
 }
 
 QString FormatNumber(double value, int decimals, int width, const QLocale &locale)

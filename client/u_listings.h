@@ -17,7 +17,9 @@ struct TTesk_Toc {
     QString MediaType;
     QString SizeGb;
     QString Mode1, Mode2, Mode3, Mode4, Mode5, Mode6, Mode7, Mode8;
-    QString &Mode(int d);  // d from 1 to 8
+    // Mode d, from 1 to 8; another number reads as empty and takes nothing.
+    QString Mode(int d) const;
+    void SetMode(int d, const QString &value);
 };
 
 struct TDiskTotals {

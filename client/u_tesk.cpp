@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <climits>
 
@@ -66,14 +67,14 @@ void Clear()
 } // namespace ToolOutputText
 QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
+TToolLog *OutputLog = nullptr;
 
 namespace {
 
 // A missing tool is said once, not at every run; a run that finds it again, or a search
-// that looked elsewhere, lets the next miss be said again.
-bool ToolMissing(const QByteArray &program, const QString &sentence)
+// that looked elsewhere, lets the next miss be said again. said is what was said last.
+bool ToolMissing(const QByteArray &program, const QString &sentence, QString &said)
 {
-    static QString said;
     if (QFileInfo(QFile::decodeName(program)).isFile()) {
         said.clear();
         return false;
@@ -122,7 +123,8 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     if (ToolOutput.capacity() - ToolOutput.size() < length)
         ToolOutput.reserve(qMax(2 * ToolOutput.capacity(), ToolOutput.size() + length));
     ToolOutput.append(bytes, length);
-    TToolLog::Session().Append(bytes, length);
+    if (OutputLog)
+        OutputLog->Append(bytes, length);
     Msg::SendMessage(OutputWindow, OutputMessage);
     return 0;
 }
@@ -289,15 +291,26 @@ std::unique_ptr<TTesk> TTesk::Create(const QByteArray &target, bool lan, QObject
     return tesk;
 }
 
+TToolLog *TTesk::Log() const
+{
+    return host_ ? host_->Log : nullptr;
+}
+
+QString &TTesk::ToolMissingSaid()
+{
+    return host_ ? host_->ToolMissingSaid : toolMissingSaid_;
+}
+
 void TTesk::ReportError(const QString &text) const
 {
-    if (!LastRun) {
+    TToolLog *log = Log();
+    if (!LastRun || !log) {
         Dialogs::Error(text);
         return;
     }
     // The tool's own words stand in the log; the box offers to show them.
     if (Dialogs::ShowDetails(Dialogs::Kind::Error, text, DetailsCaption()) == Dialogs::Answer::Details)
-        TToolLog::Session().RequestShow(LastRun);
+        log->RequestShow(LastRun);
 }
 
 bool TTesk::Run(const QByteArray &arguments)
@@ -311,15 +324,17 @@ bool TTesk::Run(const QByteArray &arguments)
     int status = -1;
     Stopped = false;
     const QByteArray program = ToolFolder + ToolPath::FileName().toLocal8Bit();
-    if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence)) {
+    if (!ToolFolder.isEmpty() && ToolMissing(program, Sentence, ToolMissingSaid())) {
         LastStatus = -1;
         return false;
     }
-    TToolLog &log = TToolLog::Session();
-    const quint64 run = log.Begin(program, arguments, ToolFolder);
+    TToolLog *log = Log();
+    const quint64 run = log ? log->Begin(program, arguments, ToolFolder) : 0;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
     if (!ToolFolder.isEmpty()) {
+        OutputLog = log;
+        const auto unset = qScopeGuard([] { OutputLog = nullptr; });
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
         status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
@@ -338,7 +353,8 @@ bool TTesk::Run(const QByteArray &arguments)
     if (Stopped)
         logged = CommonMessage(QStringLiteral("LOGSTOPPED"), QStringLiteral("stopped by the user"))
             + (message.isEmpty() ? QString() : QLatin1Char('\r') + message);
-    log.End(run, status, logged);
+    if (log)
+        log->End(run, status, logged);
     LastRun = run;
     if (!message.isEmpty() && ReportErrors && !Stopped)
         ReportError(RunErrorText(Sentence, message));

@@ -11,6 +11,7 @@
 
 class QObject;
 class TJobHost;
+class TToolLog;
 struct TTesk_Toc;
 struct TDiskTotals;
 
@@ -27,9 +28,12 @@ void Clear();
 } // namespace ToolOutputText
 extern QObject *OutputWindow;
 extern int OutputMessage;
+// The log of the run in progress, which CollectOutput hands each chunk to; null between
+// runs and for a run that is not logged.
+extern TToolLog *OutputLog;
 
-// The output callback handed to exec_cli: appends the chunk to ToolOutput and sends
-// OutputMessage to OutputWindow.
+// The output callback handed to exec_cli: appends the chunk to ToolOutput (and to
+// OutputLog) and sends OutputMessage to OutputWindow.
 extern "C" int CollectOutput(const char *bytes, int32_t length);
 
 // The message under the heading "Garvo Client reports an error:" for an exit status;
@@ -56,7 +60,8 @@ long long ReadNumber(const QByteArray &text);
 class TTesk {
 public:
     // window 0 and message 0 announce output to nobody. host is where the tool's jobs
-    // go and where its run settings are recorded; without one, jobs are refused.
+    // go and where its run settings are recorded, and gives the log its runs are written
+    // to; without one, jobs are refused and runs are not logged.
     static std::unique_ptr<TTesk> Create(const QByteArray &target, bool lan, QObject *window,
                                          int message, const QString &toolFolder,
                                          TJobHost *host = nullptr);
@@ -105,5 +110,10 @@ public:
 
 private:
     TTesk() = default;
+    TToolLog *Log() const;
+    // What a run told of a missing tool: the host's memory, else this object's own.
+    QString &ToolMissingSaid();
+
     TJobHost *host_ = nullptr;
+    QString toolMissingSaid_;
 };

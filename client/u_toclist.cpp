@@ -153,7 +153,7 @@ TTesk_Toc TTocList::Record(int i, const QLocale &locale) const
     record.SizeGb = SizeText(i, locale);
     for (int d = 1; d <= 8; ++d) {
         if (HasMode(i, d))
-            record.Mode(d) = QStringLiteral("X");
+            record.SetMode(d, QStringLiteral("X"));
     }
     return record;
 }

@@ -93,7 +93,10 @@ TfStatus::TfStatus(QWidget *parent)
     // Below Stop, at the right of the progress line.
     pb_log->setGeometry(BarWidth, ClientHeight - BarHeight, ButtonWidth, BarHeight);
     pb_log->setFocusPolicy(Qt::NoFocus);
-    connect(pb_log, &QPushButton::clicked, this, [] { TToolLog::Session().RequestShow(0); });
+    connect(pb_log, &QPushButton::clicked, this, [this] {
+        if (Log)
+            Log->RequestShow(0);
+    });
 
     pb_stop->setObjectName(QStringLiteral("pb_stop"));
     pb_stop->setGeometry(BarWidth, 0, ButtonWidth, BarHeight);

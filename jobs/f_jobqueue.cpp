@@ -138,7 +138,10 @@ void TfJobQueue::BuildStartPanel()
     pb_jobgo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     pb_jobgo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     pb_jobgo->setAutoRaise(true);
-    pb_jobgo->setFixedSize(100, 49);
+    // The designed 100 pixels, or as wide as the language's caption needs.
+    pb_jobgo->setFixedHeight(49);
+    pb_jobgo->setMinimumWidth(100);
+    pb_jobgo->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(pb_jobgo, &QToolButton::clicked, this, &TfJobQueue::pb_jobgoClick);
 
     auto *boxes = new QVBoxLayout;

@@ -1,7 +1,8 @@
 #pragma once
 // The job record, the pending-job list and the run settings. They live in the status
 // window, which derives from TJobHost; a tool object is given the host when it is
-// created and never reaches the window itself.
+// created and never reaches the window itself. The host also hands its tool objects the
+// log their runs are written to.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class QObject;
+class TToolLog;
 
 constexpr int MaxJobs = 99;
 
@@ -42,6 +44,12 @@ public:
     QByteArray ImmediateJob;
     // The image file or drive the job started at once reads, named by its error box.
     QByteArray ImmediateSubject;
+
+    // The log that the runs of its tool objects are written to; none: they are not logged.
+    TToolLog *Log = nullptr;
+    // What the last of its runs that found no tool told the user: the same is not told
+    // again at every run, only once a run has found the tool (or the search changed).
+    QString ToolMissingSaid;
 
     // The pending list: slots 1 to MaxJobs; slot 0 is never used.
     std::array<TTesk_Job, MaxJobs + 1> Jobs;

@@ -7,7 +7,6 @@ namespace Dialogs {
 
 namespace {
 
-Recorder *active = nullptr;
 Presenter presenter;
 
 } // namespace
@@ -32,17 +31,6 @@ Answer ConsoleBox(const QString &text, Buttons buttons)
     return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }
 
-Recorder::Recorder() : previous_(active)
-{
-    active = this;
-}
-
-Recorder::~Recorder()
-{
-    if (active == this)
-        active = previous_;
-}
-
 void Recorder::AnswerNext(Answer answer)
 {
     answers_.append(answer);
@@ -55,7 +43,7 @@ void Recorder::InputNext(bool ok, const QString &text)
 
 bool Recording()
 {
-    return active != nullptr;
+    return Recorder::Active() != nullptr;
 }
 
 void Recorder::WhileOpen(std::function<void(const Record &)> action)
@@ -92,7 +80,7 @@ Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswe
     const Answer preferred = !yesNo ? Answer::Ok
         : defaultAnswer == Answer::No ? Answer::No
                                       : Answer::Yes;
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         Record record;
         record.kind = kind;
         record.text = text;
@@ -105,7 +93,7 @@ Answer Show(Kind kind, const QString &text, Buttons buttons, Answer defaultAnswe
 
 Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption)
 {
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         Record record;
         record.kind = kind;
         record.text = text;
@@ -117,7 +105,7 @@ Answer ShowDetails(Kind kind, const QString &text, const QString &detailsCaption
 
 bool InputQuery(const QString &title, const QString &prompt, QString &value)
 {
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         Record record;
         record.kind = Kind::Question;
         record.text = prompt;

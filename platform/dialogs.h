@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "scopedoverride.h"
+
 namespace Dialogs {
 
 enum class Kind { Error, Warning, Information, Question };
@@ -46,13 +48,8 @@ struct Record {
 // from the scripted replies (first in, first out); with none left, a box answers Ok or
 // Yes, and an input dialog Cancel. Only the newest recorder is active; an older one
 // takes over again when the newer one is destroyed.
-class Recorder {
+class Recorder : public TScopedOverride<Recorder> {
 public:
-    Recorder();
-    ~Recorder();
-    Recorder(const Recorder &) = delete;
-    Recorder &operator=(const Recorder &) = delete;
-
     void AnswerNext(Answer answer);
     void InputNext(bool ok, const QString &text = QString());
     // Runs once, for the next box, while it stands open: before its answer is given, in
@@ -70,7 +67,6 @@ private:
     QList<Answer> answers_;
     QList<QPair<bool, QString>> inputs_;
     std::function<void(const Record &)> whileOpen_;
-    Recorder *previous_ = nullptr;
 
     // Records a box and gives its scripted answer.
     Answer Take(const Record &record);

@@ -10,8 +10,6 @@ namespace Shutdown {
 
 namespace {
 
-Recorder *active = nullptr;
-
 // The answer reaches the caller through its event loop, as the real one does.
 void Refuse(QObject *context, const std::function<void(const QString &)> &refused,
             const QString &reason)
@@ -24,20 +22,9 @@ void Refuse(QObject *context, const std::function<void(const QString &)> &refuse
 
 } // namespace
 
-Recorder::Recorder() : previous_(active)
-{
-    active = this;
-}
-
-Recorder::~Recorder()
-{
-    if (active == this)
-        active = previous_;
-}
-
 void PowerOffPc(QObject *context, std::function<void(const QString &reason)> refused)
 {
-    if (active) {
+    if (Recorder *active = Recorder::Active()) {
         ++active->calls_;
         if (!active->refusal_.isEmpty())
             Refuse(context, refused, active->refusal_);

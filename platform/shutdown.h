@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "scopedoverride.h"
+
 class QObject;
 
 namespace Shutdown {
@@ -18,12 +20,8 @@ void PowerOffPc(QObject *context, std::function<void(const QString &reason)> ref
 
 // Replaces the real request for as long as the recorder lives. Only the newest recorder
 // counts; an older one takes over again when the newer one is destroyed.
-class Recorder {
+class Recorder : public TScopedOverride<Recorder> {
 public:
-    Recorder();
-    ~Recorder();
-    Recorder(const Recorder &) = delete;
-    Recorder &operator=(const Recorder &) = delete;
     int Calls() const { return calls_; }
     // Every later call is refused with this reason (empty: taken, the default).
     void RefuseWith(const QString &reason) { refusal_ = reason; }
@@ -32,7 +30,6 @@ private:
     friend void PowerOffPc(QObject *, std::function<void(const QString &)>);
     int calls_ = 0;
     QString refusal_;
-    Recorder *previous_ = nullptr;
 };
 
 namespace Os {

@@ -36,6 +36,8 @@ constexpr int ToolRow = 44;
 constexpr int ClientHeight = 335 + ToolRow;
 constexpr int FirstCheckBox = 144 + ToolRow;
 constexpr int CheckRow = 20;
+constexpr int LanguageWidth = 104;
+constexpr int ReleaseLeft = 128;
 
 
 const QString LanguageSuffix = QStringLiteral(".TESK");
@@ -108,8 +110,9 @@ TfConfig::TfConfig(QWidget *parent)
     setFixedSize(ClientWidth, ClientHeight);
     Look::SetGradient(Gradient);
     BuildControls();
-    // Sized for the font before the first placing, which centres by the size.
-    FitWidth();
+    // Sized for the font and the language names before the first placing, which
+    // centres by the size.
+    ListLanguages();
 
     // Centred on the screen, not over the main window.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -133,11 +136,12 @@ void TfConfig::BuildControls()
     // Set in code the boxes stay quiet: only a click by the user warns.
     connect(cb_comress, &QCheckBox::clicked, this, &TfConfig::cb_comressClick);
 
-    cmb_lang->setGeometry(8, 248 + ToolRow, 104, 22);
-    cmb_lang->addItem(QStringLiteral("ENGLISH"));
+    cmb_lang->setGeometry(8, 248 + ToolRow, LanguageWidth, 22);
+    // The list is as wide as its longest name, which the language files give.
+    cmb_lang->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(cmb_lang, &QComboBox::activated, this, &TfConfig::cmb_langClick);
 
-    rb_tesk_release->setGeometry(128, 226 + ToolRow, ClientWidth - 136, 70);
+    rb_tesk_release->setGeometry(ReleaseLeft, 226 + ToolRow, ClientWidth - ReleaseLeft - 8, 70);
     rb_tesk_release->SetCaption(QStringLiteral("Tesk / HDA Version"));
     rb_tesk_release->SetItems({QStringLiteral("Standard"), QStringLiteral("Quillon 0.6d Release")});
     rb_tesk_release->SetItemIndex(0);
@@ -155,8 +159,8 @@ void TfConfig::FormShow()
     languageShown_ = LanguageFileOf(language_);
     showing_ = true;
     ChangeLang();
-    showing_ = false;
     ListLanguages();
+    showing_ = false;
     LoadControls();
     if (!PrepareToolConfig())
         return;
@@ -167,13 +171,15 @@ void TfConfig::FormShow()
 void TfConfig::ListLanguages()
 {
     cmb_lang->clear();
-    // Only names the language path will find again: the suffix as it is written there.
-    const QDir folder(Paths::LanguageFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*") + LanguageSuffix},
-                                               QDir::Files | QDir::CaseSensitive,
-                                               QDir::Unsorted);
-    for (const QString &file : files)
-        cmb_lang->addItem(file.left(file.size() - LanguageSuffix.size()));
+    // Each under its own name; the name stored is the file's.
+    for (const Settings::TLanguage &language : Settings::Languages())
+        cmb_lang->addItem(language.Name, language.Lang);
+    PlaceLanguage();
+}
+
+QString TfConfig::PickedLanguage() const
+{
+    return cmb_lang->currentIndex() < 0 ? QString() : cmb_lang->currentData().toString();
 }
 
 void TfConfig::LoadControls()
@@ -186,7 +192,8 @@ void TfConfig::LoadControls()
                                                     : Paths::ProgramFolder();
     df_iso->SetText(Settings::IsoPathOr(ini, QDir::toNativeSeparators(isoDefault)));
     // Matched as the language list matches names: without regard to case.
-    cmb_lang->setCurrentIndex(cmb_lang->findText(Settings::Lang(ini), Qt::MatchFixedString));
+    cmb_lang->setCurrentIndex(
+        cmb_lang->findData(Settings::Lang(ini), Qt::UserRole, Qt::MatchFixedString));
     // A stored release that names no item shows the default, so Save stores 0, not -1.
     rb_tesk_release->SetItemIndex(Settings::Release(ini));
     if (rb_tesk_release->ItemIndex() < 0)
@@ -228,7 +235,7 @@ bool TfConfig::WriteToolConfig(const QString &path)
 void TfConfig::cmb_langClick()
 {
     if (TLanguageHolder *main = language_)
-        main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
+        main->LanguageFile = Settings::LanguagePath(PickedLanguage());
     ChangeLang();
 }
 
@@ -252,7 +259,7 @@ void TfConfig::pb_saveClick()
     Settings::TStore keys;
     keys.Text(Settings::Key::Ip, df_ps2ip->text());
     keys.Text(Settings::Key::IsoPath, df_iso->Text());
-    keys.Text(Settings::Key::Lang, cmb_lang->currentText());
+    keys.Text(Settings::Key::Lang, PickedLanguage());
     keys.Integer(Settings::Key::Release, rb_tesk_release->ItemIndex());
     keys.Flag(Settings::Key::Limit28Bit, cb_128limit->isChecked());
     keys.Flag(Settings::Key::Aspi, cb_aspi->isChecked());
@@ -269,7 +276,7 @@ void TfConfig::pb_saveClick()
 
     if (TLanguageHolder *main = language_) {
         main->Release = rb_tesk_release->ItemIndex();
-        main->LanguageFile = Settings::LanguagePath(cmb_lang->currentText());
+        main->LanguageFile = Settings::LanguagePath(PickedLanguage());
         languageShown_ = main->LanguageFile;  // saved: this is the language in use now
     }
     // The keys are in the file already: nothing is left to flush.
@@ -338,8 +345,18 @@ int TfConfig::PlaceCheckBoxes()
     const int grown = 4 * (row - CheckRow);
     l_default_lang->move(8, 232 + ToolRow + grown);
     cmb_lang->move(8, 248 + ToolRow + grown);
-    rb_tesk_release->move(128, 226 + ToolRow + grown);
+    rb_tesk_release->move(rb_tesk_release->x(), 226 + ToolRow + grown);
     return grown;
+}
+
+void TfConfig::PlaceLanguage()
+{
+    // A name longer than the design's room widens the list and moves the release
+    // beside it; the window follows.
+    cmb_lang->resize(std::max(LanguageWidth, cmb_lang->sizeHint().width()), cmb_lang->height());
+    rb_tesk_release->move(std::max(ReleaseLeft, cmb_lang->geometry().right() + 1 + 16),
+                          rb_tesk_release->y());
+    FitWidth();
 }
 
 void TfConfig::PlaceSaveButton()

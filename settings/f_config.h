@@ -78,6 +78,10 @@ private:
     // The check boxes' rows and what lies below them; how much taller they became.
     int PlaceCheckBoxes();
     void ListLanguages();
+    // The language list as wide as its names, the release group beside it.
+    void PlaceLanguage();
+    // The language picked, as "LANG" stores it; empty when none is.
+    QString PickedLanguage() const;
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.
     bool PrepareToolConfig();

@@ -1,6 +1,8 @@
 #include "u_settings.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QHash>
 
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -145,6 +147,34 @@ QString LanguagePath(const QString &lang)
 {
     // The language folder ends in its separator already.
     return Paths::LanguageFolder() + lang + QStringLiteral(".TESK");
+}
+
+QList<TLanguage> Languages()
+{
+    const QString suffix = QStringLiteral(".TESK");
+    // Only names the language path will find again: the suffix as it is written there.
+    const QDir folder(Paths::LanguageFolder());
+    const QStringList files = folder.entryList({QLatin1Char('*') + suffix},
+                                               QDir::Files | QDir::CaseSensitive,
+                                               QDir::Name | QDir::IgnoreCase);
+    QList<TLanguage> languages;
+    QList<bool> ownName;
+    QHash<QString, int> shown;
+    for (const QString &file : files) {
+        const QString lang = file.left(file.size() - suffix.size());
+        const QString name = TIniFile(folder.filePath(file))
+                                 .ReadString(QStringLiteral("LANGUAGE"), QStringLiteral("NAME"),
+                                             QString())
+                                 .trimmed();
+        ownName << !name.isEmpty();
+        languages.append({lang, name.isEmpty() ? lang : name});
+        ++shown[languages.last().Name.toCaseFolded()];
+    }
+    for (qsizetype i = 0; i < languages.size(); ++i) {
+        if (ownName[i] && shown.value(languages[i].Name.toCaseFolded()) > 1)
+            languages[i].Name += QStringLiteral(" (%1)").arg(languages[i].Lang);
+    }
+    return languages;
 }
 
 QString ProfileFolder()

@@ -82,6 +82,16 @@ bool Compress(const TIniFile &ini);          // "COMPRESS", default false
 // The language file a language name stands for: language folder, name, ".TESK".
 QString LanguagePath(const QString &lang);
 
+// A language the preferences offer: the name "LANG" stores (the file's name less
+// ".TESK") and the name the list shows, the file's own from section "LANGUAGE" key
+// "NAME", else the stored name. Two files of one shown name show their stored names too.
+struct TLanguage {
+    QString Lang;
+    QString Name;
+};
+// The language files of the language folder, in the order of their names.
+QList<TLanguage> Languages();
+
 // The profile folder and the disc database the tool configuration names.
 QString ProfileFolder();         // no trailing separator
 QString DiscDatabasePath();      // the profile folder, then "garvo.list"

@@ -69,6 +69,8 @@ void CreateWindows()
         AboutBox = new TAboutBox(fMain);
     if (!fStatus)
         fStatus = new TfStatus;
+    // The program's one log: every run goes through the status window's tool objects.
+    fStatus->Log = &TToolLog::Session();
     if (!fConfig)
         fConfig = new TfConfig(fMain);
     if (!fJobQueue) {

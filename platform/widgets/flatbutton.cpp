@@ -8,8 +8,6 @@
 
 namespace {
 
-// The caption may use nearly the whole width before it has to wrap.
-constexpr int SideMargin = 1;
 constexpr int Margin = 3;
 constexpr int Gap = 2;
 constexpr int FocusWidth = 2;
@@ -38,7 +36,9 @@ void TFlatButton::keyPressEvent(QKeyEvent *event)
 
 QRect TFlatButton::Content() const
 {
-    return rect().adjusted(SideMargin, Margin, -SideMargin, -Margin);
+    // Within the focus frame, so that the frame never covers a letter of the caption.
+    const QRect inside = FocusRect().adjusted(FocusWidth / 2, 0, -FocusWidth / 2, 0);
+    return QRect(inside.left(), Margin, inside.width(), height() - 2 * Margin);
 }
 
 QRect TFlatButton::PictureRect() const

@@ -14,7 +14,7 @@ namespace ListingKit {
 
 // "type|size|startup|name|modes", modes as the digits whose field holds "X" ('?' for any
 // other text in a mode field).
-inline QString Describe(TTesk_Toc &record)
+inline QString Describe(const TTesk_Toc &record)
 {
     QString modes;
     for (int d = 1; d <= 8; ++d) {

@@ -16,6 +16,7 @@
 #include "tests/support/testenv.h"
 #include "client/u_listings.h"
 #include "client/u_tesk.h"
+#include "jobs/u_jobs.h"
 #include "client/u_toolpath.h"
 
 namespace {
@@ -83,9 +84,10 @@ public:
         return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    std::unique_ptr<TTesk> Tesk(const QByteArray &target = "192.168.0.10") const
+    // Its tool objects share a host, as the program's share the status window.
+    std::unique_ptr<TTesk> Tesk(const QByteArray &target = "192.168.0.10")
     {
-        return TTesk::Create(target, true, nullptr, 0, folder_.Folder());
+        return TTesk::Create(target, true, nullptr, 0, folder_.Folder(), &host_);
     }
 
     QString Path(const QString &name) const { return folder_.Path(name); }
@@ -99,6 +101,7 @@ private:
     }
 
     TestEnv::ProgramFolder folder_;
+    TJobHost host_{nullptr};
 };
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
@@ -330,13 +333,15 @@ private slots:
     void modeOutsideOneToEight()
     {
         TTesk_Toc record;
-        record.Mode(0) = QStringLiteral("X");
-        record.Mode(9) = QStringLiteral("X");
+        record.SetMode(0, QStringLiteral("X"));
+        record.SetMode(9, QStringLiteral("X"));
         QCOMPARE(record.Mode(0), QString());
+        QCOMPARE(record.Mode(9), QString());
         QCOMPARE(record.Mode(-1), QString());
         QCOMPARE(Describe(record), QStringLiteral("||||"));
-        record.Mode(8) = QStringLiteral("X");
+        record.SetMode(8, QStringLiteral("X"));
         QCOMPARE(record.Mode8, QStringLiteral("X"));
+        QCOMPARE(record.Mode(8), QStringLiteral("X"));
     }
 
     void parseDevices_data()

@@ -17,15 +17,17 @@
 #include "client/u_toollog.h"
 #include "client/u_toollogfile.h"
 #include "client/u_toolrun.h"
+#include "jobs/u_jobs.h"
 
 namespace {
 
 const QByteArray ConsoleIp = "192.168.0.10";
 
-// Runs the fake tool once with these arguments through the tool object.
-bool RunFake(const QString &folder, const QByteArray &arguments)
+// Runs the fake tool once with these arguments through the tool object, whose host hands
+// it the log as the status window hands the program's.
+bool RunFake(TJobHost &host, const QString &folder, const QByteArray &arguments)
 {
-    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder);
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder, &host);
     return tesk->Run(arguments);
 }
 
@@ -54,6 +56,7 @@ private slots:
     {
         TToolLog::Session().Clear();
         TToolLog::Session().SetFile(QString());
+        host_.Log = &TToolLog::Session();
         QVERIFY(dir_.isValid());
         QVERIFY(FakeTool::InstallInto(dir_.path()));
         folder_ = dir_.path() + QLatin1Char('/');
@@ -71,6 +74,7 @@ private slots:
     void detailsOpensTheLogAtTheRun();
     void laterBoxAboutTheRunOffersDetails();
     void stoppedRunSaysSo();
+    void runGoesToTheLogItsHostHands();
     void bigRunStaysWithinTheBound();
     void tailOfTheText_data();
     void tailOfTheText();
@@ -83,6 +87,7 @@ private slots:
 private:
     QTemporaryDir dir_;
     QString folder_;
+    TJobHost host_{nullptr};
 };
 
 void TestToolLog::keepsLastStateOfEachLine_data()
@@ -139,7 +144,7 @@ void TestToolLog::runKeepsCommandStatusAndOutput()
 
     Dialogs::Recorder recorder;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    QVERIFY(RunFake(folder_, arguments));
+    QVERIFY(RunFake(host_, folder_, arguments));
 
     QCOMPARE(TToolLog::Session().Runs().size(), size_t(1));
     const TToolRun &run = Newest();
@@ -182,18 +187,18 @@ void TestToolLog::detailsOpensTheLogAtTheRun()
     QSignalSpy shown(&TToolLog::Session(), &TToolLog::ShowRequested);
     Dialogs::Recorder recorder;
     recorder.AnswerNext(Dialogs::Answer::Ok);
-    QVERIFY(RunFake(folder_, "exit 101"));
+    QVERIFY(RunFake(host_, folder_, "exit 101"));
     QCOMPARE(shown.count(), 0);
 
     recorder.AnswerNext(Dialogs::Answer::Details);
-    QVERIFY(RunFake(folder_, "exit 103"));
+    QVERIFY(RunFake(host_, folder_, "exit 103"));
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toULongLong(), Newest().Number);
     QCOMPARE(Newest().Message, QStringLiteral("partition not found"));
 
     // A tool that cannot be started is a run of the log too, with its box.
     recorder.AnswerNext(Dialogs::Answer::Details);
-    QVERIFY(!RunFake(QString(), "exit 0"));
+    QVERIFY(!RunFake(host_, QString(), "exit 0"));
     QCOMPARE(shown.count(), 2);
     QCOMPARE(Newest().Status, -1);
     QVERIFY(TextOf(Newest()).contains("Exit status: -1 (the tool could not be started): Unknown Error\n"));
@@ -208,7 +213,7 @@ void TestToolLog::laterBoxAboutTheRunOffersDetails()
 {
     QSignalSpy shown(&TToolLog::Session(), &TToolLog::ShowRequested);
     Dialogs::Recorder recorder;
-    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_);
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_, &host_);
     tesk->ReportError(QStringLiteral("before any run"));
     QVERIFY(tesk->Run("say 0 nothing-to-parse"));
     recorder.AnswerNext(Dialogs::Answer::Details);
@@ -223,11 +228,31 @@ void TestToolLog::laterBoxAboutTheRunOffersDetails()
     QCOMPARE(tesk->LastRun, Newest().Number);
 }
 
+void TestToolLog::runGoesToTheLogItsHostHands()
+{
+    Dialogs::Recorder recorder;
+    TToolLog own;
+    TJobHost host(nullptr);
+    host.Log = &own;
+    QVERIFY(RunFake(host, folder_, "say 0 mine"));
+    QCOMPARE(own.Runs().size(), size_t(1));
+    QCOMPARE(own.Output(own.Runs().back()), QByteArray("mine"));
+    QVERIFY(TToolLog::Session().Runs().empty());
+
+    // Without a log nothing is kept, and the box has no run to lead to.
+    host.Log = nullptr;
+    QVERIFY(RunFake(host, folder_, "say 106 nowhere"));
+    QCOMPARE(own.Runs().size(), size_t(1));
+    QVERIFY(TToolLog::Session().Runs().empty());
+    QCOMPARE(recorder.Records().size(), 1);
+    QVERIFY(recorder.Records().at(0).details.isEmpty());
+}
+
 void TestToolLog::stoppedRunSaysSo()
 {
     Dialogs::Recorder recorder;
     QTimer::singleShot(300, [] { ToolRun::Stop(); });
-    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_);
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_, &host_);
     tesk->Run("sleep 5000");
     QVERIFY(tesk->Stopped);
     QVERIFY(recorder.Records().isEmpty());
@@ -253,7 +278,7 @@ void TestToolLog::bigRunStaysWithinTheBound()
     QMetaObject::Connection watch = connect(&log, &TToolLog::OutputAdded, this, [&](quint64 n) {
         peak = std::max(peak, log.Find(n)->Output.capacity());
     });
-    QVERIFY(RunFake(folder_, "lines " + QByteArray::number(qlonglong(lines))));
+    QVERIFY(RunFake(host_, folder_, "lines " + QByteArray::number(qlonglong(lines))));
     disconnect(watch);
     QCOMPARE(ToolOutput.size(), all.size());
 
@@ -316,7 +341,7 @@ void TestToolLog::keepsTheLastHundredRuns()
 {
     Dialogs::Recorder recorder;
     for (int i = 1; i <= TToolLog::MaxRuns + 5; ++i)
-        QVERIFY(RunFake(folder_, "say 0 run" + QByteArray::number(i)));
+        QVERIFY(RunFake(host_, folder_, "say 0 run" + QByteArray::number(i)));
     const std::deque<TToolRun> &runs = TToolLog::Session().Runs();
     QCOMPARE(runs.size(), size_t(TToolLog::MaxRuns));
     QCOMPARE(OutputOf(runs.front()), QByteArray("run6"));
@@ -336,8 +361,8 @@ void TestToolLog::fileIsAppendedAndRotated()
     QVERIFY(TestEnv::WriteAll(older, "the oldest\n"));
     TToolLog::Session().SetFile(file);
 
-    QVERIFY(RunFake(folder_, "say 0 first"));
-    QVERIFY(RunFake(folder_, "say 110 second"));
+    QVERIFY(RunFake(host_, folder_, "say 0 first"));
+    QVERIFY(RunFake(host_, folder_, "say 110 second"));
     QByteArray written = TestEnv::ReadAll(file);
     const std::deque<TToolRun> &runs = TToolLog::Session().Runs();
     QCOMPARE(written, ToolLogFile::Record(runs.at(0).Number, TextOf(runs.at(0)))
@@ -349,7 +374,7 @@ void TestToolLog::fileIsAppendedAndRotated()
     // A run that would take the file past its limit moves it aside first.
     const QByteArray filler(TToolLog::MaxFile - 100, 'f');
     QVERIFY(TestEnv::WriteAll(file, filler));
-    QVERIFY(RunFake(folder_, "say 0 third"));
+    QVERIFY(RunFake(host_, folder_, "say 0 third"));
     QCOMPARE(TestEnv::ReadAll(older), filler);
     written = TestEnv::ReadAll(file);
     QVERIFY(written.startsWith("Run "));
@@ -363,7 +388,7 @@ void TestToolLog::missingFolderIsMade()
     Dialogs::Recorder recorder;
     const QString file = dir_.filePath(QStringLiteral("config/garvo_gui/garvo_gui.log"));
     TToolLog::Session().SetFile(file);
-    QVERIFY(RunFake(folder_, "say 0 made"));
+    QVERIFY(RunFake(host_, folder_, "say 0 made"));
     QVERIFY(TestEnv::ReadAll(file).contains("Output:\nmade\n"));
 }
 
@@ -399,7 +424,7 @@ void TestToolLog::unwritableFileNeverStopsARun()
 
     Dialogs::Recorder recorder;
     MessageCounter window;
-    auto tesk = TTesk::Create(ConsoleIp, true, &window, Msg::WM_TRANSFER, folder_);
+    auto tesk = TTesk::Create(ConsoleIp, true, &window, Msg::WM_TRANSFER, folder_, &host_);
     QVERIFY(tesk->Run(R"(say 0 "still\nruns\n")"));
     QCOMPARE(ToolOutput, QByteArray("still\nruns\n"));
     QVERIFY(window.counts.value(Msg::WM_TRANSFER) > 0);

@@ -11,6 +11,7 @@
 #include "test_tesk_support.h"
 #include "tests/support/testenv.h"
 #include "client/u_tesk.h"
+#include "jobs/u_jobs.h"
 #include "client/u_toolpath.h"
 
 namespace {
@@ -63,6 +64,7 @@ private slots:
     void find();
     void settingFromTheSettingsFile();
     void missingToolIsSaidOnce();
+    void missingToolIsSaidOncePerHost();
 
 private:
     QString Other(const QString &name) const { return QDir(other_->path()).filePath(name); }
@@ -175,6 +177,20 @@ void TestToolPath::missingToolIsSaidOnce()
     QVERIFY(tesk->Run("third"));
     QVERIFY(QFile::remove(Beside()));
     QVERIFY(!tesk->Run("fourth"));
+    QCOMPARE(boxes.Records().size(), 2);
+}
+
+void TestToolPath::missingToolIsSaidOncePerHost()
+{
+    // The tool objects of one host (the status window, in the program) share what was
+    // said; another host has said nothing yet.
+    Dialogs::Recorder boxes;
+    TJobHost first(nullptr);
+    TJobHost second(nullptr);
+    QVERIFY(!TTesk::Create("192.168.0.10", true, nullptr, 0, ToolPath::Folder(), &first)->Run("a"));
+    QVERIFY(!TTesk::Create("192.168.0.10", true, nullptr, 0, ToolPath::Folder(), &first)->Run("b"));
+    QCOMPARE(boxes.Records().size(), 1);
+    QVERIFY(!TTesk::Create("192.168.0.10", true, nullptr, 0, ToolPath::Folder(), &second)->Run("c"));
     QCOMPARE(boxes.Records().size(), 2);
 }
 

@@ -24,6 +24,7 @@
 #include "tests/support/boxes.h"
 #include "platform/dialogs.h"
 #include "jobs/f_Status.h"
+#include "client/u_toollog.h"
 #include "jobs/f_jobqueue.h"
 #include "jobs/f_wait.h"
 #include "platform/inifile.h"
@@ -98,6 +99,9 @@ struct TTransferSeen {
 
 class TRecordingStatus : public TfStatus {
 public:
+    // Handed the program's log, as the shell hands it to the status window.
+    TRecordingStatus() { Log = &TToolLog::Session(); }
+
     TMainStandIn *Main = nullptr;
     QList<TTransferSeen> Seen;
     // Runs after each output notice has been handled, inside the tool's run.

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <memory>
@@ -105,7 +107,7 @@ private slots:
         config.show();
         QCOMPARE(config.df_ps2ip->text(), QStringLiteral("192.168.0.10"));
         QCOMPARE(config.df_iso->Text(), QDir::toNativeSeparators(program_->Folder()));
-        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
+        QCOMPARE(config.cmb_lang->currentData().toString(), QStringLiteral("ENGLISH"));
         QCOMPARE(config.rb_tesk_release->ItemIndex(), 0);
         QCOMPARE(config.df_teskconf->text(), Conf());
         QVERIFY(config.cb_aspi->isChecked());
@@ -168,7 +170,7 @@ private slots:
         QCOMPARE(config.df_ps2ip->text(), ip);
         QCOMPARE(config.df_iso->Text(),
                  isoPath.isEmpty() ? QDir::toNativeSeparators(program_->Folder()) : isoPath);
-        QCOMPARE(config.cmb_lang->currentText(), lang);
+        QCOMPARE(config.cmb_lang->currentData().toString(), lang);
         QCOMPARE(config.cmb_lang->currentIndex() >= 0, !lang.isEmpty());
         QCOMPARE(config.rb_tesk_release->ItemIndex(), release);
         QCOMPARE(config.df_teskconf->text(), toolConfig.isEmpty() ? Conf() : toolConfig);
@@ -184,11 +186,14 @@ private slots:
                                                  "standard", "yes"));
     }
 
-    // The names of the language files in the program's folder, less ".TESK"; only what
-    // the language path finds again is listed.
+    // The names of the language files in the program's folder, less ".TESK", as "LANG"
+    // stores them; only what the language path finds again is listed.
     void languageList()
     {
-        QVERIFY(WriteAll(program_->Path(QStringLiteral("FRANCAIS.TESK")), "[BUTTONS]\r\n"));
+        const QStringList shipped = QDir(program_->Folder())
+                                        .entryList({QStringLiteral("*.TESK")}, QDir::Files)
+                                        .replaceInStrings(QStringLiteral(".TESK"), QString());
+        QVERIFY(WriteAll(program_->Path(QStringLiteral("KLINGON.TESK")), "[BUTTONS]\r\n"));
         QVERIFY(WriteAll(program_->Path(QStringLiteral("lower.tesk")), "[BUTTONS]\r\n"));
         QVERIFY(WriteAll(program_->Path(QStringLiteral("README.txt")), "not a language"));
         QVERIFY(QDir(program_->Folder()).mkdir(QStringLiteral("FOLDER.TESK")));
@@ -197,24 +202,75 @@ private slots:
         config.show();
         QStringList names;
         for (int i = 0; i < config.cmb_lang->count(); ++i)
-            names.append(config.cmb_lang->itemText(i));
+            names.append(config.cmb_lang->itemData(i).toString());
         names.sort();
-        QCOMPARE(names, QStringList({"DEUTSCH", "ENGLISH", "FRANCAIS"}));
-        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
+        QStringList expected = shipped + QStringList{QStringLiteral("KLINGON")};
+        expected.sort();
+        QCOMPARE(names, expected);
+        QCOMPARE(config.cmb_lang->currentData().toString(), QStringLiteral("ENGLISH"));
 
         // Showing again lists them anew, not twice.
         config.hide();
-        QFile::remove(program_->Path(QStringLiteral("FRANCAIS.TESK")));
+        QFile::remove(program_->Path(QStringLiteral("KLINGON.TESK")));
         config.show();
-        QCOMPARE(config.cmb_lang->count(), 2);
+        QCOMPARE(config.cmb_lang->count(), shipped.size());
+    }
+
+    // The list shows each language under its own name, in the order of the files'
+    // names: a file without one under its file's name, two of one name with their
+    // files' names beside it. The user picks by what is shown; "LANG" stores the file.
+    void languagesUnderTheirOwnNames()
+    {
+        QVERIFY(WriteAll(program_->Path(QStringLiteral("KLINGON.TESK")), "[BUTTONS]\r\n"));
+        QVERIFY(QFile::copy(Lang("ENGLISH"), program_->Path(QStringLiteral("MINE.TESK"))));
+        WriteSettings("LANG=francais");
+        TfConfig config;
+        config.SetLanguage(main_.get());
+        config.show();
+        QStringList shown;
+        for (int i = 0; i < config.cmb_lang->count(); ++i)
+            shown << config.cmb_lang->itemText(i);
+        QCOMPARE(shown, (QStringList{"Deutsch", "English (ENGLISH)", "Español", "Français",
+                                     "Italiano", "KLINGON", "English (MINE)", "Nederlands",
+                                     "Português (Brasil)", "Svenska"}));
+        // The stored name is matched without regard to case, as the file system does.
+        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("Français"));
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
+
+        // Every name whole in the closed list, none cut by its width.
+        QStringList cut;
+        for (int i = 0; i < config.cmb_lang->count(); ++i) {
+            config.cmb_lang->setCurrentIndex(i);
+            QStyleOptionComboBox option;
+            option.initFrom(config.cmb_lang);
+            option.currentText = config.cmb_lang->currentText();
+            const QRect field = config.cmb_lang->style()->subControlRect(
+                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, config.cmb_lang);
+            if (config.cmb_lang->fontMetrics().horizontalAdvance(option.currentText)
+                > field.width())
+                cut << option.currentText;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        QVERIFY(config.cmb_lang->geometry().right() < config.rb_tesk_release->x());
+        QVERIFY(config.rect().contains(config.rb_tesk_release->geometry()));
+
+        const int picked = config.cmb_lang->findText(QStringLiteral("Svenska"));
+        QVERIFY(picked >= 0);
+        config.cmb_lang->setCurrentIndex(picked);
+        emit config.cmb_lang->activated(picked);
+        QCOMPARE(config.pb_save->text(), QStringLiteral("Spara inställningar"));
+        config.pb_save->click();
+        QCOMPARE(Settings::Lang(Settings::Open()), QStringLiteral("SVENSKA"));
+        QCOMPARE(main_->LanguageFile, Lang("SVENSKA"));
     }
 
     // No language file at all: nothing to pick, and Save stores an empty language, whose
     // path is the program's folder with ".TESK".
     void noLanguageFiles()
     {
-        for (const char *name : {"ENGLISH", "DEUTSCH"})
-            QVERIFY(QFile::remove(Lang(name)));
+        const QDir folder(program_->Folder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.TESK")}, QDir::Files))
+            QVERIFY(QFile::remove(folder.filePath(name)));
         TfConfig config;
         config.SetLanguage(main_.get());
         config.show();
@@ -269,7 +325,7 @@ private slots:
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
         QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
-        const int deutsch = config.cmb_lang->findText(QStringLiteral("DEUTSCH"));
+        const int deutsch = config.cmb_lang->findData(QStringLiteral("DEUTSCH"));
         QVERIFY(deutsch >= 0);
         config.cmb_lang->setCurrentIndex(deutsch);
         emit config.cmb_lang->activated(deutsch);
@@ -297,7 +353,7 @@ private slots:
         config.SetLanguage(main_.get());
         QSignalSpy saved(&config, &TfConfig::LanguageSaved);
         config.show();
-        const int deutsch = config.cmb_lang->findText(QStringLiteral("DEUTSCH"));
+        const int deutsch = config.cmb_lang->findData(QStringLiteral("DEUTSCH"));
         QVERIFY(deutsch >= 0);
         config.cmb_lang->setCurrentIndex(deutsch);
         emit config.cmb_lang->activated(deutsch);
@@ -313,7 +369,7 @@ private slots:
         QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
         QCOMPARE(saved.count(), 0);
         config.show();
-        QCOMPARE(config.cmb_lang->currentText(), QStringLiteral("ENGLISH"));
+        QCOMPARE(config.cmb_lang->currentData().toString(), QStringLiteral("ENGLISH"));
         QCOMPARE(config.pb_save->text(), QStringLiteral("Save Settings"));
     }
 
@@ -330,7 +386,7 @@ private slots:
         QVERIFY(config.isVisible());
         config.df_ps2ip->setText(QStringLiteral(" 10.1.2.3 "));
         config.df_iso->SetText(QStringLiteral("/data/iso/"));
-        config.cmb_lang->setCurrentIndex(config.cmb_lang->findText(QStringLiteral("DEUTSCH")));
+        config.cmb_lang->setCurrentIndex(config.cmb_lang->findData(QStringLiteral("DEUTSCH")));
         config.rb_tesk_release->SetItemIndex(1);
         config.cb_128limit->setChecked(false);
         config.cb_toxicpartition->setChecked(false);
@@ -504,7 +560,7 @@ private slots:
         config.show();
         dialogs_->Clear();
         config.df_teskconf->setText(path);
-        config.cmb_lang->setCurrentIndex(config.cmb_lang->findText(QStringLiteral("DEUTSCH")));
+        config.cmb_lang->setCurrentIndex(config.cmb_lang->findData(QStringLiteral("DEUTSCH")));
         config.rb_tesk_release->SetItemIndex(1);
 
         config.pb_save->click();
@@ -683,7 +739,8 @@ private slots:
         config.SetLanguage(main_.get());
         config.show();
         QCOMPARE(config.cmb_lang->count(), 1);
-        QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("DEUTSCH"));
+        QCOMPARE(config.cmb_lang->itemData(0).toString(), QStringLiteral("DEUTSCH"));
+        QCOMPARE(config.cmb_lang->itemText(0), QStringLiteral("Deutsch"));
         QCOMPARE(config.df_iso->Text(), QDir::toNativeSeparators(QDir::homePath() + QLatin1Char('/')));
         config.cmb_lang->setCurrentIndex(0);
         config.pb_save->click();

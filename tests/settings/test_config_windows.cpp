@@ -27,7 +27,7 @@ private slots:
         bool saved = false;
         ShellKit::WhileModal([] { fMain->pb_configClick(); }, [&](QWidget *modal) {
             QCOMPARE(modal, fConfig);
-            const int deutsch = fConfig->cmb_lang->findText(QStringLiteral("DEUTSCH"));
+            const int deutsch = fConfig->cmb_lang->findData(QStringLiteral("DEUTSCH"));
             QVERIFY(deutsch >= 0);
             fConfig->cmb_lang->setCurrentIndex(deutsch);
             emit fConfig->cmb_lang->activated(deutsch);
@@ -56,7 +56,7 @@ private slots:
         program.Start();
         ShellKit::WhileModal([] { fMain->pb_configClick(); }, [](QWidget *) {
             fConfig->cmb_lang->setCurrentIndex(
-                fConfig->cmb_lang->findText(QStringLiteral("DEUTSCH")));
+                fConfig->cmb_lang->findData(QStringLiteral("DEUTSCH")));
             fConfig->rb_tesk_release->SetItemIndex(1);
         });
         QCOMPARE(fMain->Release, 0);

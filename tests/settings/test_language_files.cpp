@@ -1,11 +1,15 @@
-// Every shipped language file has every key the program reads, with matching placeholders.
+// Every shipped language file has every key the program reads, with matching placeholders,
+// and the sections and keys of ENGLISH.TESK, translated, as 8-bit text.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 #include <QTest>
 
+#include <algorithm>
+
+#include "platform/inicodec.h"
 #include "platform/inifile.h"
 #include "tests/support/testenv.h"
 
@@ -316,6 +320,78 @@ QString BundleFile(const QString &name)
     return QDir(TestEnv::BundleDir()).filePath(name);
 }
 
+// The sections and keys of a language file as "SECTION/key", in file order, with what
+// the reader would not take as written: a second section or key of the same name.
+struct TLayout {
+    QStringList sections;
+    QStringList keys;
+    QStringList faults;
+};
+
+TLayout Layout(const QString &path)
+{
+    TLayout layout;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        layout.faults << QStringLiteral("cannot be read");
+        return layout;
+    }
+    QString section;
+    QSet<QString> seen;
+    for (const QString &raw : DecodeText(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
+            section = line.mid(1, line.lastIndexOf(QLatin1Char(']')) - 1).trimmed().toUpper();
+            if (layout.sections.contains(section))
+                layout.faults << QStringLiteral("section [%1] twice").arg(section);
+            layout.sections << section;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString key = section + QLatin1Char('/')
+            + (equals < 0 ? line : line.left(equals).trimmed());
+        if (equals < 0) {
+            layout.faults << key + QStringLiteral(" has no \"=\"");
+            continue;
+        }
+        if (seen.contains(key.toCaseFolded()))
+            layout.faults << key + QStringLiteral(" twice");
+        seen.insert(key.toCaseFolded());
+        layout.keys << key;
+    }
+    return layout;
+}
+
+// Every value of the file by "SECTION/key", as the program reads them.
+QHash<QString, QString> Values(const QString &path)
+{
+    const TIniFile file(path);
+    QHash<QString, QString> values;
+    for (const QString &key : Layout(path).keys) {
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        values.insert(key, file.ReadString(key.left(slash), key.mid(slash + 1), QString()));
+    }
+    return values;
+}
+
+// The words of at least two letters in a text.
+int Words(const QString &text)
+{
+    int words = 0;
+    int letters = 0;
+    for (const QChar c : text + QLatin1Char(' ')) {
+        if (c.isLetter()) {
+            ++letters;
+            continue;
+        }
+        words += letters >= 2 ? 1 : 0;
+        letters = 0;
+    }
+    return words;
+}
+
 } // namespace
 
 class TestLanguageFiles : public QObject {
@@ -331,11 +407,69 @@ private:
     }
 
 private slots:
-    void bothLanguagesAreShipped()
+    void everyLanguageIsShipped()
     {
         QVERIFY2(!TestEnv::BundleDir().isEmpty(), "GARVO_BUNDLE is not set");
-        QVERIFY(QFile::exists(BundleFile(QStringLiteral("ENGLISH.TESK"))));
-        QVERIFY(QFile::exists(BundleFile(QStringLiteral("DEUTSCH.TESK"))));
+        QStringList missing;
+        for (const char *name : {"ENGLISH", "DEUTSCH", "FRANCAIS", "ESPANOL", "ITALIANO",
+                                 "PORTUGUES_BR", "NEDERLANDS", "SVENSKA"}) {
+            const QString file = QLatin1String(name) + QStringLiteral(".TESK");
+            if (!QFile::exists(BundleFile(file)))
+                missing << file;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    // Each file has ENGLISH's sections and keys, no more and no fewer: a key missing in
+    // a translation shows English's built-in text or nothing, an extra one does nothing.
+    void matchesEnglish_data() { ShippedFiles(); }
+    void matchesEnglish()
+    {
+        QFETCH(QString, path);
+        const TLayout english = Layout(BundleFile(QStringLiteral("ENGLISH.TESK")));
+        const TLayout file = Layout(path);
+        QStringList wrong = file.faults;
+        // Keys as the reader compares them: without regard to case.
+        for (const QString &key : english.keys) {
+            if (!file.keys.contains(key, Qt::CaseInsensitive))
+                wrong << QStringLiteral("missing ") + key;
+        }
+        for (const QString &key : file.keys) {
+            if (!english.keys.contains(key, Qt::CaseInsensitive))
+                wrong << QStringLiteral("extra ") + key;
+        }
+        for (const QString &section : english.sections) {
+            if (!file.sections.contains(section))
+                wrong << QStringLiteral("missing section [%1]").arg(section);
+        }
+        for (const QString &section : file.sections) {
+            if (!english.sections.contains(section))
+                wrong << QStringLiteral("extra section [%1]").arg(section);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QFileInfo(path).fileName() + QStringLiteral(": ")
+                                             + wrong.join(QStringLiteral(", "))));
+    }
+
+    // A sentence left in English in a translation is a key someone added without
+    // translating it.
+    void isTranslated_data() { ShippedFiles(); }
+    void isTranslated()
+    {
+        QFETCH(QString, path);
+        if (QFileInfo(path).fileName() == QStringLiteral("ENGLISH.TESK"))
+            return;
+        const QHash<QString, QString> english =
+            Values(BundleFile(QStringLiteral("ENGLISH.TESK")));
+        const QHash<QString, QString> file = Values(path);
+        QStringList same;
+        for (auto it = file.cbegin(); it != file.cend(); ++it) {
+            if (Words(it.value()) >= 3 && english.value(it.key()) == it.value())
+                same << it.key();
+        }
+        same.sort();
+        QVERIFY2(same.isEmpty(), qPrintable(QFileInfo(path).fileName()
+                                            + QStringLiteral(": still English: ")
+                                            + same.join(QStringLiteral(", "))));
     }
 
     void englishHasTheBuiltInTexts()
@@ -411,16 +545,39 @@ private slots:
         QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char(' '))));
     }
 
-    void isValidUtf8_data() { ShippedFiles(); }
-    void isValidUtf8()
+    // 8-bit text in Windows-1252, as the files are written on Windows: no byte order
+    // mark, no byte that code page leaves undefined, and no line in UTF-8, which the
+    // reader would show as two letters each in a file that is not UTF-8 as a whole.
+    void isWindows1252_data() { ShippedFiles(); }
+    void isWindows1252()
     {
         QFETCH(QString, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(file.readAll());
-        QVERIFY(!utf8.hasError());
-        QVERIFY(!text.isEmpty());
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.isEmpty());
+        QStringList wrong;
+        if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE")
+            || bytes.startsWith("\xFE\xFF"))
+            wrong << QStringLiteral("starts with a byte order mark");
+        const QList<QByteArray> lines = bytes.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray &line = lines[i];
+            const bool eightBit = std::any_of(line.cbegin(), line.cend(),
+                                              [](char c) { return uchar(c) >= 0x80; });
+            if (!eightBit)
+                continue;
+            if (IniCodec::IsValidUtf8(line))
+                wrong << QStringLiteral("line %1 is UTF-8").arg(i + 1);
+            for (const char c : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+                if (line.contains(c))
+                    wrong << QStringLiteral("line %1 holds the undefined byte %2")
+                                 .arg(i + 1)
+                                 .arg(uchar(c), 2, 16);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QFileInfo(path).fileName() + QStringLiteral(": ")
+                                             + wrong.join(QStringLiteral(", "))));
     }
 };
 

@@ -30,10 +30,11 @@ namespace {
 const QByteArray ConsoleIp = "192.168.0.10";
 
 // A run of the stand-in tool for the network console; there is none, so a listing ends
-// with 105 and the tool's own complaint.
+// with 105 and the tool's own complaint. Logged, as every run of the program, through the
+// status window that hosts it.
 bool RunTool(const QByteArray &arguments)
 {
-    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, Paths::ProgramFolder());
+    auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, Paths::ProgramFolder(), fStatus);
     return tesk->Run(arguments);
 }
 

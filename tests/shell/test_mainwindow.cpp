@@ -216,8 +216,12 @@ void TestMainWindow::captionsFitTheirButtons()
             continue;  // the picture alone
         const QRect caption = button->CaptionRect();
         const QString name = button->objectName() + QStringLiteral(": ") + button->text();
-        // Wrapped if need be, but whole, and clear of the picture.
+        // Wrapped if need be, but whole, clear of the picture and of the frame the
+        // button draws when it has the focus (two pixels wide, inside the button).
         QVERIFY2(button->rect().contains(caption), qPrintable(name));
+        const QRect inside = button->FocusRect().adjusted(1, 1, -1, -1);
+        QVERIFY2(caption.left() >= inside.left() && caption.right() <= inside.right(),
+                 qPrintable(name + QStringLiteral(" (under the focus frame)")));
         QVERIFY2(!caption.intersects(button->PictureRect()), qPrintable(name));
     }
 }

@@ -1,12 +1,18 @@
-// Every window in every shipped language: each label and check box shows its whole text,
+// Every window in every shipped language: each label, check box and button shows its whole
+// text, no control covers another,
 // and a window that grew for one language is back at its size in the other.
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QLayout>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include "pcwork/f_PC2PS.h"
 #include "ps2work/f_PS2PC.h"
@@ -18,6 +24,7 @@
 #include "settings/u_language.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
+#include "platform/widgets/flatbutton.h"
 #include "platform/widgets/radiogroup.h"
 
 using ShellKit::TProgram;
@@ -41,6 +48,35 @@ QString CutText(const QWidget *control)
         const QSize need = label->fontMetrics().size(0, text);
         return need.width() > room.width() || need.height() > room.height() ? text : QString();
     }
+    if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+        // The caption within the button's frame, as the style lays out its contents.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents,
+                                                           &option, button);
+        const QSize need = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        const int iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return !button->text().isEmpty() && need.width() + iconRoom > room.width()
+            ? QStringLiteral("%1 (%2 in %3)").arg(button->text()).arg(need.width() + iconRoom)
+                  .arg(room.width())
+            : QString();
+    }
+    if (const auto *button = qobject_cast<const QToolButton *>(control)) {
+        // Flat buttons wrap their captions and are checked by their windows' tests.
+        if (button->text().isEmpty() || qobject_cast<const TFlatButton *>(button)
+            || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return QString();
+        const QSize need = button->sizeHint();
+        return need.width() > button->width() || need.height() > button->height()
+            ? QStringLiteral("%1 (%2x%3 in %4x%5)")
+                  .arg(button->text())
+                  .arg(need.width())
+                  .arg(need.height())
+                  .arg(button->width())
+                  .arg(button->height())
+            : QString();
+    }
     if (const auto *box = qobject_cast<const QCheckBox *>(control)) {
         if (box->text().isEmpty())
             return QString();
@@ -57,10 +93,37 @@ QString CutText(const QWidget *control)
     return QString();
 }
 
+// Controls side by side that cover each other, each pair as "name/name"; a control
+// that fills the window behind the others (the gradient) is no neighbour.
+QStringList Overlaps(QWidget *window)
+{
+    QStringList overlaps;
+    QList<QWidget *> parents = window->findChildren<QWidget *>();
+    parents << window;
+    for (QWidget *parent : parents) {
+        QList<QWidget *> controls;
+        for (QObject *child : parent->children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (control && !control->isWindow() && control->isVisibleTo(window)
+                && control->geometry() != parent->rect()
+                && !control->geometry().contains(parent->rect()))
+                controls << control;
+        }
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int j = i + 1; j < controls.size(); ++j) {
+                if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                    overlaps << controls[i]->objectName() + QLatin1Char('/')
+                            + controls[j]->objectName();
+            }
+        }
+    }
+    return overlaps;
+}
+
 // The texts cut in window as it stands, each as "name: text".
 QStringList CutTexts(QWidget *window)
 {
-    QStringList cut;
+    QStringList cut = Overlaps(window);
     for (const QWidget *control : window->findChildren<QWidget *>()) {
         if (!control->isVisibleTo(window))
             continue;
@@ -143,11 +206,15 @@ private slots:
         QCOMPARE(fPC2PS->cb_modes_iso->Items(), (QStringList{"Mode 1", "Mode 2", "Mode 3"}));
     }
 
+    // Every language file the program ships, whatever its name.
     void textsFit_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("ENGLISH");
-        QTest::newRow("German") << QStringLiteral("DEUTSCH");
+        const QDir bundle(TestEnv::BundleDir());
+        const QStringList files = bundle.entryList({QStringLiteral("*.TESK")}, QDir::Files);
+        QVERIFY2(files.size() >= 8, qPrintable(files.join(QLatin1Char(' '))));
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << QFileInfo(file).completeBaseName();
     }
 
     void textsFit()
