@@ -1,14 +1,14 @@
 // Prints, as name=value lines, each with its target after a '#':
-//   event_gap_ms         the longest time between two turns of a 1 ms timer while
-//                        TTesk::Run runs a tool that is silent for 3 s
+//   event_gap_ms         the longest time between two turns of a 1 ms timer while a tool
+//                        runs that is silent for 3 s
 //   flood_event_gap_ms   the same while the tool floods its output with 100 MB
 //   flood_mb_s           how fast that output went through meanwhile
-// Each is the worst of a run whose output goes to a window and one whose output goes to
-// nobody. Targets: event_gap_ms <= 50, flood_event_gap_ms <= 50. The tool is this
-// program itself, started as "garvo sleep MS" or "garvo flood BYTES" from a temporary
-// program folder. "bench_event_gap --short" runs each part briefly, only to show that it
-// still works.
-#include <QCoreApplication>
+// Each is the worst of a job that the program's own status window runs (its windows made
+// as at start-up, the status window shown) and a TTesk::Run whose output goes to nobody.
+// Targets: event_gap_ms <= 50, flood_event_gap_ms <= 50. The tool is this program itself,
+// started as "garvo sleep MS" or "garvo flood BYTES" from a temporary program folder.
+// "bench_event_gap --short" runs each part briefly, only to show that it still works.
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,10 +21,15 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/messages.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
+#include "jobs/f_Status.h"
 #include "jobs/u_jobs.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/shutdown.h"
+#include "shell/u_windows.h"
 
 namespace {
 
@@ -46,14 +51,10 @@ struct TGap {
     qint64 wallMs = 0;
 };
 
-// The longest gap between timer turns during one run of the tool with `arguments`.
-TGap LongestGap(const QString &folder, QObject *window, const QByteArray &arguments)
+// The longest gap between timer turns while run() runs the tool.
+template <typename Run>
+TGap LongestGap(Run run)
 {
-    // Logged, as the program's runs are.
-    TJobHost host(nullptr);
-    host.Log = &TToolLog::Session();
-    auto tool = TTesk::Create("192.168.0.10", true, window, window ? Msg::WM_TRANSFER : 0,
-                              folder, &host);
     QElapsedTimer clock;
     qint64 last = 0;
     TGap gap;
@@ -67,19 +68,36 @@ TGap LongestGap(const QString &folder, QObject *window, const QByteArray &argume
     });
     clock.start();
     ticker.start();
-    tool->Run(arguments);
+    run();
     gap.wallMs = clock.elapsed();
     gap.longestMs = qMax(gap.longestMs, gap.wallMs - last);
     ToolOutput.clear();
     return gap;
 }
 
-// The worse of a run to a window and one to nobody.
+// A job started at once in the status window, as a window starts one.
+void RunJob(const QString &folder, const QByteArray &arguments)
+{
+    auto tool = TTesk::Create("192.168.0.10", true, fStatus, Msg::WM_TRANSFER, folder, fStatus);
+    fStatus->StatusText = QStringLiteral("Install Flood Game");
+    fStatus->ImmediateJob = arguments;
+    QEventLoop loop;
+    const auto ended = QObject::connect(fStatus, &TfStatus::RunEnded, &loop, &QEventLoop::quit);
+    Msg::PostMessage(fStatus, Msg::WM_STARTJOB);
+    loop.exec();
+    QObject::disconnect(ended);
+}
+
+// The worse of a job in the status window and a run whose output goes to nobody.
 TGap WorstGap(const QString &folder, const QByteArray &arguments)
 {
-    QObject window;
-    const TGap toWindow = LongestGap(folder, &window, arguments);
-    const TGap toNobody = LongestGap(folder, nullptr, arguments);
+    const TGap toWindow = LongestGap([&] { RunJob(folder, arguments); });
+    const TGap toNobody = LongestGap([&] {
+        // Logged, as the program's runs are.
+        TJobHost host(nullptr);
+        host.Log = &TToolLog::Session();
+        TTesk::Create("192.168.0.10", true, nullptr, 0, folder, &host)->Run(arguments);
+    });
     return {qMax(toWindow.longestMs, toNobody.longestMs), qMax(toWindow.wallMs, toNobody.wallMs)};
 }
 
@@ -94,7 +112,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "flood") == 0)
         return Flood(std::atoll(argv[2]));
     const bool brief = argc > 1 && std::strcmp(argv[1], "--short") == 0;
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     // The runs' log goes to a profile of the benchmark's own, not the user's.
@@ -103,10 +121,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot place the tool in %s\n", qPrintable(folder));
         return 1;
     }
+    const Dialogs::Recorder boxes;
+    const Shutdown::Recorder shutdown;
+    Paths::SetProgramFolderOverride(folder);
+    CreateMainWindow();
+    CreateWindows();
+    fStatus->ResultHoldMs = 0;
     const int silentMs = brief ? 300 : 3000;
     const qint64 floodBytes = brief ? 10'000'000 : 100'000'000;
     const TGap silent = WorstGap(folder, "sleep " + QByteArray::number(silentMs));
     const TGap flood = WorstGap(folder, "flood " + QByteArray::number(floodBytes));
+    DestroyWindows();
+    if (!boxes.Records().isEmpty()) {
+        std::fprintf(stderr, "bench_event_gap: a box was shown: %s\n",
+                     qPrintable(boxes.Records().first().text));
+        return 1;
+    }
     if (silent.wallMs < silentMs) {
         std::fprintf(stderr, "bench_event_gap: the silent tool did not run\n");
         return 1;

@@ -5,7 +5,7 @@
  *   file_ms          the same child writing the same bytes into a file, waited for
  *   pipe_file_ratio  pipe_ms / file_ms
  *   bytes            how much the child writes (100 MB; 4 MB in the short mode)
- * Target: pipe_file_ratio <= 3; targets_met says whether it holds. The two sides take
+ * Target: pipe_file_ratio <= 2; targets_met says whether it holds. The two sides take
  * turns run by run, so a slow moment of the machine falls on both.
  * Usage: bench_exec_cli.exe [full|short]; run as "bench_exec_cli.exe fill N" it is the
  * child itself. */
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     printf("bytes=%lld\n", size);
     printf("pipe_ms=%.1f\n", pipe[RUNS / 2]);
     printf("file_ms=%.1f\n", file[RUNS / 2]);
-    printf("pipe_file_ratio=%.2f # target <= 3\n", ratio);
-    printf("targets_met=%s\n", ratio <= 3 ? "yes" : "no");
+    printf("pipe_file_ratio=%.2f # target <= 2\n", ratio);
+    printf("targets_met=%s\n", ratio <= 2 ? "yes" : "no");
     return 0;
 }

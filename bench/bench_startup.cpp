@@ -2,15 +2,21 @@
 //   startup_ms       garvo_gui started on a ready demo world, its settings naming the
 //                    stand-in as the tool (offscreen), until its main window is first
 //                    exposed (median of the rounds)
-//   demo_startup_ms  garvo_gui --demo, which makes its own world, until the same moment
+//   ready_ms         the same start until every window is made, when the user's input
+//                    is taken up
+//   demo_startup_ms  garvo_gui --demo, which makes its own world, until the first expose
 //   demo_ratio       demo_startup_ms / startup_ms
-//   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that size
+//   bare_startup_ms  the same for a bare Qt Widgets program showing one window of that
+//   bare_ready_ms    size (which is ready at its first expose)
 //   startup_ratio    startup_ms / bare_startup_ms
+//   ready_ratio      ready_ms / bare_ready_ms
 //   rss_kb           resident memory of garvo_gui once every window exists (median)
 //   bare_rss_kb      the same for the bare program
 //   rss_ratio        rss_kb / bare_rss_kb
-// Targets: startup_ratio and rss_ratio <= 1.3, demo_ratio <= 1.5. The programs take
-// turns, so all meet the same state of the machine.
+//   xcb_*            the start-up and ready figures again on X (xcb), on an Xvfb that
+//                    the benchmark starts; left out, and said so, without Xvfb
+// Targets: startup_ratio, ready_ratio and rss_ratio <= 1.3, demo_ratio <= 1.5, and the
+// xcb ratios <= 1.3. The programs take turns, so all meet the same state of the machine.
 // Usage: bench_startup [ROUNDS | --short]   (--short: one round, to see it runs)
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +42,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sample {
-    double ms = 0;
+    double ms = 0;       // the first expose of the main window
+    double readyMs = 0;  // every window made
     long rssKb = 0;
 };
 
@@ -107,6 +114,8 @@ bool Measure(const std::string &program, const std::vector<std::string> &args,
             sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         }
         made = seen.find("every window made") != std::string::npos;
+        if (made)
+            sample.readyMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     sample.rssKb = RssKb(pid);
     ::kill(pid, SIGTERM);
@@ -135,6 +144,112 @@ double Median(std::vector<Sample> samples, Get get)
               [&](const Sample &a, const Sample &b) { return get(a) < get(b); });
     return get(samples[samples.size() / 2]);
 }
+
+std::vector<std::string> With(std::vector<std::string> env, const std::vector<std::string> &more)
+{
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
+// The medians of the rounds on one platform.
+struct TFigures {
+    double startup = 0, ready = 0, bareStartup = 0, bareReady = 0, demoStartup = 0;
+    double rssKb = 0, bareRssKb = 0;
+    double StartupRatio() const { return startup / bareStartup; }
+    double ReadyRatio() const { return ready / bareReady; }
+};
+
+// The program, its demo start (withDemo) and the bare program take turns.
+// One start of each first, unmeasured, so that neither pays for a cold cache alone.
+bool Rounds(const std::string &gui, const std::vector<std::string> &env,
+            const std::vector<std::string> &demoEnv, int rounds, bool withDemo, TFigures &figures)
+{
+    std::vector<Sample> real, demo, bare;
+    for (int round = -1; round < rounds; ++round) {
+        Sample a, d, b;
+        if (!Measure(gui, {}, env, a) || (withDemo && !Measure(gui, {"--demo"}, demoEnv, d))
+            || !Measure(BARE_WINDOW, {}, env, b))
+            return false;
+        if (round >= 0) {
+            real.push_back(a);
+            demo.push_back(d);
+            bare.push_back(b);
+        }
+    }
+    const auto ms = [](const Sample &s) { return s.ms; };
+    const auto ready = [](const Sample &s) { return s.readyMs; };
+    const auto rss = [](const Sample &s) { return double(s.rssKb); };
+    figures.startup = Median(real, ms);
+    figures.ready = Median(real, ready);
+    figures.bareStartup = Median(bare, ms);
+    figures.bareReady = Median(bare, ready);
+    figures.demoStartup = Median(demo, ms);
+    figures.rssKb = Median(real, rss);
+    figures.bareRssKb = Median(bare, rss);
+    return true;
+}
+
+// An X server of the benchmark's own, on a display number it picks itself.
+class TXvfb {
+public:
+    TXvfb() = default;
+    TXvfb(const TXvfb &) = delete;
+    TXvfb &operator=(const TXvfb &) = delete;
+    ~TXvfb()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool Start()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The read end first: it may be descriptor 3 itself.
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp",
+                                         "-screen", "0", "1280x1024x24"};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            ::close(fds[0]);
+            return false;
+        }
+        // Xvfb writes its display number once it takes connections.
+        std::string number;
+        for (;;) {
+            pollfd fd{fds[0], POLLIN, 0};
+            if (::poll(&fd, 1, 20000) <= 0)
+                break;
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        display_ = ":" + number;
+        return !number.empty();
+    }
+    std::string Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 } // namespace
 
@@ -172,46 +287,56 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::vector<std::string> env = {
-        "QT_QPA_PLATFORM=offscreen", "GARVO_REPORT_SHOWN=1", "GARVO_SIM=" + sim,
-        "XDG_CONFIG_HOME=" + (work / "profile").string(),
+        "GARVO_REPORT_SHOWN=1", "GARVO_SIM=" + sim, "XDG_CONFIG_HOME=" + (work / "profile").string(),
         "XDG_RUNTIME_DIR=" + (work / "run").string()};
     std::filesystem::create_directories(work / "run");
     std::filesystem::permissions(work / "run", std::filesystem::perms::owner_all);
     // --demo makes its world in the temporary folder and removes it when it ends.
     std::filesystem::create_directories(work / "tmp");
-    std::vector<std::string> demoEnv = env;
-    demoEnv.push_back("TMPDIR=" + (work / "tmp").string());
+    const std::string gui = (program / "garvo_gui").string();
 
-    std::vector<Sample> real, demo, bare;
-    // One start of each first, unmeasured, so that neither pays for a cold cache alone.
-    for (int round = -1; round < rounds; ++round) {
-        Sample a, d, b;
-        if (!Measure((program / "garvo_gui").string(), {}, env, a) ||
-            !Measure((program / "garvo_gui").string(), {"--demo"}, demoEnv, d) || !Measure(BARE_WINDOW, {}, env, b))
-            return 1;
-        if (round >= 0) {
-            real.push_back(a);
-            demo.push_back(d);
-            bare.push_back(b);
-        }
+    TFigures offscreen;
+    bool ok = Rounds(gui, With(env, {"QT_QPA_PLATFORM=offscreen"}),
+                     With(env, {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + (work / "tmp").string()}),
+                     rounds, true, offscreen);
+    TFigures xcb;
+    bool onX = false;
+    if (ok) {
+        TXvfb xvfb;
+        onX = xvfb.Start();
+        if (onX)
+            ok = Rounds(gui, With(env, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + xvfb.Display()}), {},
+                        rounds, false, xcb);
+        else
+            std::printf("# no Xvfb: the figures on X are left out\n");
     }
     std::filesystem::remove_all(work);
+    if (!ok)
+        return 1;
 
-    const auto ms = [](const Sample &s) { return s.ms; };
-    const auto rss = [](const Sample &s) { return double(s.rssKb); };
-    const double startup = Median(real, ms), bareStartup = Median(bare, ms), demoStartup = Median(demo, ms);
-    const double rssKb = Median(real, rss), bareRssKb = Median(bare, rss);
-    const double startupRatio = startup / bareStartup, rssRatio = rssKb / bareRssKb;
-    const double demoRatio = demoStartup / startup;
-    std::printf("startup_ms=%.1f   # baseline: bare_startup_ms\n", startup);
-    std::printf("bare_startup_ms=%.1f\n", bareStartup);
-    std::printf("startup_ratio=%.2f   # target <= 1.3\n", startupRatio);
-    std::printf("demo_startup_ms=%.1f   # baseline: startup_ms\n", demoStartup);
-    std::printf("demo_ratio=%.2f   # target <= 1.5\n", demoRatio);
-    std::printf("rss_kb=%.0f   # baseline: bare_rss_kb\n", rssKb);
-    std::printf("bare_rss_kb=%.0f\n", bareRssKb);
-    std::printf("rss_ratio=%.2f   # target <= 1.3\n", rssRatio);
-    const bool met = startupRatio <= 1.3 && rssRatio <= 1.3 && demoRatio <= 1.5;
+    std::printf("startup_ms=%.1f   # baseline: bare_startup_ms\n", offscreen.startup);
+    std::printf("bare_startup_ms=%.1f\n", offscreen.bareStartup);
+    std::printf("startup_ratio=%.2f   # target <= 1.3\n", offscreen.StartupRatio());
+    std::printf("ready_ms=%.1f   # baseline: bare_ready_ms\n", offscreen.ready);
+    std::printf("bare_ready_ms=%.1f\n", offscreen.bareReady);
+    std::printf("ready_ratio=%.2f   # target <= 1.3\n", offscreen.ReadyRatio());
+    std::printf("demo_startup_ms=%.1f   # baseline: startup_ms\n", offscreen.demoStartup);
+    std::printf("demo_ratio=%.2f   # target <= 1.5\n", offscreen.demoStartup / offscreen.startup);
+    std::printf("rss_kb=%.0f   # baseline: bare_rss_kb\n", offscreen.rssKb);
+    std::printf("bare_rss_kb=%.0f\n", offscreen.bareRssKb);
+    std::printf("rss_ratio=%.2f   # target <= 1.3\n", offscreen.rssKb / offscreen.bareRssKb);
+    bool met = offscreen.StartupRatio() <= 1.3 && offscreen.ReadyRatio() <= 1.3
+               && offscreen.rssKb / offscreen.bareRssKb <= 1.3
+               && offscreen.demoStartup / offscreen.startup <= 1.5;
+    if (onX) {
+        std::printf("xcb_startup_ms=%.1f   # baseline: xcb_bare_startup_ms\n", xcb.startup);
+        std::printf("xcb_bare_startup_ms=%.1f\n", xcb.bareStartup);
+        std::printf("xcb_startup_ratio=%.2f   # target <= 1.3\n", xcb.StartupRatio());
+        std::printf("xcb_ready_ms=%.1f   # baseline: xcb_bare_ready_ms\n", xcb.ready);
+        std::printf("xcb_bare_ready_ms=%.1f\n", xcb.bareReady);
+        std::printf("xcb_ready_ratio=%.2f   # target <= 1.3\n", xcb.ReadyRatio());
+        met = met && xcb.StartupRatio() <= 1.3 && xcb.ReadyRatio() <= 1.3;
+    }
     std::printf("targets_met=%s\n", met ? "yes" : "no");
     return 0;
 }

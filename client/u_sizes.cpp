@@ -72,6 +72,12 @@ QString Part(qint64 done, qint64 total, const QString &pattern, const QLocale &l
                              Number(total, unit, locale) + QLatin1Char(' ') + names.Of(unit)});
 }
 
+QString UsedFree(qint64 used, qint64 free, const QString &pattern, const QLocale &locale,
+                 const TUnitNames &names)
+{
+    return FillPlaceholders(pattern, {Text(used, locale, names), Text(free, locale, names)});
+}
+
 qint64 FromGb(double gigabytes)
 {
     return qint64(std::llround(gigabytes * 1024)) * MiB;

@@ -34,6 +34,9 @@ QString Text(qint64 bytes, const QLocale &locale, const TUnitNames &names = TUni
 // "%s of %s", whose second value carries the unit.
 QString Part(qint64 done, qint64 total, const QString &pattern, const QLocale &locale,
              const TUnitNames &names = TUnitNames());
+// "212.4 GB used, 1.2 TB free", pattern being the language's "%s used, %s free".
+QString UsedFree(qint64 used, qint64 free, const QString &pattern, const QLocale &locale,
+                 const TUnitNames &names = TUnitNames());
 // A size the listing gives in GB (MB / 1024), back in bytes.
 qint64 FromGb(double gigabytes);
 // The size as the tool takes room for it: whole MB, rounded up.

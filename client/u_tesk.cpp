@@ -21,50 +21,6 @@
 #include <climits>
 
 QByteArray ToolOutput;
-
-namespace ToolOutputText {
-
-namespace {
-
-QByteArray UpToZero(QByteArray line)
-{
-    const qsizetype zero = line.indexOf('\0');
-    if (zero >= 0)
-        line.truncate(zero);
-    return line;
-}
-
-} // namespace
-
-QList<QByteArray> TakeCompleteLines(qsizetype keep)
-{
-    QList<QByteArray> lines;
-    const qsizetype size = ToolOutput.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = ToolOutput[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << UpToZero(ToolOutput.mid(start, i - start));
-        if (c == '\r' && i + 1 < size && ToolOutput[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    ToolOutput = ToolOutput.mid(start, keep);
-    return lines;
-}
-
-QByteArray UnfinishedLine()
-{
-    return UpToZero(ToolOutput);
-}
-
-void Clear()
-{
-    ToolOutput.clear();
-}
-
-} // namespace ToolOutputText
 QObject *OutputWindow = nullptr;
 int OutputMessage = 0;
 TToolLog *OutputLog = nullptr;
@@ -128,6 +84,36 @@ extern "C" int CollectOutput(const char *bytes, int32_t length)
     Msg::SendMessage(OutputWindow, OutputMessage);
     return 0;
 }
+
+namespace {
+
+// The end of the running tool's output, for its last words when it fails: a window may
+// have taken every line out of ToolOutput by then.
+class TOutputTail {
+public:
+    static constexpr qsizetype Kept = 8 * 1024;
+    void Add(const char *bytes, qsizetype length)
+    {
+        tail_.append(bytes, length);
+        if (tail_.size() > 2 * Kept)
+            tail_.remove(0, tail_.size() - Kept);
+    }
+    const QByteArray &Bytes() const { return tail_; }
+
+private:
+    QByteArray tail_;
+};
+
+TOutputTail *runTail = nullptr;
+
+int CollectWithTail(const char *bytes, int32_t length)
+{
+    if (runTail && bytes && length > 0)
+        runTail->Add(bytes, length);
+    return CollectOutput(bytes, length);
+}
+
+} // namespace
 
 QString ExitStatusMessage(int status, const QByteArray &target, const QByteArray &subject,
                           bool lan)
@@ -201,37 +187,57 @@ QString ExitStatusCause(int status, const QString &program)
     return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
 
+namespace {
+
+bool IsProgressLine(const QByteArray &line)
+{
+    const qsizetype percent = line.indexOf('%');
+    if (percent < 0)
+        return false;
+    qsizetype i = 0;
+    while (i < percent && line[i] == ' ')
+        ++i;
+    if (i < percent && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    if (i == percent)
+        return false;
+    for (; i < percent; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString LastToolWords(const QByteArray &output)
+{
+    constexpr qsizetype Longest = 200;
+    // The last lines are enough: a line that matters is short.
+    const QList<QByteArray> lines = OutputLines(output.right(64 * 1024));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (IsProgressLine(*it))
+            continue;
+        QString words = QString::fromLocal8Bit(*it);
+        for (QChar &c : words) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        }
+        words = words.trimmed();
+        if (words.isEmpty())
+            continue;
+        if (words.size() > Longest)
+            words = words.left(Longest - 1) + QChar(0x2026);
+        return words;
+    }
+    return QString();
+}
+
 QString RunErrorText(const QString &sentence, const QString &message)
 {
     const QString first =
         sentence.isEmpty() ? QStringLiteral("Garvo Client reports an error:") : sentence;
     return first + QStringLiteral("\r\r") + message;
-}
-
-QList<QByteArray> OutputLines(const QByteArray &text)
-{
-    QList<QByteArray> lines;
-    const qsizetype end = [&] {
-        const qsizetype zero = text.indexOf('\0');
-        return zero < 0 ? text.size() : zero;
-    }();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < end) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.append(text.mid(start, i - start));
-        ++i;
-        if (c == '\r' && i < end && text[i] == '\n')
-            ++i;
-        start = i;
-    }
-    if (start < end)
-        lines.append(text.mid(start, end - start));
-    return lines;
 }
 
 long long ReadNumber(const QByteArray &text)
@@ -332,22 +338,33 @@ bool TTesk::Run(const QByteArray &arguments)
     const quint64 run = log ? log->Begin(program, arguments, ToolFolder) : 0;
     // Without the program's folder the path would name a tool in whatever folder is
     // current; start nothing instead and report it like a tool that cannot start.
+    TOutputTail tail;
     if (!ToolFolder.isEmpty()) {
         OutputLog = log;
-        const auto unset = qScopeGuard([] { OutputLog = nullptr; });
+        runTail = &tail;
+        const auto unset = qScopeGuard([] {
+            OutputLog = nullptr;
+            runTail = nullptr;
+        });
         // A run that announces its output to nobody kept the user's input out until the
         // tool ended; it still does, while windows go on repainting.
-        status = ToolRun::Execute(program, arguments, ToolFolder, CollectOutput,
+        status = ToolRun::Execute(program, arguments, ToolFolder, CollectWithTail,
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
     // A tool the stop ended was interrupted, as one that tells it itself says.
     const bool interrupted = Stopped && EndedByTheStop(status);
     QString message = ExitStatusMessage(interrupted ? 109 : status, Target, Subject, Lan);
+    const bool unknown = status != 0 && message == QLatin1String("Unknown Error");
     // "Unknown Error" alone hides whether the tool ran at all.
     if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder));
         !cause.isEmpty() && !interrupted)
         message += QLatin1Char('\r') + cause;
+    // Nor does it say what went wrong; the tool's own last words may ("write error: No
+    // space left on device"). The log keeps them in the output already.
+    QString shown = message;
+    if (const QString words = unknown ? LastToolWords(tail.Bytes()) : QString(); !words.isEmpty())
+        shown += QLatin1Char('\r') + words;
     // A stop is the user's doing, which the log says beside the status.
     QString logged = message;
     if (Stopped)
@@ -357,6 +374,6 @@ bool TTesk::Run(const QByteArray &arguments)
         log->End(run, status, logged);
     LastRun = run;
     if (!message.isEmpty() && ReportErrors && !Stopped)
-        ReportError(RunErrorText(Sentence, message));
+        ReportError(RunErrorText(Sentence, shown));
     return status >= 0;
 }

@@ -9,23 +9,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "u_outputlines.h"
+
 class QObject;
 class TJobHost;
 class TToolLog;
 struct TTesk_Toc;
 struct TDiskTotals;
 
-// Process-wide: what the running tool wrote, and who hears of each chunk.
-extern QByteArray ToolOutput;
-// What windows take from ToolOutput, so that none indexes its bytes itself.
-namespace ToolOutputText {
-// The complete lines (ended by CR, LF or CR LF), in order, each cut at a zero byte, taken
-// out of ToolOutput; the unfinished last line stays, at most keep bytes of it.
-QList<QByteArray> TakeCompleteLines(qsizetype keep);
-// The unfinished last line as it stands, cut at a zero byte.
-QByteArray UnfinishedLine();
-void Clear();
-} // namespace ToolOutputText
+// Process-wide: who hears of each chunk of the running tool's output (ToolOutput, and
+// the rules by which it is read, in u_outputlines.h).
 extern QObject *OutputWindow;
 extern int OutputMessage;
 // The log of the run in progress, which CollectOutput hands each chunk to; null between
@@ -47,13 +40,15 @@ QString ExitStatusMessage(int status, const QByteArray &target,
 // that could not be started (-1), the signal that ended it (128 + n on POSIX), or the
 // number of a status the table does not list. Empty when the message says it all.
 QString ExitStatusCause(int status, const QString &program);
+// What the tool said last, for a box whose message is only "Unknown Error": the last line
+// of the output that is not a progress line (one whose text before its first "%" is a
+// whole number), without blanks around it and with control characters as blanks, cut
+// to 200 characters. Empty when the output has no such line.
+QString LastToolWords(const QByteArray &output);
 // The text of the one error box of a failed run: the caller's sentence first when it
 // gave one, else the heading, then the tool's message.
 QString RunErrorText(const QString &sentence, const QString &message);
 
-// Lines of a tool output: CR, LF or CR LF end a line; a zero byte ends the text; a last
-// line without an end counts; a final line end adds no empty line.
-QList<QByteArray> OutputLines(const QByteArray &text);
 // An optionally signed decimal whole number, blanks allowed before it; anything else 0.
 long long ReadNumber(const QByteArray &text);
 

@@ -1,5 +1,8 @@
 #include "u_tocmodel.h"
 
+#include "u_commands.h"
+#include "u_visibleoutput.h"
+
 #include <QLatin1StringView>
 #include <algorithm>
 #include <cstring>
@@ -205,4 +208,24 @@ QVariant TTocModel::headerData(int section, Qt::Orientation orientation, int rol
             return int(Qt::AlignCenter);
     }
     return {};
+}
+
+TCountTexts LanguageCountTexts()
+{
+    TCountTexts texts;
+    texts.Images = CommonMessage(QStringLiteral("S_IMAGES"), texts.Images);
+    texts.OneImage = CommonMessage(QStringLiteral("S_ONEIMAGE"), texts.OneImage);
+    texts.ImagesOf = CommonMessage(QStringLiteral("S_IMAGESOF"), texts.ImagesOf);
+    return texts;
+}
+
+QString ImageCountText(const TTocModel &model, const TCountTexts &texts)
+{
+    const int total = model.ImageCount();
+    if (!model.Filter().isEmpty())
+        return FillPlaceholders(texts.ImagesOf,
+                                {QString::number(model.rowCount()), QString::number(total)});
+    if (total == 1)
+        return texts.OneImage;
+    return FillPlaceholders(texts.Images, {QString::number(total)});
 }

@@ -10,6 +10,19 @@
 
 #include "u_toclist.h"
 
+// The words of the image count, in the user's language.
+struct TCountTexts {
+    QString Images = QStringLiteral("%s images");
+    QString OneImage = QStringLiteral("1 image");
+    QString ImagesOf = QStringLiteral("%s of %s images");
+};
+TCountTexts LanguageCountTexts();
+
+class TTocModel;
+// How many images the disk holds, "37 images" ("1 image"); while a filter narrows the
+// list, how many of them it shows: "12 of 37 images".
+QString ImageCountText(const TTocModel &model, const TCountTexts &texts);
+
 class TTocModel : public QAbstractTableModel {
     Q_OBJECT
 public:

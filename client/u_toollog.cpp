@@ -171,19 +171,17 @@ void TToolLog::Append(const char *bytes, qsizetype length)
             out.truncate(live.LineStart);
             run->Kept = out.size();
         }
-        const char *stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        Put(*run, live, p, stop - p);
-        if (stop == end)
+        // Everything up to the next CR goes in one piece; its line feeds only move where
+        // the unfinished line begins.
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        const QByteArrayView piece(p, (cr ? cr : end) - p);
+        Put(*run, live, piece.data(), piece.size());
+        if (const qsizetype lf = piece.lastIndexOf('\n'); lf >= 0)
+            live.LineStart = std::max<qsizetype>(0, out.size() - (piece.size() - lf - 1));
+        if (!cr)
             break;
-        if (*stop == '\n') {
-            Put(*run, live, stop, 1);
-            live.LineStart = out.size();
-        } else {
-            live.PendingCr = true;
-        }
-        p = stop + 1;
+        live.PendingCr = true;
+        p = cr + 1;
     }
     emit OutputAdded(live.Number);
 }
@@ -314,6 +312,7 @@ void TToolLog::SetFile(const QString &path)
 {
     file_ = path;
     fileChecked_ = false;
+    fileFailureTold_ = false;
     // The spool lives beside the log file; without one in the temporary folder.
     spool_.SetFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
 }
@@ -337,7 +336,11 @@ void TToolLog::WriteToFile(const TToolRun &run)
     }
     // The settings folder of an installed program is made by the first file written there.
     QDir().mkpath(info.absolutePath());
-    ToolLogFile::Append(file_, text);
+    QString why;
+    if (!ToolLogFile::Append(file_, text, &why) && !fileFailureTold_) {
+        fileFailureTold_ = true;
+        emit FileFailed(file_, why);
+    }
 }
 
 void TToolLog::Clear()

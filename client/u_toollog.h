@@ -94,7 +94,8 @@ public:
     QByteArray SessionText(const TToolRunWords &words = {});
 
     // Where finished runs are appended; empty for no file. A file that cannot be written
-    // is skipped without a word: the log never stands in the way of a run.
+    // is skipped: the log never stands in the way of a run. The first failure for a file
+    // is told by FileFailed.
     void SetFile(const QString &path);
     QString File() const { return file_; }
 
@@ -112,6 +113,9 @@ signals:
     void OutputAdded(quint64 number);
     void RunEnded(quint64 number);
     void ShowRequested(quint64 number);
+    // A run could not be appended to the file, for the first time since it was set; why
+    // is the system's cause.
+    void FileFailed(const QString &path, const QString &why);
 
 private:
     struct TLive {
@@ -133,5 +137,6 @@ private:
     quint64 next_ = 1;
     QString file_;
     bool fileChecked_ = false;   // a torn tail has been looked for this session
+    bool fileFailureTold_ = false;
     TToolLogSpool spool_;
 };

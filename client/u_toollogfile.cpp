@@ -94,19 +94,25 @@ bool Repair(const QString &path)
     return keep == size || file.resize(keep);
 }
 
-bool Append(const QString &path, const QByteArray &record)
+bool Append(const QString &path, const QByteArray &record, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    const auto fail = [&] {
+        if (why)
+            *why = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fail();
     const qint64 before = file.size();
     if (file.write(record) == record.size())
         return true;
+    const bool failed = fail();
     // Only what this write added is taken back; another program's record stays.
     const qint64 after = file.size();
     if (after > before && after - before < record.size())
         file.resize(before);
-    return false;
+    return failed;
 }
 
 } // namespace ToolLogFile

@@ -17,7 +17,8 @@ QByteArray Record(quint64 number, const QByteArray &text);
 bool Repair(const QString &path);
 
 // Appends one record in one write. A write that fails part way is undone, so no half
-// record stays behind. False when the record is not in the file.
-bool Append(const QString &path, const QByteArray &record);
+// record stays behind. False when the record is not in the file, and why in why (the
+// system's words) when given.
+bool Append(const QString &path, const QByteArray &record, QString *why = nullptr);
 
 } // namespace ToolLogFile

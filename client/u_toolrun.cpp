@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ToolRun {
 
@@ -28,13 +28,19 @@ constexpr int StopRetryMs = 10;
 // told every loop to leave.
 constexpr int WakeCode = 0x7A5C;
 
+// Chunks as exec_cli delivered them: their bytes one after another, and each one's length.
+struct TChunks {
+    std::vector<char> bytes;
+    std::vector<int32_t> lengths;
+};
+
 struct TChannel {
     std::mutex lock;
     // Signals room to the worker and new chunks or the end to a GUI thread waiting
     // without a loop.
     std::condition_variable changed;
-    std::deque<QByteArray> chunks;
-    qsizetype queued = 0;
+    // What the worker has appended since the GUI thread last took it all.
+    TChunks waiting;
     bool wakePosted = false;
     bool finished = false;
     int status = -1;
@@ -89,10 +95,12 @@ int RUNPIPE_CALL WorkerOutput(const char *bytes, int32_t length)
 {
     TChannel &channel = *workerChannel;
     std::unique_lock guard(channel.lock);
-    channel.changed.wait(guard, [&] { return channel.queued < MaxQueued; });
-    channel.chunks.emplace_back(bytes, length);
-    channel.queued += length;
-    channel.changed.notify_all();
+    channel.changed.wait(guard, [&] { return qsizetype(channel.waiting.bytes.size()) < MaxQueued; });
+    channel.waiting.bytes.insert(channel.waiting.bytes.end(), bytes, bytes + length);
+    channel.waiting.lengths.push_back(length);
+    // A GUI thread that waits without a loop is woken here; one with a loop by Wake.
+    if (channel.waiting.lengths.size() == 1)
+        channel.changed.notify_all();
     Wake(channel);
     return 0;
 }
@@ -159,27 +167,29 @@ std::thread StartWorker(TChannel &channel, const QByteArray &program, const QByt
     });
 }
 
-enum class TTaken { Chunk, Nothing, Finished };
+enum class TTaken { Chunks, Nothing, Finished };
 
-// Takes the next chunk, if any. Without a turning loop it waits for one here, and a stop
-// is asked again from here since no timer turns.
-TTaken TakeChunk(TChannel &channel, QByteArray &chunk, bool loopTurns)
+// Takes every chunk that has arrived, in one hand-over: they replace what taken held,
+// whose room the worker goes on with. Without a turning loop it waits for them here, and
+// a stop is asked again from here since no timer turns.
+TTaken TakeChunks(TChannel &channel, TChunks &taken, bool loopTurns)
 {
+    taken.bytes.clear();
+    taken.lengths.clear();
     std::unique_lock guard(channel.lock);
     if (!loopTurns) {
         while (!channel.changed.wait_for(guard, std::chrono::milliseconds(StopRetryMs), [&] {
-            return !channel.chunks.empty() || channel.finished;
+            return !channel.waiting.lengths.empty() || channel.finished;
         })) {
             if (!channel.stopReached)
                 channel.stopReached = channel.signalled = exec_cli_stop() > 0;
         }
     }
-    if (!channel.chunks.empty()) {
-        chunk = std::move(channel.chunks.front());
-        channel.chunks.pop_front();
-        channel.queued -= chunk.size();
+    if (!channel.waiting.lengths.empty()) {
+        std::swap(taken, channel.waiting);
+        // The worker may be waiting for room.
         channel.changed.notify_all();
-        return TTaken::Chunk;
+        return TTaken::Chunks;
     }
     channel.wakePosted = false;
     return channel.finished ? TTaken::Finished : TTaken::Nothing;
@@ -196,19 +206,31 @@ void DeliverUntilFinished(TChannel &channel, QEventLoop &loop, Output output, bo
         userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
     QElapsedTimer slice;
     slice.start();
+    // Output handed over since events last had their turn: what it showed is drawn
+    // before the run ends and its caller replaces it.
+    bool unseen = false;
+    TChunks chunks;
     for (;;) {
-        QByteArray chunk;
-        const TTaken taken = TakeChunk(channel, chunk, loopTurns);
-        if (taken == TTaken::Chunk) {
-            output(chunk.constData(), static_cast<int32_t>(chunk.size()));
-            if (loopTurns && slice.hasExpired(SliceMs)) {
-                QCoreApplication::processEvents(flags);
-                slice.restart();
+        const TTaken taken = TakeChunks(channel, chunks, loopTurns);
+        if (taken == TTaken::Chunks) {
+            const char *bytes = chunks.bytes.data();
+            for (const int32_t length : chunks.lengths) {
+                output(bytes, length);
+                bytes += length;
+                unseen = true;
+                if (loopTurns && slice.hasExpired(SliceMs)) {
+                    QCoreApplication::processEvents(flags);
+                    slice.restart();
+                    unseen = false;
+                }
             }
             continue;
         }
-        if (taken == TTaken::Finished)
+        if (taken == TTaken::Finished) {
+            if (loopTurns && unseen)
+                QCoreApplication::processEvents(flags);
             return;
+        }
         if (loopTurns && loop.exec(flags) != WakeCode) {
             // The application is leaving: the tool must not outlive it.
             loopTurns = false;
@@ -216,6 +238,7 @@ void DeliverUntilFinished(TChannel &channel, QEventLoop &loop, Output output, bo
             AskToolToEnd(channel);
         }
         slice.restart();
+        unseen = false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include "platform/inifile.h"
 #include "platform/plainfile.h"
 #include "client/u_commands.h"
+#include "client/u_visibleoutput.h"
 #include "settings/u_language.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/look.h"
@@ -67,6 +69,7 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
       pb_logsave(new QPushButton(this)),
       pb_logcopy(new QPushButton(this)),
       pb_logclose(new QPushButton(this)),
+      l_logstatus(new QLabel(this)),
       log_(log)
 {
     setObjectName(QStringLiteral("fLog"));
@@ -96,7 +99,9 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
         {pb_logclose, "pb_logclose", &TfLog::pb_logcloseClick},
     };
     auto *row = new QHBoxLayout;
-    row->addStretch(1);
+    l_logstatus->setObjectName(QStringLiteral("l_logstatus"));
+    l_logstatus->setTextFormat(Qt::PlainText);
+    row->addWidget(l_logstatus, 1);
     for (const auto &design : buttons) {
         design.button->setObjectName(QLatin1String(design.name));
         design.button->setAutoDefault(false);
@@ -114,6 +119,7 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
     connect(&log_, &TToolLog::RunBegun, this, [this](quint64 n) { Changed(n, true); });
     connect(&log_, &TToolLog::OutputAdded, this, [this](quint64 n) { Changed(n, false); });
     connect(&log_, &TToolLog::RunEnded, this, [this](quint64 n) { Changed(n, true); });
+    connect(&log_, &TToolLog::FileFailed, this, &TfLog::FileFailed);
     const QScrollBar *bar = df_log->verticalScrollBar();
     // Only the user's own scrolling decides whether the view follows: the text's layout
     // moves the bar as well, and later than the text is set.
@@ -156,6 +162,9 @@ void TfLog::ChangeLang()
     saveFailed_.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
     saveFilter_ = LanguageText(language, common, QStringLiteral("LOGSAVEFILTER"),
                                QStringLiteral("Text file|*.txt"));
+    fileFailed_ = LanguageText(language, common, QStringLiteral("LOGFILEFAILED"),
+                               QStringLiteral("The log file could not be written:#LF#%s#LF#%s"));
+    fileFailed_.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
 
     const QString words = QStringLiteral("LOGTEXT");
     const TToolRunWords english;
@@ -175,6 +184,15 @@ void TfLog::ChangeLang()
     textRun_ = 0;
     if (isVisible())
         ShowText();
+}
+
+void TfLog::FileFailed(const QString &path, const QString &why)
+{
+    const QString text = FillPlaceholders(fileFailed_, {QDir::toNativeSeparators(path), why});
+    l_logstatus->setText(StatusLine(text));
+    l_logstatus->setToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    if (JobNotices)
+        JobNotices->Notify(2, windowTitle(), text, 5000);
 }
 
 void TfLog::ShowRun(quint64 number)

@@ -8,6 +8,7 @@
 
 #include "client/u_toollog.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -25,6 +26,8 @@ public:
     QPushButton *const pb_logsave;
     QPushButton *const pb_logcopy;
     QPushButton *const pb_logclose;
+    // The window's status line: says that the log file could not be written.
+    QLabel *const l_logstatus;
 
     // Shows the window with that run chosen; 0 (or a run no longer kept) the newest.
     void ShowRun(quint64 number);
@@ -44,6 +47,8 @@ public:
 
 private:
     void Changed(quint64 number, bool listToo);
+    // The log file refused a run: told here and by a notice, once for the file.
+    void FileFailed(const QString &path, const QString &why);
     void Refresh();
     void FillList();
     void ShowText();
@@ -63,6 +68,7 @@ private:
     QString saveTitle_;
     QString saveFailed_;
     QString saveFilter_;
+    QString fileFailed_;
     TToolRunWords words_;
 
 public:

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "platform/dialogs.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr int ClientWidth = 367;
 constexpr int ClientHeight = 55;
 constexpr int BarHeight = 25;
+// Between the two bars, and above the queue's bar below them.
+constexpr int BarGap = ClientHeight - 2 * BarHeight;
 // The Stop button stands at the right of the job's line; the bars leave it room.
 constexpr int ButtonWidth = 56;
 constexpr int BarWidth = ClientWidth - ButtonWidth;
@@ -65,6 +68,7 @@ TfStatus::TfStatus(QWidget *parent)
       p_statustext(new TProgressFill(this)),
       pb_stop(new QPushButton(this)),
       pb_log(new QPushButton(this)),
+      p_queue(new TProgressFill(this)),
       ResultHoldMs(ResultHoldFromEnvironment()),
       resultTimer_(new QTimer(this))
 {
@@ -104,6 +108,11 @@ TfStatus::TfStatus(QWidget *parent)
     pb_stop->setEnabled(false);
     pb_stop->setFocusPolicy(Qt::NoFocus);
     connect(pb_stop, &QPushButton::clicked, this, &TfStatus::pb_stopClick);
+
+    p_queue->setObjectName(QStringLiteral("p_queue"));
+    p_queue->setGeometry(0, ClientHeight + BarGap, ClientWidth, BarHeight);
+    p_queue->SetGradient(Navy, Green);
+    p_queue->hide();
 
     resultTimer_->setSingleShot(true);
     connect(resultTimer_, &QTimer::timeout, this, &TfStatus::HideResult);
@@ -255,6 +264,7 @@ void TfStatus::BeginRun()
     if (tray_)
         tray_->SetJobRunning(true);
     SetTrayRunning(true);
+    ShowQueueBar(QueueMode);
     PlaceBottomRight();
     ApplyLanguage();
     p_statustext->SetCaption(StatusText);
@@ -269,12 +279,14 @@ TfStatus::TRunOutcome TfStatus::RunQueue()
 {
     TRunOutcome outcome;
     outcome.jobs = std::clamp(JobCount, 0, MaxJobs);
+    BeginQueueLine(outcome.jobs);
     for (int k = 1; k <= outcome.jobs; ++k) {
         if (stopAsked_) {
             outcome.unfinished = k;
             break;
         }
         const TTesk_Job &job = Jobs[k];
+        QueueJobReached(k);
         WaitingForDisc = false;
         JobAborted = false;
         CurrentSource = job.Source;
@@ -291,10 +303,13 @@ TfStatus::TRunOutcome TfStatus::RunQueue()
                 break;
             }
             ++outcome.skipped;
+            QueueJobSkipped(k);
             FinishJob(k);
             continue;
         }
+        QueueJobStarts(k);
         CurrentTool->Run(job.ExecuteString);
+        QueueJobEnds(!CurrentTool->Reported());
         if (CurrentTool->Stopped) {
             outcome.unfinished = k;
             break;
@@ -342,6 +357,7 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
     if (tray_)
         tray_->SetJobRunning(false);
     SetTrayRunning(false);
+    EndQueueLine();
     pb_stop->setEnabled(false);
     p_statustext->SetCaption(QStringLiteral("No Status"));
     p_status->SetValue(0);
@@ -393,26 +409,29 @@ void TfStatus::PowerOffAtEnd()
 
 void TfStatus::WMTransfer()
 {
-    Msg::ProcessMessages();
+    // No turn of the event loop here and no raise: the run's own loop takes up events
+    // between batches of output, and the window was raised when the run began.
     p_statustext->SetCaption(StatusText);
     // A disc probe's answer is read by its parser, never shown as progress.
     if (!probing_)
         ShowProgress();
-    if (isVisible())
-        raise();
 }
 
 void TfStatus::ShowProgress()
 {
+    // Only the last progress line of a chunk is shown; it is copied into room that the
+    // lines before it have made, so a chunk of many lines costs one allocation at most.
     QByteArray progress;
-    for (const QByteArray &line : ToolOutputText::TakeCompleteLines(MaxPendingLine)) {
-        if (line.contains('%'))
-            progress = line;
-    }
+    ToolOutputText::TakeCompleteLines(MaxPendingLine, [&progress](QByteArrayView line) {
+        if (!line.contains('%'))
+            return;
+        progress.resize(line.size());
+        std::memcpy(progress.data(), line.data(), size_t(line.size()));
+    });
     // The unfinished last line: shown when it already holds its "%", else kept for the
     // chunks that complete it.
-    if (const QByteArray rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
-        progress = rest;
+    if (const QByteArrayView rest = ToolOutputText::UnfinishedLine(); rest.contains('%')) {
+        progress = rest.toByteArray();
         ToolOutputText::Clear();
     }
     if (progress.isEmpty())
@@ -420,6 +439,7 @@ void TfStatus::ShowProgress()
     const qsizetype percent = progress.indexOf('%');
     p_status->SetCaption(QString::fromLocal8Bit(progress));
     p_status->SetValue(ToFill(ReadNumber(progress.left(percent))));
+    QueueJobPercent(p_status->Value());
 }
 
 bool TfStatus::ProbeDisc(QByteArray &startup)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "u_jobs.h"
+#include "u_queueprogress.h"
 
 class QCloseEvent;
 class QEvent;
@@ -39,6 +40,9 @@ public:
     QPushButton *const pb_stop;
     // Opens the tool's log at the running job.
     QPushButton *const pb_log;
+    // While a queue runs, below the job's own progress: where the queue stands, "Job 2 of
+    // 5 · 14.2 of 31.0 GB · about 12 min left", filled by the part of its bytes done.
+    TProgressFill *const p_queue;
 
     bool QueueMode = false;
     bool WaitingForDisc = false;
@@ -133,6 +137,20 @@ private:
     void HideResult();
     // Takes each complete line of ToolOutput once and keeps only the unfinished last one.
     void ShowProgress();
+    // The queue's line (f_Status_queue.cpp): shown for a queue's run, its bar and the tray's
+    // hint following each job and each progress line, gone when the run ends.
+    void ShowQueueBar(bool shown);
+    void BeginQueueLine(int jobs);
+    void QueueJobReached(int k);
+    void QueueJobStarts(int k);
+    void QueueJobEnds(bool copied);
+    void QueueJobSkipped(int k);
+    void QueueJobPercent(int percent);
+    void ShowQueueLine();
+    void EndQueueLine();
+    TQueueProgress queue_;
+    bool queueLine_ = false;
+    QString trayHint_;
 
     QPointer<QWidget> main_;
     QPointer<TTrayIcon> tray_;

@@ -28,6 +28,12 @@ qint64 TQueueProgress::Size(int k) const
     return k >= 1 && k <= sizes_.size() ? sizes_[k - 1] : -1;
 }
 
+void TQueueProgress::Reach(int k)
+{
+    if (!running_)
+        job_ = k;
+}
+
 void TQueueProgress::StartJob(int k)
 {
     job_ = k;

@@ -13,6 +13,8 @@ class TQueueProgress {
 public:
     // The sizes of jobs 1 to n in bytes, -1 where not known. Time is read from Clock.
     void Begin(const QList<qint64> &sizes);
+    // The queue has come to job k; its disc may be awaited before it starts.
+    void Reach(int k);
     // Job k's tool starts (after its disc, if any, is in the drive).
     void StartJob(int k);
     // The running job's progress in percent.

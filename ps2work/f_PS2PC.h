@@ -200,6 +200,8 @@ private:
     void DeletePageUnselected();
     // "N GB total, N GB free" of the last reading.
     QString SpaceText() const;
+    // The foot's line: how many images (of how many, while filtered), used and free.
+    QString CountsText() const;
     // Without a tray the "Job Status" notice may be seen nowhere: the window's own
     // status line says that the job was added.
     void ConfirmAdd(int pendingBefore);

@@ -20,6 +20,7 @@
 #include "jobs/u_jobs.h"
 #include "client/u_listings.h"
 #include "settings/u_settings.h"
+#include "client/u_sizes.h"
 #include "client/u_tesk.h"
 #include "client/u_toclist.h"
 #include "client/u_tocmodel.h"
@@ -72,6 +73,9 @@ void TfPS2PC::ConnectFilter()
         TocModel->SetFilter(text.trimmed());
         if (selected)
             SelectionFiltered();
+        // Only a list read counts; an empty line says none is.
+        if (!l_hddspace->text().isEmpty())
+            l_hddspace->setText(CountsText());
     });
 }
 
@@ -107,6 +111,15 @@ QString TfPS2PC::SpaceText() const
 {
     return FillPlaceholders(TextOr("S_HDDSPACE", QStringLiteral("%s GB total, %s GB free")),
                             {Gb(HddTotal).trimmed(), Gb(HddFree).trimmed()});
+}
+
+QString TfPS2PC::CountsText() const
+{
+    const QLocale locale = QLocale::system();
+    return ImageCountText(*TocModel, LanguageCountTexts()) + QStringLiteral(", ")
+        + Sizes::UsedFree(Sizes::FromGb(HddUsed), Sizes::FromGb(HddFree),
+                          TextOr("S_USEDFREE", QStringLiteral("%s used, %s free")), locale,
+                          Sizes::LanguageUnits());
 }
 
 void TfPS2PC::pb_hdd_infoClick()
@@ -180,8 +193,8 @@ void TfPS2PC::pb_readtocClick()
     // The hint's lines end in CR, which a tooltip shows only as a line feed.
     pb_hdd_info->setToolTip(QStringLiteral("Total: %1 GB\nUsed: %2 GB\nFree: %3 GB")
                                 .arg(Gb(HddTotal), Gb(HddUsed), Gb(HddFree)));
-    l_hddspace->setText(SpaceText());
     TocModel->SetList(std::move(reader.List()));
+    l_hddspace->setText(CountsText());
     DeletePageUnselected();
     RememberListed(target);
 
@@ -279,6 +292,7 @@ void TfPS2PC::pb_printlistClick()
     source.GetTocRow = [this](int index) { return GetTocRow(index); };
     source.HddTotal = [this] { return HddTotal; };
     source.HddFree = [this] { return HddFree; };
+    source.CountText = [this] { return ImageCountText(*TocModel, LanguageCountTexts()); };
     // The preview returns once it is closed; the report has nothing left to do then, so
     // it goes instead of piling up with the window.
     TfReport report(source, this);

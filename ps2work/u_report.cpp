@@ -141,6 +141,15 @@ void PaintDetail(TBandPainter &band, double top, const TfReport &report)
     band.RightText(IdRight, textTop, report.l_id);
 }
 
+// The list's last line, below its last row.
+void PaintCount(TBandPainter &band, double top, const TfReport &report)
+{
+    band.painter_.setFont(ArialFont(10, true));
+    const double textTop = top + (DetailHeight - band.painter_.fontMetrics().height()
+                                                     / band.perMm_) / 2;
+    band.LeftText(AppLeft, textTop, report.l_count);
+}
+
 void PaintFooter(TBandPainter &band, double top, const TfReport &report)
 {
     band.Line(top);
@@ -233,6 +242,21 @@ int TfReport::PaintPages(QPaintDevice &device, double pageHeightMm,
         PaintDetail(band, top, *this);
         top += DetailHeight;
         QRSubDetail1NeedData(this, more);
+    }
+    l_count = source_.CountText ? source_.CountText() : QString();
+    if (!l_count.isEmpty()) {
+        // One detail row further down; a full page hands it to the next.
+        top += DetailHeight / 2;
+        if (top + DetailHeight > footerTop) {
+            PaintFooter(band, footerTop, *this);
+            if (newPage()) {
+                ++pages;
+                PaintHeader(band);
+                top = HeaderHeight;
+            }
+        }
+        if (top + DetailHeight <= footerTop)
+            PaintCount(band, top, *this);
     }
     PaintFooter(band, footerTop, *this);
     painter.end();

@@ -30,6 +30,9 @@ struct TReportSource {
     std::function<TReportRow(int index)> GetTocRow;
     std::function<double()> HddTotal;
     std::function<double()> HddFree;
+    // The line after the last row: how many images ("37 images", "12 of 37 images");
+    // none when not given.
+    std::function<QString()> CountText;
 };
 
 // Never shown itself; it only lays out pages. Owned by the window that made it.
@@ -49,6 +52,8 @@ public:
     QString l_typ;
     QString l_id;
     QString l_hdd;
+    // The line after the last row, as the last pass printed it.
+    QString l_count;
 
     // Asked for each further row: MoreData false (and RowIndex back to 0) after the last
     // row, so the report can be produced again; otherwise the labels hold the next row.

@@ -68,7 +68,7 @@ private:
     {
         last_ = Clock::now();
         const double seconds = std::chrono::duration<double>(last_ - start_).count();
-        PrintOut(ProgressLine(done, total_, seconds) + "\n");
+        PrintProgress(ProgressLine(done, total_, seconds) + "\n");
     }
     uint64_t total_;
     Clock::time_point start_;

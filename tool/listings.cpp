@@ -54,13 +54,14 @@ void TeskToc(const Args &args)
     if (args.size() != 2)
         Usage("tesk_toc TARGET");
     const Disk disk = Disk::OpenFormatted(ParseDiskTarget(args[1]));
-    // One pass over the records, printed in blocks as they come: a long list neither
-    // waits for its end nor is held whole.
-    constexpr size_t kBlock = 64 * 1024;
-    std::string out = "type     size flags           startup      name\n";
+    // One pass over the records, printed as they come: a long list neither waits for its
+    // end nor is held whole.
+    PrintOut("type     size flags           startup      name\n");
     uint64_t usedMb = 0;
+    std::string out;
     disk.ForEachImage([&](const ImageRecord &image) {
         // Columns: type 1-3, size ending at 13, flags 15-30, startup 31-41, name from 44.
+        out.clear();
         out += image.media == "DVD" ? "DVD" : "CD ";
         out += ' ';
         out += PadLeft(std::to_string((image.bytes + 1023) / 1024) + "KB", 9);
@@ -71,11 +72,9 @@ void TeskToc(const Args &args)
         out += image.name;
         out += '\n';
         usedMb += image.Megabytes();
-        if (out.size() >= kBlock) {
-            PrintOut(out);
-            out.clear();
-        }
+        PrintOut(out);
     });
+    out.clear();
     out += "total " + std::to_string(disk.capacityMb()) + "MB, used " + std::to_string(usedMb) +
            "MB, available " + std::to_string(disk.FreeMb(usedMb)) + "MB\n";
     PrintOut(out);

@@ -49,6 +49,7 @@ const char kHelp[] =
 int main(int argc, char **argv)
 {
     using namespace garvo;
+    const FlushAtEnd flush;
     Args args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "help") {
         PrintOut(kHelp);

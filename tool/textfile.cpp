@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -13,15 +14,19 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path &path, size_
     File file = File::OpenRead(path, nullptr, nullptr);
     if (!file.IsOpen())
         return std::nullopt;
-    std::string text(limit, '\0');
+    // The sim's files are a few lines: room for those first, more only when they fill it.
+    // A regular file reads short only at its end, which spares a read that finds nothing.
+    std::string text;
     size_t done = 0;
     while (done < limit) {
-        const long long n = file.ReadAt(done, text.data() + done, limit - done, nullptr);
+        const size_t room = std::min(limit, std::max<size_t>(4096, 2 * done)) - done;
+        text.resize(done + room);
+        const long long n = file.ReadAt(done, text.data() + done, room, nullptr);
         if (n < 0)
             return std::nullopt;
-        if (n == 0)
-            break;
         done += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < room)
+            break;
     }
     text.resize(done);
     return text;

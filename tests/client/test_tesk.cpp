@@ -50,6 +50,32 @@ private slots:
                              << QStringLiteral("192.168.0.10: not enough free space.");
         QTest::newRow("127") << QByteArray("exit 127") << ip
                              << unknown + QStringLiteral("\r(exit status 127)");
+        // Where the message is only "Unknown Error", the tool's last words follow it.
+        const QString disk = QStringLiteral("garvo: write error: No space left on device");
+        QTest::newRow("1, the tool's last line")
+            << QByteArray("say 1 \"copying\\n45% done\\r60% done\\n") + disk.toLatin1()
+                   + "\\n\""
+            << ip << unknown + QLatin1Char('\r') + disk;
+        QTest::newRow("1, progress after the last words")
+            << QByteArray("say 1 \"garvo: cannot read the image\\n10%\\r20%, 1 MB/s\\n\"")
+            << ip << unknown + QStringLiteral("\rgarvo: cannot read the image");
+        QTest::newRow("1, nothing but progress") << QByteArray("say 1 \"10%\\n 20%\\n\"") << ip
+                                                 << unknown;
+        QTest::newRow("1, blanks, tabs and empty lines")
+            << QByteArray("say 1 \"first\\n\tlast\twords \\n\\n   \\n\"") << ip
+            << unknown + QStringLiteral("\rlast words");
+        QTest::newRow("1, a percent that is no progress")
+            << QByteArray("say 1 \"garvo: the disk is 80% full\\n\"") << ip
+            << unknown + QStringLiteral("\rgarvo: the disk is 80% full");
+        QTest::newRow("1, a line too long")
+            << QByteArray("say 1 ") + QByteArray(250, 'x') << ip
+            << unknown + QLatin1Char('\r') + QString(199, QLatin1Char('x')) + QChar(0x2026);
+        QTest::newRow("3, the tool's last line after the status")
+            << QByteArray("say 3 \"garvo: oops\\n\"") << ip
+            << unknown + QStringLiteral("\r(exit status 3)\rgarvo: oops");
+        QTest::newRow("106 tells it all")
+            << QByteArray("say 106 \"garvo: no room\\n\"") << ip
+            << QStringLiteral("192.168.0.10: not enough free space.");
 #if !defined(_WIN32)
         QTest::newRow("ended by signal") << QByteArray("signal 9") << ip
                                          << unknown + QStringLiteral("\rThe tool was ended by signal 9");

@@ -138,7 +138,12 @@ private slots:
         for (qsizetype i = 0; i < ToolOutput.size(); i += 4999)
             QCOMPARE(ToolOutput[i], char('0' + i % 10));
         QCOMPARE(counter.outputSizes.last(), 200000);
-        QVERIFY(counter.counts[Msg::WM_TRANSFER] >= 200000 / 1024);
+        // Each notice follows one chunk as runpipe delivered it: 1 to 1024 bytes.
+        qsizetype before = 0;
+        for (const qsizetype size : counter.outputSizes) {
+            QVERIFY2(size - before >= 1 && size - before <= 1024, qPrintable(QString::number(size - before)));
+            before = size;
+        }
     }
 };
 

@@ -12,32 +12,89 @@ class TestTeskText : public QObject {
     Q_OBJECT
 
 private slots:
+    // The line rules, read both ways: a whole output at once (the listings) and as it
+    // arrives (the windows that take the complete lines and keep the unfinished one).
     void outputLines_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<Lines>("lines");
+        QTest::addColumn<Lines>("complete");
+        QTest::addColumn<QByteArray>("unfinished");
 
-        QTest::newRow("empty") << QByteArray() << Lines{};
-        QTest::newRow("no line end") << QByteArray("abc") << Lines{"abc"};
-        QTest::newRow("final LF adds nothing") << QByteArray("abc\n") << Lines{"abc"};
-        QTest::newRow("final CR LF adds nothing") << QByteArray("abc\r\n") << Lines{"abc"};
-        QTest::newRow("final CR adds nothing") << QByteArray("abc\r") << Lines{"abc"};
-        QTest::newRow("CR, LF, CR LF") << QByteArray("a\rb\nc\r\nd") << Lines{"a", "b", "c", "d"};
-        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
-        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << Lines{"a", "", "b"};
-        QTest::newRow("only a line end") << QByteArray("\n") << Lines{""};
-        QTest::newRow("empty lines kept") << QByteArray("\n\nx\n") << Lines{"", "", "x"};
-        QTest::newRow("zero ends the text") << QByteArray("ab\0cd\nef", 8) << Lines{"ab"};
-        QTest::newRow("zero after CR") << QByteArray("ab\r\0\ncd", 7) << Lines{"ab"};
-        QTest::newRow("zero first") << QByteArray("\0ab", 3) << Lines{};
-        QTest::newRow("blanks kept") << QByteArray(" a \t\n b") << Lines{" a \t", " b"};
+        const QByteArray none;
+        QTest::newRow("empty") << none << Lines{} << Lines{} << none;
+        QTest::newRow("no line end") << QByteArray("abc") << Lines{"abc"} << Lines{}
+                                     << QByteArray("abc");
+        QTest::newRow("final LF adds nothing")
+            << QByteArray("abc\n") << Lines{"abc"} << Lines{"abc"} << none;
+        QTest::newRow("final CR LF adds nothing")
+            << QByteArray("abc\r\n") << Lines{"abc"} << Lines{"abc"} << none;
+        QTest::newRow("final CR adds nothing")
+            << QByteArray("abc\r") << Lines{"abc"} << Lines{"abc"} << none;
+        QTest::newRow("CR, LF, CR LF") << QByteArray("a\rb\nc\r\nd") << Lines{"a", "b", "c", "d"}
+                                       << Lines{"a", "b", "c"} << QByteArray("d");
+        QTest::newRow("CR LF twice") << QByteArray("a\r\n\r\nb") << Lines{"a", "", "b"}
+                                     << Lines{"a", ""} << QByteArray("b");
+        QTest::newRow("LF CR is two ends")
+            << QByteArray("a\n\rb") << Lines{"a", "", "b"} << Lines{"a", ""} << QByteArray("b");
+        QTest::newRow("CR CR LF")
+            << QByteArray("a\r\r\nb") << Lines{"a", "", "b"} << Lines{"a", ""} << QByteArray("b");
+        QTest::newRow("only a line end") << QByteArray("\n") << Lines{""} << Lines{""} << none;
+        QTest::newRow("empty lines kept")
+            << QByteArray("\n\nx\n") << Lines{"", "", "x"} << Lines{"", "", "x"} << none;
+        // As it arrives, a zero ends only the text of its line.
+        QTest::newRow("zero ends the text")
+            << QByteArray("ab\0cd\nef", 8) << Lines{"ab"} << Lines{"ab"} << QByteArray("ef");
+        QTest::newRow("zero after CR")
+            << QByteArray("ab\r\0\ncd", 7) << Lines{"ab"} << Lines{"ab", ""} << QByteArray("cd");
+        QTest::newRow("zero first") << QByteArray("\0ab", 3) << Lines{} << Lines{} << none;
+        QTest::newRow("blanks kept") << QByteArray(" a \t\n b") << Lines{" a \t", " b"}
+                                     << Lines{" a \t"} << QByteArray(" b");
     }
 
     void outputLines()
     {
         QFETCH(QByteArray, text);
         QFETCH(Lines, lines);
+        QFETCH(Lines, complete);
+        QFETCH(QByteArray, unfinished);
         QCOMPARE(OutputLines(text), lines);
+
+        const auto take = [](Lines &taken) {
+            ToolOutputText::TakeCompleteLines(4096, [&taken](QByteArrayView line) {
+                taken.append(line.toByteArray());
+            });
+        };
+        ToolOutput = text;
+        Lines taken;
+        take(taken);
+        QCOMPARE(taken, complete);
+        QCOMPARE(ToolOutputText::UnfinishedLine().toByteArray(), unfinished);
+
+        // Arriving in two pieces changes nothing, wherever the text is cut. Only a CR LF cut
+        // in two is not: the CR ends its line at once, so that the line shows without
+        // waiting for the next piece, and the LF then ends an empty line.
+        for (qsizetype cut = 1; cut < text.size(); ++cut) {
+            if (text[cut - 1] == '\r' && text[cut] == '\n')
+                continue;
+            ToolOutput = text.left(cut);
+            taken.clear();
+            take(taken);
+            ToolOutput += text.mid(cut);
+            take(taken);
+            QCOMPARE(taken, complete);
+            QCOMPARE(ToolOutputText::UnfinishedLine().toByteArray(), unfinished);
+        }
+        ToolOutput.clear();
+    }
+
+    // The unfinished line is kept only as far as a reader asks.
+    void unfinishedLineIsKeptUpToItsBound()
+    {
+        ToolOutput = "done\n" + QByteArray(100, 'x');
+        ToolOutputText::TakeCompleteLines(10, [](QByteArrayView) {});
+        QCOMPARE(ToolOutput, QByteArray(10, 'x'));
+        ToolOutput.clear();
     }
 
     void readNumber_data()

@@ -95,6 +95,9 @@ struct TTransferSeen {
     bool CloseEnabled = true;
     bool StopVisible = false;
     QString StatusItem;
+    QString Queue;          // caption of p_queue, when it is shown
+    QString TrayHint;
+    QSize Size;
 };
 
 class TRecordingStatus : public TfStatus {
@@ -148,6 +151,9 @@ protected:
             seen.Fill = p_status->Value();
             seen.StatusVisible = isVisible();
             seen.StatusPos = pos();
+            seen.Size = size();
+            if (p_queue->isVisible())
+                seen.Queue = p_queue->Caption();
             if (Main) {
                 seen.MainVisible = Main->isVisible();
                 seen.MainEnabled = Main->isEnabled();
@@ -156,6 +162,7 @@ protected:
                 seen.CloseEnabled = Main->ItemEnabled("PO_Close");
                 seen.StopVisible = Main->tray->MenuItem(QStringLiteral("PO_Stop"))->isVisible();
                 seen.StatusItem = Main->ItemText("PO_Status");
+                seen.TrayHint = Main->tray->Hint();
             }
             Seen << seen;
             if (OnTransfer)

@@ -15,6 +15,24 @@ struct TJobSpec {
     bool Lan = false;
 };
 
+// The captions a progress line was drawn with, in order: what the user saw of it.
+class TDrawnCaptions : public QObject {
+public:
+    explicit TDrawnCaptions(TProgressFill *fill) : fill_(fill) { fill->installEventFilter(this); }
+    QStringList Drawn;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == fill_ && event->type() == QEvent::Paint)
+            Drawn << fill_->Caption();
+        return false;
+    }
+
+private:
+    TProgressFill *const fill_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<TJobSpec>)
@@ -129,6 +147,22 @@ private slots:
         CheckIdle();
         QVERIFY(Main().isVisible());
         QCOMPARE(Main().Closes, 0);
+    }
+
+    // The tool's last progress line, written just before it ends, is drawn before the
+    // run's end puts "0%" in its place.
+    void theLastProgressIsDrawnBeforeTheRunEnds()
+    {
+        const TDrawnCaptions captions(Status().p_status);
+        Status().StatusText = QStringLiteral("Copy Now");
+        QueueExtract("192.168.0.10", true, "Now", QString(), false);
+
+        JobKit::DeliverPosted();
+
+        QVERIFY(fx_.dialogs->Records().isEmpty());
+        QVERIFY2(captions.Drawn.contains(QStringLiteral("50%, 1.0 MB/s, 00:01 left")),
+                 qPrintable(captions.Drawn.join(QStringLiteral(" | "))));
+        CheckIdle();
     }
 
     void queueRunsInOrderAndEmptiesTheList()

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cstdio>
 
@@ -41,6 +42,7 @@ private slots:
     void folderThatTakesNoFileIsNamed_data();
     void folderThatTakesNoFileIsNamed();
     void controlCharacterInTheFolderIsRefused();
+    void diskFillingDuringTheCopyIsNamed();
 };
 
 namespace {
@@ -627,6 +629,41 @@ void TestPs2Copy::controlCharacterInTheFolderIsRefused()
     QCOMPARE(world.windows.status.JobCount, 0);
     QVERIFY(world.windows.status.ImmediateJob.isEmpty());
     QVERIFY(window.isVisible());
+}
+
+// The disk fills while the copy writes the image: the tool ends with a status that has no
+// meaning of its own, and the box adds what the tool said, not only "Unknown Error".
+void TestPs2Copy::diskFillingDuringTheCopyIsNamed()
+{
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    const QString image = JobKit::MakeImage(world.folder, QStringLiteral("big.iso"),
+                                            QStringLiteral("SLES_501.24"), QStringLiteral("BIG"),
+                                            {QStringLiteral("--size-mb"), QStringLiteral("2")});
+    QVERIFY(!image.isEmpty());
+    QVERIFY(world.Tool({"inject_cd", "192.168.0.10", "GAME", image}));
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    window.df_iso->SetText(folder);
+    window.pb_readtoc->click();
+    world.Select({"GAME"});
+    const QString told = QStringLiteral("Garvo Client reports an error:\r\rUnknown Error\r"
+                                        "garvo: write error: No space left on device");
+    const auto problem = TestEnv::InFullFolder(folder, 64 * 1024, [] { return true; }, [&] {
+        world.dialogs.Clear();
+        QTest::mouseClick(window.pb_isogo, Qt::LeftButton);
+        JobKit::DeliverPosted();
+        const QStringList boxes = world.TakeBoxes();
+        if (boxes != QStringList{told})
+            return "told: " + boxes.join(QLatin1String(" | ")).toUtf8();
+        if (QFile::exists(folder + QStringLiteral("/GAME.iso")))
+            return QByteArray("a part of the image was left");
+        return QByteArray();
+    });
+    if (!problem && ::geteuid() != 0)
+        QSKIP("no file system of its own can be mounted here");
+    QVERIFY2(problem, "no full file system could be made");
+    QVERIFY2(problem->isEmpty(), problem->constData());
 }
 
 QTEST_MAIN(TestPs2Copy)

@@ -252,7 +252,7 @@ void TestPs2List::spaceShowsBesideTheListAndInTheInfoBox()
     window.pb_readtoc->click();
     world.TakeBoxes();  // the empty disk's warning
     const QString space = QStringLiteral("10.00 GB total, 10.00 GB free");
-    QCOMPARE(window.l_hddspace->text(), space);
+    QCOMPARE(window.l_hddspace->text(), QStringLiteral("0 images, 0 MB used, 10.0 GB free"));
     QVERIFY(window.l_hddspace->isVisible());
 
     window.pb_hdd_info->click();

@@ -107,6 +107,7 @@ struct Source {
     QList<TReportRow> rows;
     double total = 0;
     double free = 0;
+    QString count;
     int highestAsked = -1;
 
     TReportSource Make()
@@ -116,7 +117,8 @@ struct Source {
                     highestAsked = std::max(highestAsked, i);
                     return rows.at(i);
                 },
-                [this] { return total; }, [this] { return free; }};
+                [this] { return total; }, [this] { return free; },
+                [this] { return count; }};
     }
 };
 
@@ -304,6 +306,44 @@ private slots:
         QCOMPARE(report.l_hdd, line);
         // The PDF keeps the words; the padding shows only as room between them.
         QCOMPARE(pdf.LineOf(pdf.Find(0, QStringLiteral("Information:"))), line.simplified());
+    }
+
+    // The list ends with the count, below its last row; a page without room for it
+    // hands it to a new page, under the header again.
+    void theCountEndsTheList_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("three rows") << 3 << 1;
+        QTest::newRow("a full page") << 35 << 2;
+    }
+    void theCountEndsTheList()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        Source source;
+        for (int i = 0; i < rows; ++i)
+            source.rows.append(Row(i));
+        source.count = QStringLiteral("%1 of 40 images").arg(rows);
+        TfReport report(source.Make(), nullptr);
+        report.Locale = QLocale::c();
+        const Pdf pdf = RenderAndRead(report, QStringLiteral("count.pdf"), pages);
+        QCOMPARE(pdf.pages.size(), pages);
+        const int last = pages - 1;
+        const Word count = pdf.Find(last, QStringLiteral("images"));
+        QCOMPARE(pdf.LineOf(count), source.count);
+        QVERIFY(std::abs(pdf.Find(last, QString::number(rows)).left - (25.4 + 3.2)) < Tolerance);
+        const Word lastRow = pdf.Find(0, source.rows.last().Name);
+        if (pages == 1)
+            QVERIFY2(count.top > lastRow.bottom, qPrintable(QString::number(count.top)));
+        else
+            QCOMPARE(pdf.LineOf(pdf.Find(last, QStringLiteral("Application"))),
+                     QStringLiteral("Application Size Type Image ID"));
+        // Nothing below it but the footer.
+        for (const Word &w : pdf.OnPage(last))
+            QVERIFY2(w.top <= count.top + 0.5 || w.top > 297 - 12.7 - 10.6,
+                     qPrintable(w.text));
+        QCOMPARE(report.l_count, source.count);
     }
 
     // A list longer than a page goes on on the next one, under the header again, and

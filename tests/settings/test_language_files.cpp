@@ -231,6 +231,7 @@ const TKey keys[] = {
     {"COMMON", "LOGSAVETITLE", "Save Log", 0},
     {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSAVEFILTER", "Text file|*.txt", 0},
+    {"COMMON", "LOGFILEFAILED", "The log file could not be written:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSTOPPED", "stopped by the user", 0},
     {"LOGTEXT", "RUN", "Run %s, started %s", 2},
     {"LOGTEXT", "TOOK", "took %s s", 1},
@@ -286,6 +287,17 @@ const TKey keys[] = {
     {"COMMON", "NAMEINQUEUE", nullptr, 1},
     {"COMMON", "QINSTALLAGAIN", nullptr, 0},
     {"COMMON", "IMAGESTWICE", nullptr, 0},
+    // the image count of the PS2 window and the printed list
+    {"COMMON", "S_IMAGES", nullptr, 1},
+    {"COMMON", "S_ONEIMAGE", nullptr, 0},
+    {"COMMON", "S_IMAGESOF", nullptr, 2},
+    {"COMMON", "S_USEDFREE", nullptr, 2},
+    // the queue's line in the status window and the tray's hint
+    {"COMMON", "S_QUEUEJOB", nullptr, 2},
+    {"COMMON", "S_QUEUEPART", nullptr, 2},
+    {"COMMON", "S_QUEUEMINUTES", nullptr, 1},
+    {"COMMON", "S_QUEUEHOURS", nullptr, 2},
+    {"COMMON", "S_QUEUEUNDERMINUTE", nullptr, 0},
 };
 
 QString Name(const char *text)

@@ -2,6 +2,7 @@
 // status window's button and by an error box's Details, the runs newest first, Save and
 // Copy, and the log file beside the settings file.
 #include <QApplication>
+#include <QLabel>
 #include <QClipboard>
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "jobs/f_Status.h"
 #include "platform/paths.h"
 #include "platform/plainfile.h"
+#include "platform/trayicon.h"
 #include "shellkit.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
@@ -79,6 +81,8 @@ private slots:
     void longRunShowsItsEnd();
     void escapeClosesAndKeysReachIt();
     void saveAndCopy();
+    void failedAppendIsToldOnce_data();
+    void failedAppendIsToldOnce();
     void saveFailureIsReported_data();
     void saveFailureIsReported();
     void fileBesideTheSettings();
@@ -381,6 +385,74 @@ void TestLogWindow::saveFailureIsReported()
         QCOMPARE(TestEnv::ReadAll(target), QByteArray("the older save"));
         QVERIFY(!QFile::exists(PlainFile::TemporaryName(target)));
     }
+}
+
+void TestLogWindow::failedAppendIsToldOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a file where the folder should be") << "parent";
+#if !defined(_WIN32)
+    QTest::newRow("a full disk") << "full";
+#endif
+}
+
+// A run the log file cannot take is still kept in the session; the first such failure is
+// told in the log window's status line and by a notice, with the system's cause, and the
+// runs after it say nothing more.
+void TestLogWindow::failedAppendIsToldOnce()
+{
+    QFETCH(QString, how);
+    TProgram program(true);
+    program.StartAndGreet();
+    const QString folder = program.folder.Path(QStringLiteral("logs"));
+    QString file = folder + QStringLiteral("/garvo_gui.log");
+    if (how == QLatin1String("parent")) {
+        QVERIFY(TestEnv::WriteAll(folder, "a file"));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    TToolLog::Session().SetFile(file);
+    const auto check = [&]() -> QByteArray {
+        const int balloons = fMain->o_TrayIcon->LastBalloon().serial;
+        RunTool("tesk_toc 192.168.0.10");
+        if (TToolLog::Session().Runs().empty())
+            return "the run was not kept";
+        const QString status = fLog->l_logstatus->text();
+        const QString told = QStringLiteral("The log file could not be written: ")
+            + QDir::toNativeSeparators(file) + QLatin1Char(' ');
+        if (!status.startsWith(told) || status.size() <= told.size())
+            return "the status line read: " + status.toUtf8();
+        const QString cause = status.mid(told.size());
+        if (how == QLatin1String("full") && cause != QStringLiteral("No space left on device"))
+            return "the cause read: " + cause.toUtf8();
+        const TTrayIcon::Balloon &balloon = fMain->o_TrayIcon->LastBalloon();
+        if (balloon.serial != balloons + 1 || balloon.icon != TTrayIcon::BalloonIcon::Warning
+            || balloon.title != QStringLiteral("Garvo Tool Log")
+            || balloon.text != QStringLiteral("The log file could not be written:\r")
+                    + QDir::toNativeSeparators(file) + QLatin1Char('\r') + cause)
+            return "the notice read: " + balloon.title.toUtf8() + " | " + balloon.text.toUtf8();
+        // Once for the session: the next run that fails there is not told again.
+        RunTool("tesk_toc 192.168.0.10");
+        if (fMain->o_TrayIcon->LastBalloon().serial != balloons + 1)
+            return "a second notice was shown";
+        // Only the tool's own failure has a box (there is no such console); the log's is
+        // told without stopping anyone.
+        for (const Dialogs::Record &box : program.dialogs.Records()) {
+            if (box.text.contains(QStringLiteral("log")))
+                return "a box was shown: " + box.text.toUtf8();
+        }
+        return {};
+    };
+    if (how == QLatin1String("parent")) {
+        const QByteArray problem = check();
+        QVERIFY2(problem.isEmpty(), problem.constData());
+        return;
+    }
+    const auto problem = TestEnv::InFullFolder(folder, 0, [] { return true; }, check);
+    if (!problem && ::geteuid() != 0)
+        QSKIP("no file system of its own can be mounted here");
+    QVERIFY2(problem, "no full file system could be made");
+    QVERIFY2(problem->isEmpty(), problem->constData());
 }
 
 void TestLogWindow::fileBesideTheSettings()

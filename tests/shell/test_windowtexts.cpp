@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLayout>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,6 +22,7 @@
 #include "jobs/f_jobqueue.h"
 #include "jobs/f_wait.h"
 #include "shellkit.h"
+#include "tests/jobs/jobkit.h"
 #include "settings/u_language.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
@@ -221,11 +223,23 @@ private slots:
     {
         QFETCH(QString, language);
         TProgram program(true);
+        // A large disk whose list the PS2 window has read, narrowed by a filter: its foot
+        // then holds its longest line.
+        QVERIFY(JobKit::ToolOk(program.folder, {"sim_console", "192.168.0.10", "1258291"}));
+        const QString image = JobKit::MakeImage(program.folder, "game.iso", "SLES_501.23", "G");
+        for (const char *name : {"Game One", "Game Two"})
+            QVERIFY(JobKit::ToolOk(program.folder, {"inject_cd", "192.168.0.10", name, image}));
         program.StartAndGreet();
         UseLanguage(program, language);
         for (QWidget *window : Windows()) {
             window->show();
             Settle(window);
+            if (window == fPS2PC) {
+                fPS2PC->pb_readtoc->click();
+                fPS2PC->df_tocfilter->setText(QStringLiteral("One"));
+                QVERIFY(!fPS2PC->l_hddspace->text().isEmpty());
+                Settle(window);
+            }
             const QStringList cut = CutOnEveryPage(window);
             QVERIFY2(cut.isEmpty(),
                      qPrintable(window->objectName() + QStringLiteral(": ") + cut.join(" | ")));
