@@ -111,7 +111,7 @@ TfStatus::TfStatus(QWidget *parent)
 
     p_queue->setObjectName(QStringLiteral("p_queue"));
     p_queue->setGeometry(0, ClientHeight + BarGap, ClientWidth, BarHeight);
-    p_queue->SetGradient(Navy, Green);
+    p_queue->SetGradient(Look::Navy(), Look::Green());
     p_queue->hide();
 
     resultTimer_->setSingleShot(true);
