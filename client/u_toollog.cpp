@@ -313,8 +313,11 @@ void TToolLog::SetFile(const QString &path)
     file_ = path;
     fileChecked_ = false;
     fileFailureTold_ = false;
-    // The spool lives beside the log file; without one in the temporary folder.
+    // The spool lives beside the log file; without one in the temporary folder. The
+    // program's start sets the file: what killed programs left there goes then.
     spool_.SetFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    if (!path.isEmpty())
+        spool_.Sweep();
 }
 
 void TToolLog::WriteToFile(const TToolRun &run)

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include "platform/heldlock.h"
+
 namespace {
 
 const QString SpoolPattern = QStringLiteral("garvo_gui.log.spool.");
@@ -19,20 +21,36 @@ TToolLogSpool::TToolLogSpool() = default;
 TToolLogSpool::~TToolLogSpool() = default;
 
 // Unnamed where the system allows it, so a killed program leaves nothing behind. Where
-// it has a name, a killed program's spool is removed by the next one; the spool of a
-// program still running cannot be removed there, or stays readable to it.
+// it has a name, it is held as in use while it is open, so that the sweep of another
+// program's start tells it from one that a killed program left.
 std::unique_ptr<QTemporaryFile> TToolLogSpool::NewFile(const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return nullptr;
-    const QDir place(folder);
-    if (!swept_.contains(folder)) {
-        swept_.append(folder);
-        for (const QString &name : place.entryList({SpoolPattern + QLatin1Char('*')}, QDir::Files))
-            QFile::remove(place.filePath(name));
+    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(SpoolPattern + QStringLiteral("XXXXXX")));
+    if (!file->open())
+        return nullptr;
+    THeldLock::HoldOpenFile(*file);
+    return file;
+}
+
+void TToolLogSpool::Sweep()
+{
+    QStringList folders{QDir::tempPath()};
+    if (!folder_.isEmpty())
+        folders.prepend(folder_);
+    for (const QString &folder : folders) {
+        const QString key = QDir::cleanPath(QDir(folder).absolutePath());
+        if (swept_.contains(key))
+            continue;
+        swept_.append(key);
+        const QDir place(folder);
+        for (const QString &name : place.entryList({SpoolPattern + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+            const QString path = place.filePath(name);
+            if (THeldLock::Abandoned(path))
+                QFile::remove(path);
+        }
     }
-    auto file = std::make_unique<QTemporaryFile>(place.filePath(SpoolPattern + QStringLiteral("XXXXXX")));
-    return file->open() ? std::move(file) : nullptr;
 }
 
 bool TToolLogSpool::Open()

@@ -20,6 +20,9 @@ public:
     // The folder a new spool file is made in; the system's temporary folder when it is
     // empty or takes no file.
     void SetFolder(const QString &folder) { folder_ = folder; }
+    // Removes the spool files that killed programs left in that folder and in the
+    // temporary folder, once for each folder; those of programs still running stay.
+    void Sweep();
 
     // Keeps the bytes; returns where they are kept, or -1 when the spool cannot take
     // them (the caller then keeps them itself).
@@ -41,7 +44,7 @@ private:
 
     QString folder_;
     QString where_;         // the folder of the spool file in use
-    QStringList swept_;     // folders where killed programs' spools were looked for
+    QStringList swept_;     // folders where killed programs' spools were removed
     std::unique_ptr<QTemporaryFile> file_;
     qint64 base_ = 0;       // the place of the file's first byte
     qint64 released_ = 0;   // every place before this is free

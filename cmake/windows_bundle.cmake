@@ -58,3 +58,24 @@ if(CMAKE_CROSSCOMPILING)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endif()
+
+# The program's icon for its resources and its installer, drawn by the same code as the tray
+# icon: make_icon is built for this machine (with its own compiler and Qt) and run here.
+include(ExternalProject)
+ExternalProject_Add(garvo_host_make_icon
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/packaging/icon
+  BINARY_DIR ${CMAKE_BINARY_DIR}/host-make-icon
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/host-make-icon/make_icon
+  INSTALL_COMMAND ""
+  )
+set(GARVO_ICON ${CMAKE_BINARY_DIR}/garvo_gui.ico)
+add_custom_command(OUTPUT ${GARVO_ICON}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          ${CMAKE_BINARY_DIR}/host-make-icon/make_icon --ico ${GARVO_ICON}
+  DEPENDS garvo_host_make_icon ${CMAKE_BINARY_DIR}/host-make-icon/make_icon
+          ${CMAKE_SOURCE_DIR}/platform/widgets/pictures.cpp
+          ${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp
+  COMMENT "Drawing the program's icon for Windows")
+add_custom_target(garvo_icon DEPENDS ${GARVO_ICON})

@@ -3,6 +3,8 @@
 // drops the lock when the holder ends, however it ends, so no process id is trusted.
 #include <QString>
 
+class QFileDevice;
+
 class THeldLock {
 public:
     THeldLock() = default;
@@ -19,6 +21,9 @@ public:
     // True when path is a plain file whose lock no living process holds: it was left by
     // one that ended without removing it. A missing file or a link is not abandoned.
     static bool Abandoned(const QString &path);
+    // Makes a file this process has open read as in use (not Abandoned) for as long as
+    // it stays open; false when that cannot be said for it.
+    static bool HoldOpenFile(QFileDevice &file);
 
 private:
     qintptr handle_ = -1;

@@ -1,6 +1,7 @@
 #include "heldlock.h"
 
 #include <QFile>
+#include <QFileDevice>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,4 +47,10 @@ bool THeldLock::Abandoned(const QString &path)
         return false;
     ::close(fd);
     return true;
+}
+
+bool THeldLock::HoldOpenFile(QFileDevice &file)
+{
+    // The lock goes with the file's descriptor, when it is closed or the process ends.
+    return file.isOpen() && file.handle() >= 0 && ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
 }

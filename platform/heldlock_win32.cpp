@@ -1,6 +1,7 @@
 #include "heldlock.h"
 
 #include <QDir>
+#include <QFileDevice>
 
 #include <windows.h>
 
@@ -45,4 +46,10 @@ bool THeldLock::Abandoned(const QString &path)
         return false;
     CloseHandle(handle);
     return true;
+}
+
+bool THeldLock::HoldOpenFile(QFileDevice &file)
+{
+    // Qt opens files without the sharing that Abandoned asks for: an open one is in use.
+    return file.isOpen();
 }

@@ -24,6 +24,8 @@ QString WithSeparator(const QString &folder)
 }
 
 const QString SettingsName = QStringLiteral("garvo_gui.ini");
+// Left beside the program by the Windows installer, and by nothing else.
+const QString InstalledMark = QStringLiteral("garvo_gui.installed");
 
 // <prefix>/share/garvo_gui/lang/ for a program folder <prefix>/lib/garvo_gui/, else empty.
 QString InstalledLanguageFolder(const QString &programFolder)
@@ -36,6 +38,14 @@ QString InstalledLanguageFolder(const QString &programFolder)
         return QString();
     const QString lang = QDir::cleanPath(lib.absoluteFilePath(QStringLiteral("../share/garvo_gui/lang")));
     return QFileInfo(lang).isDir() ? WithSeparator(lang) : QString();
+}
+
+// Installed: the layout of cmake --install and the .deb, or the installer's mark. A write
+// test cannot tell: a program run elevated (and any under Wine) may write Program Files.
+bool Installed(const QString &programFolder)
+{
+    return !InstalledLanguageFolder(programFolder).isEmpty()
+        || QFileInfo(programFolder + InstalledMark).isFile();
 }
 
 // Asks the file system itself: permission bits say nothing about a read-only mount, and
@@ -74,7 +84,7 @@ bool Portable(const QString &programFolder)
     QMutexLocker locker(&cache.lock);
     if (!cache.known || cache.folder != programFolder) {
         cache.folder = programFolder;
-        cache.portable = InstalledLanguageFolder(programFolder).isEmpty()
+        cache.portable = !Installed(programFolder)
             && (MayCreateFileIn(programFolder) || MayWriteFile(programFolder + SettingsName));
         cache.known = true;
     }
@@ -101,7 +111,12 @@ void SetProgramFolderOverride(const QString &folder)
 
 bool IsInstalled()
 {
-    return !InstalledLanguageFolder(ProgramFolder()).isEmpty();
+    return Installed(ProgramFolder());
+}
+
+QString InstalledMarkName()
+{
+    return InstalledMark;
 }
 
 QString &SettingsOverride()

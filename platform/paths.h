@@ -10,16 +10,18 @@ QString ProgramFolder();
 // Tests point the program's folder elsewhere; an empty text restores the real one.
 void SetProgramFolderOverride(const QString &folder);
 
-// True when the program runs from an installed layout: its folder is <prefix>/lib/garvo_gui/
-// and <prefix>/share/garvo_gui/lang/ exists beside it.
+// True when the program runs from an installed copy: its folder is <prefix>/lib/garvo_gui/
+// with <prefix>/share/garvo_gui/lang/ beside it (cmake --install, the .deb), or it holds
+// the mark InstalledMarkName() that the Windows installer leaves there.
 bool IsInstalled();
+// "garvo_gui.installed"
+QString InstalledMarkName();
 
 // Where every file the program writes lives (garvo_gui.ini, the log, the saved queue),
 // with a trailing separator. A portable program keeps them in its own folder when it
 // may write there, or when that folder already holds a garvo_gui.ini it may write;
-// otherwise (an installed program, a read-only folder) they live in the user's
-// configuration folder, <generic config location>/garvo_gui/. The folder may not exist
-// yet: writers call MakeSettingsFolder first.
+// otherwise (an installed program, a read-only folder) they live in UserSettingsFolder().
+// The folder may not exist yet: writers call MakeSettingsFolder first.
 QString SettingsFolder();
 // The demo keeps its settings apart from the user's; an empty text restores the rule.
 void SetSettingsFolderOverride(const QString &folder);

@@ -121,6 +121,18 @@ int OpenTemporary(const QByteArray &name, mode_t mode)
     return -1;
 }
 
+// The rename is an entry of the folder: until the folder is on the disk as well, a
+// power cut may bring the old file back. The new file is in place whatever this answers,
+// so a folder that cannot be synced (some file systems refuse) changes nothing of what
+// the save reports.
+void SyncFolder(const QString &file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
 } // namespace
 
 ReadResult Read(const QString &path, QByteArray &bytes)
@@ -197,6 +209,7 @@ bool Replacement::CommitOs()
     // The rename is done and the bytes are on the disk; a close that fails now loses
     // nothing.
     ::close(fd);
+    SyncFolder(path_);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "client/u_address.h"
+#include "client/u_commands.h"
 #include "u_language.h"
 #include "u_settings.h"
 #include "client/u_toolpath.h"
@@ -221,7 +222,7 @@ bool TfConfig::PrepareToolConfig()
     return WriteToolConfig(path);
 }
 
-bool TfConfig::WriteToolConfig(const QString &path)
+bool TfConfig::WriteToolConfig(const QString &path, const QString &settingsSaved)
 {
     Settings::TToolConfig config;
     config.Aspi = cb_aspi->isChecked();
@@ -229,7 +230,46 @@ bool TfConfig::WriteToolConfig(const QString &path)
     config.Limit28Bit = cb_128limit->isChecked();
     config.ToxicNaming = cb_toxicpartition->isChecked();
     config.Compression = cb_comress->isChecked();
-    return Settings::WriteToolConfig(path, config) || WriteFailed(path);
+    QString why;
+    if (Settings::WriteToolConfig(path, config, &why))
+        return true;
+    QString text = QStringLiteral("Can't write file ") + path;
+    if (!why.isEmpty())
+        text += QLatin1Char('\r') + why;
+    // The two files now disagree: the user is told which one is old.
+    if (!settingsSaved.isEmpty()) {
+        QString kept = LanguageText(
+            LanguageTextOf(language_), QStringLiteral("COMMON"), QStringLiteral("CONFNOTCHANGED"),
+            QStringLiteral("The settings were saved to:#LF#%s#LF#but the tool's configuration "
+                           "file was left as it was:#LF#%s"));
+        kept.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+        text += QStringLiteral("\r\r")
+            + FillPlaceholders(kept, {QDir::toNativeSeparators(settingsSaved),
+                                      QDir::toNativeSeparators(path)});
+    }
+    Dialogs::Error(text);
+    return false;
+}
+
+void TfConfig::WarnOfMissingTool()
+{
+    // Kept as given: the user may be about to put the tool there.
+    const QString setting = df_tool->Text().trimmed();
+    if (setting.isEmpty())
+        return;
+    const TToolSearch search = ToolPath::Find(setting);
+    if (!search.Program.isEmpty())
+        return;
+    QString field = l_garvo_tool->text().trimmed();
+    while (field.endsWith(QLatin1Char(':')))
+        field.chop(1);
+    QString text = LanguageText(
+        LanguageTextOf(language_), QStringLiteral("COMMON"), QStringLiteral("TOOLNOTTHERE"),
+        QStringLiteral("%s: there is no program at:#LF#%s#LF#The path was saved all the same; "
+                       "jobs can run once the tool is there."));
+    text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
+    Dialogs::Warning(FillPlaceholders(
+        text, {field, QDir::toNativeSeparators(search.Looked.value(0, setting))}));
 }
 
 void TfConfig::cmb_langClick()
@@ -237,6 +277,7 @@ void TfConfig::cmb_langClick()
     if (TLanguageHolder *main = language_)
         main->LanguageFile = Settings::LanguagePath(PickedLanguage());
     ChangeLang();
+    TellUnusableLanguage(Settings::LanguagePath(PickedLanguage()));
 }
 
 void TfConfig::cb_comressClick()
@@ -271,8 +312,9 @@ void TfConfig::pb_saveClick()
         WriteFailed(ini.FileName());
         return;
     }
-    if (!WriteToolConfig(df_teskconf->text()))
+    if (!WriteToolConfig(df_teskconf->text(), ini.FileName()))
         return;
+    WarnOfMissingTool();
 
     if (TLanguageHolder *main = language_) {
         main->Release = rb_tesk_release->ItemIndex();

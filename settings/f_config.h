@@ -56,8 +56,10 @@ public:
     void ChangeLang();
 
     // Writes the tool configuration built from the controls; an error box names the
-    // file when it cannot be written.
-    bool WriteToolConfig(const QString &path);
+    // file when it cannot be written, with the system's cause. When the settings were
+    // saved just before (to the file settingsSaved), the box says that the one file has
+    // the new settings and the other was left as it was.
+    bool WriteToolConfig(const QString &path, const QString &settingsSaved = QString());
 
 signals:
     // Save has set the language and release: the main, PS2, PC and job queue windows
@@ -85,6 +87,8 @@ private:
     void LoadControls();
     // False when a profile folder or a tool configuration file could not be written.
     bool PrepareToolConfig();
+    // At Save: a Garvo Tool path where there is no tool is kept, with a warning.
+    void WarnOfMissingTool();
 
     // The tool path as the showing filled it in: Save writes "TOOL" only when the user
     // changed it, so a tool found by itself is not pinned to where it lies today.

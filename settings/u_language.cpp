@@ -1,6 +1,8 @@
 #include "u_language.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +12,9 @@
 #include <QWidget>
 
 #include "platform/widgets/fileedit.h"
+#include "platform/dialogs.h"
 #include "platform/inifile.h"
+#include "platform/plainfile.h"
 
 namespace {
 
@@ -147,6 +151,32 @@ QString LanguageText(const TIniFile &language, const QString &section, const QSt
                      const QString &def)
 {
     return language.ReadString(section, key, def);
+}
+
+void TellUnusableLanguage(const QString &path)
+{
+    static QSet<QString> told;
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return;
+    QByteArray bytes;
+    if (PlainFile::Read(path, bytes) != PlainFile::ReadResult::Refused)
+        return;
+    if (told.contains(info.absoluteFilePath()))
+        return;
+    told.insert(info.absoluteFilePath());
+    // Not from a language file: the one chosen is what cannot be read.
+    QString why;
+    if (!info.isFile())
+        why = QStringLiteral("It is no plain file.");
+    else if (info.size() > PlainFile::MaxSize)
+        why = QStringLiteral("It is larger than 1 MiB (%1 bytes), more than any language file "
+                             "holds.").arg(info.size());
+    else
+        why = QStringLiteral("It cannot be read.");
+    Dialogs::Warning(QStringLiteral("The language file cannot be used:\r%1\r%2\rThe windows "
+                                    "keep their English texts.")
+                         .arg(QDir::toNativeSeparators(info.absoluteFilePath()), why));
 }
 
 TIniText LanguageTextOf(const TLanguageHolder *holder)

@@ -54,6 +54,11 @@ QString LanguageText(const TIniText &language, const QString &section, const QSt
 QString LanguageText(const TIniFile &language, const QString &section, const QString &key,
                      const QString &def);
 
+// Tells the user when the language file is there but cannot be used (larger than a
+// language file may be, no plain file, unreadable), once a session for each file: the
+// windows then keep their English texts. A file that is not there says nothing.
+void TellUnusableLanguage(const QString &path);
+
 // The holder's language file, read and parsed once: a window's language update reads
 // dozens of keys and would otherwise read the file for each of them.
 TIniText LanguageTextOf(const TLanguageHolder *holder);

@@ -207,11 +207,11 @@ QByteArray ToolConfigText(const TToolConfig &config, const QString &discDatabase
     return text;
 }
 
-bool WriteToolConfig(const QString &path, const TToolConfig &config)
+bool WriteToolConfig(const QString &path, const TToolConfig &config, QString *why)
 {
     // Checked to the last byte: a full disk must not leave a cut file that passes for
     // written.
-    return PlainFile::Replace(path, ToolConfigText(config));
+    return PlainFile::Replace(path, ToolConfigText(config), why);
 }
 
 } // namespace Settings

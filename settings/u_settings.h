@@ -112,7 +112,7 @@ QByteArray ToolConfigText(const TToolConfig &config);
 QByteArray ToolConfigText(const TToolConfig &config, const QString &discDatabase);
 // Replaces the whole file atomically; false (and the file as it was) when it cannot be
 // written: no such folder, a folder or another non-plain file in its place, a file
-// without the right to write, or a full disk.
-bool WriteToolConfig(const QString &path, const TToolConfig &config);
+// without the right to write, or a full disk. Why in why (the system's words), when given.
+bool WriteToolConfig(const QString &path, const TToolConfig &config, QString *why = nullptr);
 
 } // namespace Settings

@@ -282,6 +282,8 @@ void TfMain::AfterCreate()
     JobNotices = Notices;
     Notices->Notify(1, QStringLiteral("Welcome"), QStringLiteral("Welcome to Morvane's Garvo GUI"),
                     2);
+    // A language file that cannot be read would leave every window in English unexplained.
+    TellUnusableLanguage(LanguageFile);
     // The question needs the language file, which the notice object has opened.
     if (QueueKeeper)
         QueueKeeper->Restore();
@@ -291,6 +293,12 @@ void TfMain::ChangeLang()
 {
     const TIniText language = TIniFile(LanguageFile).Text();
     ApplySection(this, language, QStringLiteral("BUTTONS"));
+    // The program's messages outside the windows (a run's result, its questions, the
+    // queue's notices) are read through Notices: they follow a language saved meanwhile.
+    if (Notices && Notices->LanguageFile != LanguageFile) {
+        Notices->LanguageFile = LanguageFile;
+        Notices->LanguageIni = std::make_unique<TIniFile>(LanguageFile);
+    }
 }
 
 void TfMain::FormClose()

@@ -1,12 +1,13 @@
 // Starts the program: the application, every window once, the message loop.
-// --help and --version print and end; --demo starts on a demo world of its own. Any
-// other argument is left to Qt and otherwise ignored.
+// --help, --version and --paths print and end; --demo starts on a demo world of its own.
+// Any other argument is left to Qt and otherwise ignored.
 #include <QApplication>
 
 #include <cstdio>
 #include <memory>
 
 #include "f_Main.h"
+#include "platform/console.h"
 #include "platform/termination.h"
 #include "u_demo.h"
 #include "u_options.h"
@@ -17,7 +18,13 @@ int main(int argc, char *argv[])
 {
     const TStartOptions options = ReadStartOptions(argc, argv);
     if (options.Help || options.Version) {
-        std::fputs(qPrintable(options.Help ? UsageText() : VersionText()), stdout);
+        Console::Print(options.Help ? UsageText() : VersionText());
+        return 0;
+    }
+    if (options.Paths) {
+        // Paths are named from the program's folder, which the application object knows.
+        QCoreApplication app(argc, argv);
+        Console::Print(PathsText());
         return 0;
     }
 

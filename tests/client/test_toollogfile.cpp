@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/heldlock.h"
 #include "tests/support/testenv.h"
 #include "client/u_toollog.h"
 #include "client/u_toollogfile.h"
@@ -272,7 +273,9 @@ void TestToolLogFile::overlappingRunsKeepTheirOutput()
     QCOMPARE(log.Output(*log.Find(inner)), QByteArray("inner\n"));
 }
 
-// Where the spool has a name (Windows), a killed program leaves it; the next one removes it.
+// Where the spool has a name (Windows), a killed program leaves it; the next one removes it
+// as it learns of the log file, before any run. The spool of a program still running (held
+// open here) stays, and stays its own.
 void TestToolLogFile::spoolOfAKilledProgramIsRemoved()
 {
     QTemporaryDir place;
@@ -280,10 +283,17 @@ void TestToolLogFile::spoolOfAKilledProgramIsRemoved()
     const QString other = place.filePath(QStringLiteral("garvo_gui.log.1"));
     QVERIFY(TestEnv::WriteAll(left, QByteArray(4096, 's')));
     QVERIFY(TestEnv::WriteAll(other, "the older log\n"));
+    QFile live(place.filePath(QStringLiteral("garvo_gui.log.spool.Run987")));
+    QVERIFY(live.open(QIODevice::ReadWrite) && THeldLock::HoldOpenFile(live));
+    QVERIFY(live.write("running\n") == 8 && live.flush());
     TToolLog log;
     log.SetFile(place.filePath(QStringLiteral("garvo_gui.log")));
-    const quint64 run = RunThrough(log, "spooled\n");
     QVERIFY(!QFile::exists(left));
+    QVERIFY(QFile::exists(live.fileName()));
+    const quint64 run = RunThrough(log, "spooled\n");
+    QVERIFY(QFile::exists(live.fileName()));
+    QVERIFY(live.seek(0));
+    QCOMPARE(live.readAll(), QByteArray("running\n"));
     QCOMPARE(TestEnv::ReadAll(other), QByteArray("the older log\n"));
     QCOMPARE(log.Output(*log.Find(run)), QByteArray("spooled\n"));
 }

@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void writableFolderIsPortable();
     void installedLayoutUsesUserFolders();
+    void installersMarkUsesUserFolders();
     void readOnlyFolder_data();
     void readOnlyFolder();
     void userFolderMadeOnFirstSave();
@@ -132,6 +133,25 @@ void TestSettingsFolder::installedLayoutUsesUserFolders()
     Paths::SetProgramFolderOverride(prefix + QStringLiteral("/lib/garvo_gui/"));
     QVERIFY(!Paths::IsInstalled());
     QCOMPARE(Paths::SettingsFolder(), prefix + QStringLiteral("/lib/garvo_gui/"));
+}
+
+// A folder the program may write, with the mark an installer leaves: installed all the
+// same, even where an older version left a settings file beside the program.
+void TestSettingsFolder::installersMarkUsesUserFolders()
+{
+    const QString program = root_ + QStringLiteral("/marked/");
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(Touch(program + QStringLiteral("garvo_gui.ini")));
+    QVERIFY(TestEnv::WriteAll(program + Paths::InstalledMarkName(), "installed\r\n"));
+    Paths::SetProgramFolderOverride(program);
+    QVERIFY(Paths::IsInstalled());
+    QCOMPARE(Paths::SettingsFolder(), UserFolder());
+    QCOMPARE(Paths::LanguageFolder(), program);
+
+    QVERIFY(QFile::remove(program + Paths::InstalledMarkName()));
+    Paths::SetProgramFolderOverride(program);
+    QVERIFY(!Paths::IsInstalled());
+    QCOMPARE(Paths::SettingsFolder(), program);
 }
 
 void TestSettingsFolder::readOnlyFolder_data()

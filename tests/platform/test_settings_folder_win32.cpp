@@ -30,6 +30,7 @@ private slots:
     void cleanup();
     void besideTheProgram();
     void writableFolderIsPortable();
+    void installersMarkUsesAppData();
     void readOnlyFolder_data();
     void readOnlyFolder();
     void userFolderMadeOnFirstSave();
@@ -89,6 +90,27 @@ void TestSettingsFolderWin32::writableFolderIsPortable()
     QVERIFY(Paths::MakeSettingsFolder());
     QVERIFY(!QFileInfo::exists(UserFolder()));
     QCOMPARE(Entries(program), QStringList());
+}
+
+// What the installer leaves: a folder that an elevated program (and any under Wine) may
+// write, with the mark beside garvo_gui.exe. Its settings are the user's in %APPDATA%,
+// even where an older version left a garvo_gui.ini beside the program.
+void TestSettingsFolderWin32::installersMarkUsesAppData()
+{
+    const QString program = dir_.filePath(QStringLiteral("Program Files/garvo_gui/"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(TestEnv::WriteAll(program + QStringLiteral("garvo_gui.ini"), "[COMMON]\r\n"));
+    QVERIFY(TestEnv::WriteAll(program + Paths::InstalledMarkName(), "installed\r\n"));
+    Paths::SetProgramFolderOverride(program);
+    QVERIFY(Paths::IsInstalled());
+    QCOMPARE(Paths::SettingsFolder(), UserFolder());
+    QCOMPARE(Paths::SettingsFile(), UserFolder() + QStringLiteral("garvo_gui.ini"));
+    QCOMPARE(Paths::LanguageFolder(), program);
+
+    QVERIFY(QFile::remove(program + Paths::InstalledMarkName()));
+    Paths::SetProgramFolderOverride(program);
+    QVERIFY(!Paths::IsInstalled());
+    QCOMPARE(Paths::SettingsFolder(), program);
 }
 
 void TestSettingsFolderWin32::readOnlyFolder_data()

@@ -232,6 +232,10 @@ const TKey keys[] = {
     {"COMMON", "LOGSAVEFAILED", "The log could not be saved to:#LF#%s#LF#%s", 2},
     {"COMMON", "LOGSAVEFILTER", "Text file|*.txt", 0},
     {"COMMON", "LOGFILEFAILED", "The log file could not be written:#LF#%s#LF#%s", 2},
+    // the preferences: the tool's configuration left old after the settings were saved,
+    // a tool path with no tool there
+    {"COMMON", "CONFNOTCHANGED", nullptr, 2},
+    {"COMMON", "TOOLNOTTHERE", nullptr, 2},
     {"COMMON", "LOGSTOPPED", "stopped by the user", 0},
     {"LOGTEXT", "RUN", "Run %s, started %s", 2},
     {"LOGTEXT", "TOOK", "took %s s", 1},

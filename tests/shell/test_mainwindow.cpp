@@ -1,5 +1,7 @@
 // The main window: start-up with and without settings, the greeting, the buttons and
 // their language texts, the tray menu and what its entries and the tray icon do.
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 #include "client/u_tesk.h"
 #include "client/u_visibleoutput.h"
 #include "platform/widgets/formfill.h"
+#include "tests/support/boxes.h"
 
 using ShellKit::TProgram;
 
@@ -32,6 +35,7 @@ private slots:
     void startWithSettings_data();
     void startWithSettings();
     void greetingOnlyOnce();
+    void unusableLanguageIsToldAtStart();
     void buttons_data();
     void buttons();
     void buttonPicturesDiffer();
@@ -113,6 +117,27 @@ void TestMainWindow::startWithSettings()
     const QString caption = TIniFile(languageFile).ReadString(
         QStringLiteral("BUTTONS"), QStringLiteral("pb_pc2ps"), QStringLiteral("Work on PC"));
     QCOMPARE(fMain->pb_pc2ps->text(), caption);
+}
+
+// A language file too large to be one leaves every window in English: the start says
+// which file and why, once, and the program goes on.
+void TestMainWindow::unusableLanguageIsToldAtStart()
+{
+    TProgram program;
+    program.WriteSettings("[COMMON]\r\nLANG=HUGE\r\n");
+    program.WriteFile("HUGE.TESK", "[BUTTONS]\r\npb_pc2ps=Big\r\n" + QByteArray(1024 * 1024, ';'));
+    program.StartAndGreet();
+    const QString file = program.folder.Path(QStringLiteral("HUGE.TESK"));
+    QTRY_COMPARE(TestEnv::BoxTexts(program.dialogs),
+                 QStringList{QStringLiteral("The language file cannot be used:\r")
+                             + QDir::toNativeSeparators(file)
+                             + QStringLiteral("\rIt is larger than 1 MiB (%1 bytes), more than "
+                                              "any language file holds.\rThe windows keep their "
+                                              "English texts.")
+                                   .arg(QFileInfo(file).size())});
+    QCOMPARE(program.dialogs.Records().first().kind, Dialogs::Kind::Warning);
+    QCOMPARE(fMain->pb_pc2ps->text(), QStringLiteral("Work on PC"));
+    QVERIFY(fMain->isVisible());
 }
 
 void TestMainWindow::greetingOnlyOnce()

@@ -2,6 +2,7 @@
 // text, no control covers another,
 // and a window that grew for one language is back at its size in the other.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +24,9 @@
 #include "jobs/f_wait.h"
 #include "shellkit.h"
 #include "tests/jobs/jobkit.h"
+#include "client/u_commands.h"
+#include "platform/inifile.h"
+#include "platform/widgets/progressfill.h"
 #include "settings/u_language.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/fileedit.h"
@@ -246,6 +250,22 @@ private slots:
             if (window != fMain)
                 window->hide();
         }
+        // The status window's queue bar draws its line in the room it has: a long one of
+        // a long queue fits it whole.
+        const TIniFile file(fMain->LanguageFile);
+        const auto text = [&](const char *key) {
+            return file.ReadString(QStringLiteral("COMMON"), QLatin1String(key), QString());
+        };
+        const QString line = FillPlaceholders(text("S_QUEUEJOB"), {"12", "99"})
+            + QStringLiteral(" · ")
+            + FillPlaceholders(text("S_QUEUEPART"), {"123.4", "999.9 " + text("S_GB")})
+            + QStringLiteral(" · ") + FillPlaceholders(text("S_QUEUEHOURS"), {"23", "59"});
+        const int need = fStatus->p_queue->fontMetrics().horizontalAdvance(line);
+        QVERIFY2(need <= fStatus->p_queue->width(),
+                 qPrintable(QStringLiteral("p_queue: %1 (%2 in %3)")
+                                .arg(line)
+                                .arg(need)
+                                .arg(fStatus->p_queue->width())));
     }
 
     // The captions of the windows are the language's, as their controls' are.
@@ -277,6 +297,37 @@ private slots:
             window->hide();
         }
         QCOMPARE(shown, captions);
+    }
+
+    // A language saved in the preferences is the language of the program's questions
+    // too, not only of its windows: the queue's question after German was saved.
+    void questionsFollowASavedLanguage()
+    {
+        TProgram program(true);
+        QVERIFY(JobKit::ToolOk(program.folder, {"sim_console", "192.168.0.10", "50"}));
+        program.StartAndGreet();
+        fConfig->show();
+        fConfig->cmb_lang->setCurrentIndex(fConfig->cmb_lang->findData(QStringLiteral("DEUTSCH")));
+        fConfig->pb_save->click();
+        QVERIFY(!fConfig->isVisible());
+        program.dialogs.Clear();
+
+        for (const auto &[file, mb] : {std::pair{"a.iso", "20"}, std::pair{"b.iso", "40"}}) {
+            const QString image = JobKit::MakeImage(program.folder, QLatin1String(file),
+                                                    "SLES_100.0" + QString::number(mb[0] - '0'),
+                                                    "X", {"--size-mb", QLatin1String(mb)});
+            JobKit::QueueInstall(*fStatus, program.folder, "192.168.0.10", true,
+                                 JobKit::ImageSource(image), file, "SLES_100.01",
+                                 QStringLiteral("Transfer"));
+        }
+        program.dialogs.AnswerNext(Dialogs::Answer::No);
+        fJobQueue->BuildJobWindow();
+        fJobQueue->show();
+        fJobQueue->pb_jobgo->click();
+        QCOMPARE(TestEnv::BoxTexts(program.dialogs),
+                 QStringList{QStringLiteral("Die Images der Auftragsliste brauchen 60 MB auf "
+                                            "192.168.0.10, dort sind 50 MB frei. Die "
+                                            "Auftragsliste trotzdem starten?")});
     }
 
     // The browse buttons beside the file and folder fields say what they do in the
