@@ -8,7 +8,7 @@ namespace {
 
 // What Clear keeps of ToolOutput's room: the few lines a window holds at a time, so that
 // the next chunk needs no new allocation; a big output nobody read gives its memory back.
-constexpr qsizetype KeptCapacity = 64 * 1024;
+constexpr qsizetype KeptCapacity = qsizetype{64} * 1024;
 
 } // namespace
 

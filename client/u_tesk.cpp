@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/termination.h"
 #include "u_commands.h"
 #include "jobs/u_jobs.h"
 #include "u_toollog.h"
@@ -91,7 +92,7 @@ namespace {
 // have taken every line out of ToolOutput by then.
 class TOutputTail {
 public:
-    static constexpr qsizetype Kept = 8 * 1024;
+    static constexpr qsizetype Kept = qsizetype{8} * 1024;
     void Add(const char *bytes, qsizetype length)
     {
         tail_.append(bytes, length);
@@ -178,11 +179,8 @@ QString ExitStatusCause(int status, const QString &program)
 {
     if (status == -1)
         return QStringLiteral("The tool could not be started: ") + QDir::toNativeSeparators(program);
-#if !defined(_WIN32)
-    // The status a POSIX child gets when a signal ended it; signal numbers run to 64.
-    if (status > 128 && status <= 128 + 64)
-        return QStringLiteral("The tool was ended by signal %1").arg(status - 128);
-#endif
+    if (const int signal = Termination::EndingSignal(status))
+        return QStringLiteral("The tool was ended by signal %1").arg(signal);
     const bool listed = status == 0 || status == 1 || status == 2 || (status >= 101 && status <= 126);
     return listed ? QString() : QStringLiteral("(exit status %1)").arg(status);
 }
@@ -214,7 +212,7 @@ QString LastToolWords(const QByteArray &output)
 {
     constexpr qsizetype Longest = 200;
     // The last lines are enough: a line that matters is short.
-    const QList<QByteArray> lines = OutputLines(output.right(64 * 1024));
+    const QList<QByteArray> lines = OutputLines(output.right(qsizetype{64} * 1024));
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         if (IsProgressLine(*it))
             continue;

@@ -28,11 +28,7 @@ QString FolderOf(const QString &program)
 
 QString DefaultName()
 {
-#if defined(_WIN32)
-    return QStringLiteral("garvo.exe");
-#else
-    return QStringLiteral("garvo");
-#endif
+    return Paths::ProgramFileName(QStringLiteral("garvo"));
 }
 
 QString Setting(const TIniFile &settings)

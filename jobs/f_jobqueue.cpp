@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "client/u_commands.h"
 #include "platform/dialogs.h"
 #include "platform/dropfiles.h"
 #include "f_Status.h"
@@ -282,6 +283,12 @@ void TfJobQueue::PO_ChangeJobClick()
     if (!Dialogs::InputQuery(QStringLiteral("Execute String:"),
                              QStringLiteral("Change Execute String"), value))
         return;
+    // A line break would cut the command line there, and cost the job at the next start
+    // when the saved queue is read: the job stays as it was.
+    if (value != initial && HoldsControlCharacter(value)) {
+        Dialogs::Warning(ControlCharacterText(QStringLiteral("Execute String")));
+        return;
+    }
     // Bytes the local codec cannot show must survive an OK that changed nothing.
     if (value != initial) {
         job.ExecuteString = value.toLocal8Bit();

@@ -51,4 +51,7 @@ QString UserSettingsFolder();
 // The platform's own path separator as text ("\\" on Windows, "/" elsewhere).
 QString Separator();
 
+// The file name of a program of that name: with ".exe" on Windows, as it is elsewhere.
+QString ProgramFileName(const QString &name);
+
 } // namespace Paths

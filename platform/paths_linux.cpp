@@ -41,4 +41,9 @@ QString Separator()
     return QStringLiteral("/");
 }
 
+QString ProgramFileName(const QString &name)
+{
+    return name;
+}
+
 } // namespace Paths

@@ -45,4 +45,9 @@ QString Separator()
     return QStringLiteral("\\");
 }
 
+QString ProgramFileName(const QString &name)
+{
+    return name + QStringLiteral(".exe");
+}
+
 } // namespace Paths

@@ -41,4 +41,9 @@ void QuitOnRequest()
         ::sigaction(signal, &action, nullptr);
 }
 
+int EndingSignal(int exitStatus)
+{
+    return exitStatus > 128 && exitStatus <= 128 + 64 ? exitStatus - 128 : 0;
+}
+
 } // namespace Termination

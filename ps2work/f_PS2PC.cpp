@@ -262,6 +262,7 @@ void TfPS2PC::ChangeLang()
                                  ColumnCaptions[column]);
     }
     TocModel->SetCaptions(captions);
+    FitColumns();
     df_tocfilter->setPlaceholderText(LanguageText(language, QStringLiteral("COMMON"),
                                                   QStringLiteral("TOCFILTERHINT"),
                                                   QStringLiteral("Name or startup ID")));

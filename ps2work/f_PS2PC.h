@@ -153,6 +153,8 @@ private:
     void BuildSourcePanel();
     void BuildModeStrip();
     void BuildList();
+    // Each column of the image list at its designed width or its caption's.
+    void FitColumns();
     void BuildFoot();
     // The client size the window is designed for.
     static QSize DesignSize();

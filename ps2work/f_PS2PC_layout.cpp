@@ -1,6 +1,8 @@
 // The PS2 window's controls as designed: captions, hints, kinds and their places.
 #include "f_PS2PC.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,15 +189,29 @@ void TfPS2PC::BuildList()
     lv_toc->header()->setSectionsMovable(false);
     lv_toc->header()->setSortIndicator(TTocModel::NameColumn, Qt::AscendingOrder);
     lv_toc->setSortingEnabled(true);
-    const int widths[12] = {200, 85, 50, 80, 28, 28, 28, 28, 28, 28, 28, 28};
-    for (int column = 0; column < 12; ++column)
-        lv_toc->header()->resizeSection(column, widths[column]);
+    FitColumns();
     QPalette palette = lv_toc->palette();
     palette.setColor(QPalette::Base, ListBackground);
     // The selection stays visible when the list has no focus.
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     lv_toc->setPalette(palette);
+}
+
+void TfPS2PC::FitColumns()
+{
+    // The designed widths, or as wide as a language's caption needs.
+    const int widths[12] = {200, 85, 50, 80, 28, 28, 28, 28, 28, 28, 28, 28};
+    QHeaderView *header = lv_toc->header();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int column = 0; column < 12; ++column) {
+        const QString caption = TocModel->headerData(column, Qt::Horizontal).toString();
+        int need = header->fontMetrics().horizontalAdvance(caption) + 2 * margin;
+        if (column == header->sortIndicatorSection())
+            need += mark + margin;
+        header->resizeSection(column, std::max(widths[column], need));
+    }
 }
 
 void TfPS2PC::BuildFoot()

@@ -24,11 +24,7 @@ const QString &LockName()
 
 QString StandIn()
 {
-#ifdef Q_OS_WIN
-    return Paths::ProgramFolder() + QStringLiteral("garvo-standin.exe");
-#else
-    return Paths::ProgramFolder() + QStringLiteral("garvo-standin");
-#endif
+    return Paths::ProgramFolder() + Paths::ProgramFileName(QStringLiteral("garvo-standin"));
 }
 
 // What QTemporaryDir makes of "garvo_gui-demo-XXXXXX".

@@ -329,6 +329,10 @@ private slots:
                             << QByteArray("inject_cd 192.168.0.10 \"Renamed\" cd2: SLUS_2 +1");
         QTest::newRow("OK with nothing") << true << QString() << QByteArray();
         QTest::newRow("Cancel") << false << "ignored" << before;
+        // A line break pasted in would cut the command line and cost the job when the
+        // saved queue is read: the job stays as it was, and a box says why.
+        QTest::newRow("OK with a line break") << true << "inject_cd 192.168.0.10 \"Re\nnamed\""
+                                              << before;
     }
 
     void changeExecuteString()
@@ -342,7 +346,16 @@ private slots:
         fx_.dialogs->InputNext(ok, entered);
         Queue().PO_ChangeJob->trigger();
 
-        QCOMPARE(fx_.dialogs->Records().size(), 1);
+        const bool refused = ok && entered.contains(QLatin1Char('\n'));
+        QCOMPARE(fx_.dialogs->Records().size(), refused ? 2 : 1);
+        if (refused) {
+            QCOMPARE(fx_.dialogs->Records().last().kind, Dialogs::Kind::Warning);
+            QCOMPARE(fx_.dialogs->Records().last().text,
+                     QStringLiteral("The field \"Execute String\" holds a line break or another "
+                                    "control character, which cannot be handed to the console "
+                                    "tool. Please remove it (a file or folder whose name holds "
+                                    "one must be renamed)."));
+        }
         const Dialogs::Record &asked = fx_.dialogs->Records().first();
         QCOMPARE(asked.title, QStringLiteral("Execute String:"));
         QCOMPARE(asked.text, QStringLiteral("Change Execute String"));

@@ -1,7 +1,7 @@
 // Not a test: the pictures of the README. Starts the program's windows on a fresh demo
 // world (as --demo does), drives them as a user would, and saves each window with its
 // frame as the window manager draws it. Run by scripts/screenshots under Xvfb and openbox:
-//   screens_driver OUTDIR
+//   [GARVO_SCREENS_LANG=FRANCAIS] screens_driver OUTDIR
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,8 +25,10 @@
 #include "jobs/f_jobqueue.h"
 #include "client/u_toollog.h"
 #include "client/u_toolrun.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/shutdown.h"
+#include "settings/u_settings.h"
 #include "shell/u_demo.h"
 #include "shell/u_windows.h"
 #include "platform/widgets/fileedit.h"
@@ -84,6 +86,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    // GARVO_SCREENS_LANG=FRANCAIS: the pictures in that language, as if it were saved.
+    const QString language = qEnvironmentVariable("GARVO_SCREENS_LANG");
+    if (!language.isEmpty())
+        Settings::Open().WriteString(QString::fromLatin1(Settings::Section),
+                                     QStringLiteral("LANG"), language);
     CreateWindows();
     fMain->show();
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -126,10 +127,37 @@ QStringList Overlaps(QWidget *window)
     return overlaps;
 }
 
+// The column captions of a list that its columns cut, as the style lays out a section:
+// the caption between two margins, and the sort mark beside it on the sorted column.
+QStringList CutColumns(const QHeaderView *header)
+{
+    QStringList cut;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QString text =
+            header->model()->headerData(i, header->orientation()).toString();
+        int need = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i)
+            need += mark + margin;
+        if (!text.isEmpty() && need > header->sectionSize(i))
+            cut << QStringLiteral("%1 (%2 in %3)").arg(text).arg(need).arg(header->sectionSize(i));
+    }
+    return cut;
+}
+
 // The texts cut in window as it stands, each as "name: text".
 QStringList CutTexts(QWidget *window)
 {
     QStringList cut = Overlaps(window);
+    for (const QHeaderView *header : window->findChildren<QHeaderView *>()) {
+        if (header->isVisibleTo(window)) {
+            for (const QString &text : CutColumns(header))
+                cut << header->parentWidget()->objectName() + QStringLiteral(": ") + text;
+        }
+    }
     for (const QWidget *control : window->findChildren<QWidget *>()) {
         if (!control->isVisibleTo(window))
             continue;
