@@ -25,8 +25,10 @@ QStringList SansSerifFallbacks()
 {
     if (!OnWindows())
         return {};
-    return {QStringLiteral("Tahoma"), QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Segoe UI"),
-            QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    return {QStringLiteral("Tahoma"),          QStringLiteral("MS Shell Dlg 2"),
+            QStringLiteral("Segoe UI"),        QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("Noto Sans")};
 }
 
 QStringList FixedPitchFallbacks()
@@ -40,10 +42,8 @@ QStringList FixedPitchFallbacks()
 QString FamilyOf(Face face)
 {
     switch (face) {
-    case Face::MsSansSerif:
-        return QStringLiteral("MS Sans Serif");
-    case Face::Tahoma:
-        break;
+    case Face::MsSansSerif: return QStringLiteral("MS Sans Serif");
+    case Face::Tahoma: break;
     }
     return QStringLiteral("Tahoma");
 }

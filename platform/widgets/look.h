@@ -23,8 +23,8 @@ QColor Green();
 
 // The faces the windows are designed in.
 enum class Face {
-    Tahoma,        // the windows and their controls
-    MsSansSerif,   // the lists of images and jobs
+    Tahoma,      // the windows and their controls
+    MsSansSerif, // the lists of images and jobs
 };
 
 // The face at that size where the system has it, else a sans-serif font of the system's.

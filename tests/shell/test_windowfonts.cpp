@@ -75,8 +75,10 @@ private slots:
         for (const char *window : {"main window", "PC window", "PS2 window", "preferences",
                                    "job queue", "status window", "wait window", "about box title"})
             QTest::newRow(window) << window << "Tahoma";
-        QTest::newRow("image list") << "image list" << "MS Sans Serif";
-        QTest::newRow("job list") << "job list" << "MS Sans Serif";
+        QTest::newRow("image list") << "image list"
+                                    << "MS Sans Serif";
+        QTest::newRow("job list") << "job list"
+                                  << "MS Sans Serif";
     }
     void designedFaces()
     {
