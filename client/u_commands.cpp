@@ -208,6 +208,13 @@ QString StatusLine(QString text)
     return text;
 }
 
+QString QueueWaitsText()
+{
+    return StatusLine(CommonMessage(
+        QStringLiteral("JOBSWAITING"),
+        QStringLiteral("Jobs are waiting in the queue: add this one to the queue, or start the queue")));
+}
+
 bool CheckJobRoom(const TJobHost *host)
 {
     if (!host)

@@ -41,6 +41,8 @@ bool CheckJobRoom(const TJobHost *host);
 QString JobAddedText(const TVisibleOutput &texts, int count);
 // A message text on one line, for a window's status line: line breaks become blanks.
 QString StatusLine(QString text);
+// Why a window's "Start Job" is greyed while jobs wait in the queue.
+QString QueueWaitsText();
 
 // Fills the "%s" placeholders of a language text with the values in order, safely: a
 // placeholder without a value is left out, a value without a placeholder is ignored, and

@@ -7,6 +7,8 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "settings/u_settings.h"
+#include "client/u_commands.h"
+#include "client/u_visibleoutput.h"
 
 namespace ToolPath {
 
@@ -54,7 +56,9 @@ TToolSearch Find(const QString &setting)
         search.Program = beside;
         return search;
     }
-    search.Looked.append(QStringLiteral("%1 in the folders on PATH").arg(DefaultName()));
+    search.Looked.append(FillPlaceholders(
+        CommonMessage(QStringLiteral("TOOLONPATH"), QStringLiteral("%s in the folders on PATH")),
+        {DefaultName()}));
     const QString onPath = QStandardPaths::findExecutable(DefaultName());
     if (!onPath.isEmpty())
         search.Program = QDir::cleanPath(onPath);
@@ -80,14 +84,25 @@ QString FileName()
 
 QString NotFoundText(const TToolSearch &search)
 {
-    QString text = QStringLiteral("The console tool %1 was not found.\r\rLooked for:\r")
-                       .arg(search.Setting.isEmpty() ? DefaultName() : search.Setting);
+    QString text = FillPlaceholders(
+        CommonMessage(QStringLiteral("TOOLNOTFOUND"),
+                      QStringLiteral("The console tool %s was not found.")),
+        {search.Setting.isEmpty() ? DefaultName() : search.Setting});
+    text += QStringLiteral("\r\r")
+        + CommonMessage(QStringLiteral("TOOLLOOKEDFOR"), QStringLiteral("Looked for:"))
+        + QLatin1Char('\r');
     // Paths as the user's system writes them.
     for (const QString &place : search.Looked)
         text += QStringLiteral("  ") + QDir::toNativeSeparators(place) + QLatin1Char('\r');
-    text += QStringLiteral("\rInstall the tool, or enter its full path under \"Garvo Tool\" in "
-                           "the Preferences (the key TOOL in section COMMON of %1).")
-                .arg(QDir::toNativeSeparators(Paths::SettingsFile()));
+    // The field is named as the preferences window calls it in the language in use.
+    const QString field =
+        CaptionText(QStringLiteral("LABEL"), QStringLiteral("l_garvo_tool"), QStringLiteral("Garvo Tool"));
+    text += QLatin1Char('\r')
+        + FillPlaceholders(
+              CommonMessage(QStringLiteral("TOOLSETPATH"),
+                            QStringLiteral("Install the tool, or enter its full path under \"%s\" "
+                                           "in the Preferences (the key TOOL in section COMMON of %s).")),
+              {field, QDir::toNativeSeparators(Paths::SettingsFile())});
     return text;
 }
 

@@ -101,3 +101,11 @@ QString CommonMessage(const QString &key, const QString &fallback)
     text.replace(QLatin1String("#LF#"), QStringLiteral("\r"));
     return text;
 }
+
+QString CaptionText(const QString &section, const QString &name, const QString &fallback)
+{
+    QString text;
+    if (JobNotices && JobNotices->LanguageIni)
+        text = JobNotices->LanguageIni->ReadString(section, name, QString());
+    return text.isEmpty() ? fallback : text;
+}

@@ -10,6 +10,9 @@ class TNoticeArea;
 // A text of section COMMON of the main window's language file, "#LF#" turned into line
 // breaks; the fallback when the file lacks it.
 QString CommonMessage(const QString &key, const QString &fallback);
+// The caption that section of the main window's language file gives the named control,
+// or the fallback: a message that names a control calls it as the window does.
+QString CaptionText(const QString &section, const QString &name, const QString &fallback);
 
 // The message numbers and their keys in section COMMON of the language file.
 enum TMessageNumber {

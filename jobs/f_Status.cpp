@@ -363,7 +363,8 @@ void TfStatus::EndRun(const TRunOutcome &outcome, bool queued)
     p_status->SetValue(0);
     p_status->SetCaption(QStringLiteral("0%"));
 
-    const QString result = ResultText(stopped, outcome, queued);
+    resultWords_ = [this, stopped, outcome, queued] { return ResultText(stopped, outcome, queued); };
+    const QString result = resultWords_();
     if (halted)
         EndStoppedRun();
     else

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "u_jobs.h"
@@ -12,9 +13,11 @@
 
 class QCloseEvent;
 class QEvent;
+class QHideEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
+class QShowEvent;
 class QTimer;
 class TProgressFill;
 class TTesk;
@@ -96,6 +99,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // How a run went: the jobs it had, those that ran to their end and failed among them,
@@ -173,7 +178,15 @@ private:
 public:
     // The language in use: the main window, handed over when the windows are made.
     void SetLanguage(TLanguageHolder *language);
+    // The last run's result in words, in the language in use now; empty before any run.
+    QString LastResultText() const;
 
 private:
+    // Shown while nothing runs ("Show Status" in the tray): that nothing runs, and what
+    // waits in the queue.
+    void ShowIdle();
+
     TLanguageHolder *language_ = nullptr;
+    // How the last run ended, put into words on demand.
+    std::function<QString()> resultWords_;
 };

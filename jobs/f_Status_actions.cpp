@@ -161,6 +161,11 @@ void TfStatus::keyPressEvent(QKeyEvent *event)
         HideResult();
         return;
     }
+    // Shown from the tray while nothing runs, Escape puts it away again.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -40,6 +40,8 @@
 #include "platform/widgets/radiogroup.h"
 #include "platform/widgets/look.h"
 #include "platform/windowfit.h"
+#include "client/u_commands.h"
+#include "platform/widgets/statustips.h"
 
 namespace {
 
@@ -176,6 +178,7 @@ void TfPC2PS::BuildFrame()
     // The line keeps its room while it is empty.
     l_status->setFixedHeight(l_status->fontMetrics().height() + 6);
     layout->addWidget(l_status);
+    StatusTips::ShowIn(this, l_status);
 }
 
 void TfPC2PS::BuildModeButtons()
@@ -230,9 +233,11 @@ void TfPC2PS::BuildTarget()
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));
     l_ps2local->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cmb_ps2device->setObjectName(QStringLiteral("cmb_ps2device"));
-    cmb_ps2device->setMinimumWidth(170);
-    cmb_ps2device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The whole entry chosen shows, whatever the disk's size: its size for the entries is
+    // the least it gets.
+    cmb_ps2device->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmb_ps2device->setMinimumContentsLength(18);
+    cmb_ps2device->setSizePolicy(QSizePolicy::Minimum, cmb_ps2device->sizePolicy().verticalPolicy());
     auto *ip = new QHBoxLayout(p_ip);
     ip->setContentsMargins(6, 2, 6, 2);
     ip->addWidget(l_ps2ip);
@@ -327,6 +332,8 @@ void TfPC2PS::FormShow()
     FitToTexts();
     l_status->clear();  // news of the last showing is old now
     EnableStartButtons();
+    if (Jobs() && Jobs()->JobCount > 0)
+        l_status->setText(QueueWaitsText());
     lan_mode = pb_switch_lan->isChecked();
     Tabs->setCurrentWidget(TAB_DVD);
     pb_dvd->setChecked(true);

@@ -26,6 +26,7 @@
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/flatbutton.h"
 #include "platform/widgets/radiogroup.h"
+#include "platform/widgets/statustips.h"
 
 namespace {
 
@@ -210,8 +211,12 @@ uint8_t TfPC2PS::FlagByte(const TCheckGroup &modes)
 void TfPC2PS::EnableStartButtons()
 {
     const bool none = !Jobs() || Jobs()->JobCount == 0;
-    pb_cdgo->setEnabled(none);
-    pb_isogo->setEnabled(none);
+    // A greyed button says why, in its tooltip and, under the mouse, in the status line.
+    const QString why = none ? QString() : QueueWaitsText();
+    for (TFlatButton *go : {pb_cdgo, pb_isogo}) {
+        go->setEnabled(none);
+        StatusTips::SetReason(go, why);
+    }
 }
 
 bool TfPC2PS::ReadChoices(const TChoices &tab, TInstall &install)

@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+
+#include "platform/widgets/pictures.h"
 
 namespace {
 
@@ -26,6 +30,36 @@ QMessageBox::Icon IconOf(Kind kind)
         return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
+}
+
+// The box's sign drawn for the screen's pixels. A style whose own picture is smaller than
+// that (Fusion has one of 32 pixels) would show it scaled up and pixelated; the drawn
+// sign takes its place there.
+void GiveSign(QMessageBox &box, Kind kind)
+{
+    QStyle *style = box.style();
+    const int side = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const qreal ratio = box.devicePixelRatio();
+    const int pixels = qRound(side * ratio);
+    const QStyle::StandardPixmap standard = kind == Kind::Error ? QStyle::SP_MessageBoxCritical
+        : kind == Kind::Warning                                  ? QStyle::SP_MessageBoxWarning
+        : kind == Kind::Question                                 ? QStyle::SP_MessageBoxQuestion
+                                                                 : QStyle::SP_MessageBoxInformation;
+    QPixmap sign = style->standardIcon(standard, nullptr, &box).pixmap(QSize(side, side), ratio);
+    if (sign.width() < pixels) {
+        const Pictures::Sign drawn = kind == Kind::Error ? Pictures::Sign::Error
+            : kind == Kind::Warning                      ? Pictures::Sign::Warning
+            : kind == Kind::Question                     ? Pictures::Sign::Question
+                                                         : Pictures::Sign::Information;
+        sign = Pictures::DrawSign(drawn, pixels);
+        sign.setDevicePixelRatio(ratio);
+    }
+    // Into the box's own picture label, so that the box keeps its kind (which screen
+    // readers announce); setIconPixmap would make it a box without one.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+        label->setPixmap(sign);
+    else
+        box.setIconPixmap(sign);
 }
 
 bool HaveWidgets()
@@ -48,6 +82,7 @@ Answer ShowBox(Kind kind, const QString &text, Buttons buttons, Answer preferred
                     standard, QApplication::activeWindow());
     // Texts carry names of images and files: never let them be taken for markup.
     box.setTextFormat(Qt::PlainText);
+    GiveSign(box, kind);
     if (yesNo) {
         box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

@@ -36,6 +36,7 @@
 #include "platform/widgets/flatbutton.h"
 #include "platform/widgets/look.h"
 #include "platform/windowfit.h"
+#include "platform/widgets/statustips.h"
 
 namespace {
 
@@ -225,6 +226,8 @@ void TfPS2PC::FormShow()
     FitToContents(this, DesignSize());
     l_status->clear();  // news of the last showing is old now
     UpdateStartButtons();
+    if (PendingJobs() > 0)
+        l_status->setText(QueueWaitsText());
     if (output)
         output->CloseLanguage();
     output = TVisibleOutput::Create(tray_, LanguageFileOf(language_));
@@ -332,6 +335,10 @@ void TfPS2PC::UpdateStartButtons()
     const bool none = PendingJobs() == 0;
     pb_ps2ps2go->setEnabled(none);
     pb_isogo->setEnabled(none);
+    // A greyed button says why, in its tooltip and, under the mouse, in the status line.
+    const QString why = none ? QString() : QueueWaitsText();
+    StatusTips::SetReason(pb_ps2ps2go, why);
+    StatusTips::SetReason(pb_isogo, why);
 }
 
 void TfPS2PC::Switch_Tab()

@@ -24,6 +24,7 @@
 #include "platform/widgets/pictures.h"
 #include "client/u_tocmodel.h"
 #include "settings/u_settings.h"
+#include "platform/widgets/statustips.h"
 
 namespace {
 
@@ -44,6 +45,17 @@ void Caption(QAbstractButton *button, const char *caption, const char *hint = nu
     button->setText(QLatin1String(caption));
     if (hint)
         button->setToolTip(QLatin1String(hint));
+}
+
+// A list of the attached disks shows the whole entry chosen, whatever the disk's size and
+// however long the label beside it is in the language in use; empty, it keeps some room.
+void WideAsItsEntries(QComboBox *disks, int letters)
+{
+    disks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    disks->setMinimumContentsLength(letters);
+    // Its size for the entries is the least it gets: a list's own minimum counts only
+    // the letters above.
+    disks->setSizePolicy(QSizePolicy::Minimum, disks->sizePolicy().verticalPolicy());
 }
 
 void Toggle(QToolButton *button, QButtonGroup *group, bool down)
@@ -103,7 +115,7 @@ void TfPS2PC::BuildSourcePanel()
     df_ps2ip->setAlignment(Qt::AlignRight);
     df_ps2ip->setFixedWidth(100);
     l_ps2local->setText(QStringLiteral("local PS2 Device:"));
-    cmb_ps2device->setMinimumWidth(150);
+    WideAsItsEntries(cmb_ps2device, 10);
     pb_hdd_info->setIcon(Pictures::Icon(Pictures::Glyph::About));
     pb_hdd_info->setAutoRaise(true);
     pb_hdd_info->setFixedSize(23, 23);
@@ -225,6 +237,7 @@ void TfPS2PC::BuildFoot()
     foot->setContentsMargins(6, 0, 6, 0);
     foot->addWidget(l_status, 1);
     foot->addWidget(l_hddspace);
+    StatusTips::ShowIn(this, l_status);
 }
 
 void TfPS2PC::BuildIsoPage()
@@ -278,7 +291,7 @@ void TfPS2PC::BuildPs2Page()
     df_ps2tip->setFixedWidth(100);
     l_tps2local->setText(QStringLiteral("local PS2 Device:"));
     cmb_ps2target->setEnabled(false);
-    cmb_ps2target->setMinimumWidth(130);
+    WideAsItsEntries(cmb_ps2target, 10);
     Caption(pb_switch_tlocal, "Local", "PS2HDD is Local");
     Caption(pb_switch_tlan, "LAN", "PS2HDD over LAN");
     Toggle(pb_switch_tlocal, targetGroup_, false);

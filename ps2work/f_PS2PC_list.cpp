@@ -29,6 +29,7 @@
 
 namespace {
 
+// The design's words; the language file may say it otherwise (key NOIMAGESELECTED).
 const QString NoImageSelected = QStringLiteral("## No Image seleced ##");
 
 // "%3.2n": two decimals with group separators, at least three characters wide.
@@ -262,7 +263,8 @@ void TfPS2PC::lv_tocSelectItem(int image, bool selected)
         pb_ps2ps2job->setEnabled(any);
         pb_ps2ps2go->setEnabled(any && none);
     } else if (Pages->currentWidget() == TAB_DELETE) {
-        L_DelImage->setText(selected && image >= 0 ? ImageName(image) : NoImageSelected);
+        L_DelImage->setText(selected && image >= 0 ? ImageName(image)
+                                                   : TextOr("NOIMAGESELECTED", NoImageSelected));
         pb_delete->setEnabled(any);
     }
 }

@@ -299,6 +299,9 @@ void TfMain::ChangeLang()
         Notices->LanguageFile = LanguageFile;
         Notices->LanguageIni = std::make_unique<TIniFile>(LanguageFile);
     }
+    // The result kept at the window's foot is said again in the language chosen now.
+    if (!l_lastresult->isHidden() && fStatus)
+        l_lastresult->setText(fStatus->LastResultText());
 }
 
 void TfMain::FormClose()

@@ -14,9 +14,14 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QHideEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 
 #include "platform/widgets/pictures.h"
+#include "platform/initext.h"
+#include "settings/u_language.h"
 #include "platform/widgets/look.h"
 
 namespace {
@@ -32,21 +37,15 @@ const QColor TitleBlue(0x6C, 0xB4, 0xFF);
 const QColor MailBlue(0x00, 0x00, 0xFF);
 const QColor ForumRed(0xE0, 0x00, 0x00);
 
-const QStringList Credits = {
-    QStringLiteral("garvo_gui"),
-    QStringLiteral("A front end for the garvo console-disk tool"),
-    QString(),
-    QStringLiteral("Written by the garvo_gui authors"),
-    QString(),
-    QStringLiteral("Thanks to everyone who"),
-    QStringLiteral("tested the releases,"),
-    QStringLiteral("translated the language files"),
-    QStringLiteral("and reported what went wrong."),
-    QString(),
-    QStringLiteral("Made with C++ and Qt."),
-    QString(),
-    QStringLiteral("Have fun with your games!"),
-};
+// The box's texts without a language file; "#LF#" parts the credits' lines.
+const QString Caption = QStringLiteral("Info");
+const QString Credits = QStringLiteral(
+    "garvo_gui#LF#A front end for the garvo console-disk tool#LF##LF#"
+    "Written by the garvo_gui authors#LF##LF#Thanks to everyone who#LF#tested the releases,#LF#"
+    "translated the language files#LF#and reported what went wrong.#LF##LF#"
+    "Made with C++ and Qt.#LF##LF#Have fun with your games!");
+const QString ForumCaption = QStringLiteral("Visit the garvo_gui forum");
+const QString OkCaption = QStringLiteral("OK");
 
 TAboutBox::UrlOpener &Opener()
 {
@@ -154,6 +153,23 @@ void TLinkLabel::keyPressEvent(QKeyEvent *event)
     QLabel::keyPressEvent(event);
 }
 
+void TLinkLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The link takes the focus only from the keyboard, so its mark is always due.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    option.backgroundColor = palette().color(backgroundRole());
+    const QRect text = style()->itemTextRect(fontMetrics(), contentsRect(), int(alignment()),
+                                             true, this->text());
+    option.rect = text.adjusted(-3, -1, 3, 1).intersected(rect());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 // --- TAboutBox ---
 
 const QString TAboutBox::MailAddress = QStringLiteral("garvo-gui@example.org");
@@ -186,7 +202,7 @@ TAboutBox::TAboutBox(QWidget *parent)
       blink_(new QTimer(this))
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(Caption);
     setFixedSize(ClientWidth, ClientHeight);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Background);
@@ -216,7 +232,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     LMDScrollText1->setObjectName(QStringLiteral("LMDScrollText1"));
     LMDScrollText1->setGeometry(10, 82, 270, 96);
-    LMDScrollText1->SetLines(Credits);
+    LMDScrollText1->SetLines(Credits.split(QStringLiteral("#LF#")));
 
     l_mail->setObjectName(QStringLiteral("l_mail"));
     l_mail->setText(MailAddress);
@@ -228,7 +244,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     connect(l_mail, &TLinkLabel::Clicked, this, &TAboutBox::l_mailClick);
 
     l_forum->setObjectName(QStringLiteral("l_forum"));
-    l_forum->setText(QStringLiteral("Visit the garvo_gui forum"));
+    l_forum->setText(ForumCaption);
     QFont forumFont = Underlined(l_forum->font());
     forumFont.setBold(true);
     l_forum->setFont(forumFont);
@@ -242,7 +258,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     connect(blink_, &QTimer::timeout, this, [this] { SetForumLit(!forumLit_); });
 
     pb_ok->setObjectName(QStringLiteral("pb_ok"));
-    pb_ok->setText(QStringLiteral("OK"));
+    pb_ok->setText(OkCaption);
     pb_ok->setDefault(true);
     pb_ok->setGeometry((ClientWidth - 75) / 2, ClientHeight - 35, 75, 25);
     connect(pb_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -263,8 +279,25 @@ void TAboutBox::SetForumLit(bool lit)
     SetTextColour(l_forum, lit ? ForumRed : RaisedPanel->palette().color(QPalette::Window));
 }
 
+void TAboutBox::SetLanguage(TLanguageHolder *language)
+{
+    language_ = language;
+}
+
+void TAboutBox::ChangeLang()
+{
+    const TIniText language = LanguageTextOf(language_);
+    const QString section = QStringLiteral("ABOUT");
+    setWindowTitle(LanguageText(language, section, QStringLiteral("CAPTION"), Caption));
+    LMDScrollText1->SetLines(LanguageText(language, section, QStringLiteral("CREDITS"), Credits)
+                                 .split(QStringLiteral("#LF#")));
+    l_forum->setText(LanguageText(language, section, QStringLiteral("FORUM"), ForumCaption));
+    pb_ok->setText(LanguageText(language, section, QStringLiteral("OK"), OkCaption));
+}
+
 void TAboutBox::FormShow()
 {
+    ChangeLang();
     LMDScrollText1->Start();
     SetForumLit(true);
     blink_->start();

@@ -10,6 +10,7 @@
 class QFrame;
 class QPushButton;
 class QTimer;
+class TLanguageHolder;
 
 // Lines of text that move upwards through the widget's area and start again from
 // below once the last one has left it.
@@ -42,6 +43,8 @@ private:
 };
 
 // A label that reacts to a click (or Space or Enter when it has the focus) like a link.
+// With the focus it shows the platform's focus mark around its text, so that the key
+// that opens it is not pressed blind.
 class TLinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -53,6 +56,7 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class TAboutBox : public QDialog {
@@ -78,6 +82,12 @@ public:
     TLinkLabel *const l_forum;
     QPushButton *const pb_ok;
 
+    // The language in use: the main window, handed over when the windows are made.
+    void SetLanguage(TLanguageHolder *language);
+    // The box's caption, credits, forum link and button from section ABOUT of the
+    // language file; every showing applies it, so the box follows a switch.
+    void ChangeLang();
+
     void FormShow();
     void FormHide();
     void l_mailClick();
@@ -95,4 +105,5 @@ private:
 
     QTimer *const blink_;
     bool forumLit_ = true;
+    TLanguageHolder *language_ = nullptr;
 };

@@ -94,6 +94,7 @@ void CreateWindows()
     fJobQueue->SetLanguage(fMain);
     fWait->SetLanguage(fMain);
     fLog->SetLanguage(fMain);
+    AboutBox->SetLanguage(fMain);
 
     // Tab walks every window as it reads, whatever the language makes of its lines.
     for (QWidget *window : std::initializer_list<QWidget *>{

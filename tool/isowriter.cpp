@@ -64,14 +64,14 @@ std::string Record(const std::string &id, uint32_t lsn, uint32_t bytes, bool fol
     return r;
 }
 
-std::string Descriptor(const IsoSpec &spec, uint32_t totalSectors)
+std::string Descriptor(const IsoLayout &layout, uint32_t totalSectors)
 {
     std::string d(kSector, '\0');
     d[0] = 1;
     d.replace(1, 5, "CD001");
     d[6] = 1;
     PutText(d, 8, 32, "PLAYSTATION");
-    PutText(d, 40, 32, spec.volumeId);
+    PutText(d, 40, 32, layout.volumeId);
     Put32Both(d, 80, totalSectors);
     Put16Both(d, 120, 1);
     Put16Both(d, 124, 1);
@@ -80,7 +80,7 @@ std::string Descriptor(const IsoSpec &spec, uint32_t totalSectors)
     Put32Le(d, 140, kPathL);
     Put32Be(d, 148, kPathM);
     d.replace(156, 34, Record(std::string(1, '\0'), kRoot, kSector, true));
-    PutText(d, 190, 128, spec.volumeSetId);
+    PutText(d, 190, 128, layout.volumeSetId);
     for (size_t at : {318u, 446u, 574u})
         PutText(d, at, 128, "");
     for (size_t at : {702u, 739u, 776u})
@@ -105,17 +105,17 @@ std::string PathTable(bool bigEndian)
 
 } // namespace
 
-uint64_t IsoBytes(const IsoSpec &spec)
+uint64_t IsoBytes(const IsoLayout &layout)
 {
     uint64_t sectors = kFirstData;
-    for (const IsoFile &file : spec.files)
+    for (const IsoFile &file : layout.files)
         sectors += SectorsOf(file.data.size() + file.zeros);
     return sectors * kSector;
 }
 
-void WriteIso(const IsoSpec &spec, const std::filesystem::path &path)
+void WriteIso(const IsoLayout &layout, const std::filesystem::path &path)
 {
-    std::vector<IsoFile> files = spec.files;
+    std::vector<IsoFile> files = layout.files;
     std::sort(files.begin(), files.end(), [](const IsoFile &a, const IsoFile &b) { return a.name < b.name; });
     // Files that hold bytes get the first sectors, so that everything written is one
     // stretch and the zeros after it can all be a hole, on any system.
@@ -144,7 +144,7 @@ void WriteIso(const IsoSpec &spec, const std::filesystem::path &path)
     terminator[6] = 1;
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << std::string(kPvd * kSector, '\0') << Descriptor(spec, next) << terminator << PathTable(false)
+    out << std::string(kPvd * kSector, '\0') << Descriptor(layout, next) << terminator << PathTable(false)
         << PathTable(true) << root;
     for (size_t i : order) {
         if (files[i].data.empty())

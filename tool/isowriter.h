@@ -14,15 +14,15 @@ struct IsoFile {
     uint64_t zeros = 0;   // then this many zero bytes, left as a hole where the disk allows
 };
 
-struct IsoSpec {
+struct IsoLayout {
     std::string volumeId;    // up to 32 bytes
     std::string volumeSetId; // up to 128 bytes
     std::vector<IsoFile> files;
 };
 
 // Writes the image to path (replacing a file there); throws 1 when it cannot.
-void WriteIso(const IsoSpec &spec, const std::filesystem::path &path);
-// The size of the image WriteIso writes for spec.
-uint64_t IsoBytes(const IsoSpec &spec);
+void WriteIso(const IsoLayout &layout, const std::filesystem::path &path);
+// The size of the image WriteIso writes for layout.
+uint64_t IsoBytes(const IsoLayout &layout);
 
 } // namespace garvo

@@ -169,6 +169,61 @@ void DrawAbout(QPainter &p)
     p.drawRoundedRect(QRectF(27.5, 26, 9, 24), 2, 2);
 }
 
+// The signs of the message boxes: a red disc with a cross, a yellow triangle with "!",
+// the blue "i" of the about button, a blue disc with "?".
+void DrawSignDisc(QPainter &p, const QColor &light, const QColor &dark)
+{
+    QRadialGradient ball(QPointF(24, 22), 36);
+    ball.setColorAt(0.0, light);
+    ball.setColorAt(1.0, dark);
+    p.setPen(QPen(Outline, 1.5));
+    p.setBrush(ball);
+    p.drawEllipse(QPointF(32, 32), 27, 27);
+}
+
+void DrawError(QPainter &p)
+{
+    DrawSignDisc(p, QColor(0xFF, 0x8C, 0x80), QColor(0xB4, 0x14, 0x14));
+    QPen cross(Qt::white, 7, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(cross);
+    p.drawLine(QPointF(22, 22), QPointF(42, 42));
+    p.drawLine(QPointF(42, 22), QPointF(22, 42));
+}
+
+void DrawWarning(QPainter &p)
+{
+    QPainterPath triangle;
+    triangle.moveTo(32, 5);
+    triangle.lineTo(60, 56);
+    triangle.lineTo(4, 56);
+    triangle.closeSubpath();
+    QLinearGradient sun(QPointF(0, 5), QPointF(0, 56));
+    sun.setColorAt(0.0, QColor(0xFF, 0xE8, 0x70));
+    sun.setColorAt(1.0, QColor(0xF0, 0xB0, 0x10));
+    p.setPen(QPen(Outline, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(sun);
+    p.drawPath(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawRoundedRect(QRectF(28.5, 20, 7, 22), 2, 2);
+    p.drawEllipse(QPointF(32, 49), 3.8, 3.8);
+}
+
+void DrawQuestion(QPainter &p)
+{
+    DrawSignDisc(p, QColor(0x8C, 0xC8, 0xFF), QColor(0x14, 0x50, 0xB4));
+    QPainterPath hook;
+    hook.moveTo(23, 24);
+    hook.cubicTo(23, 12, 41, 12, 41, 24);
+    hook.cubicTo(41, 31, 32, 31, 32, 38);
+    p.setPen(QPen(Qt::white, 6.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(32, 48), 4, 4);
+}
+
 void DrawClose(QPainter &p)
 {
     // The frame, the dark room behind it, and the door swung open towards us.
@@ -223,7 +278,13 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+        // Drawn for the device's pixels: a picture of the logical size, scaled up on a
+        // screen of twice the density, comes out blurred.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap drawn = pixmap(QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)),
+                               mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, drawn);
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
@@ -285,6 +346,23 @@ QPixmap ProgramPicture(int size)
 QIcon TrayIcon()
 {
     return DrawnIcon([](int size) { return ProgramPicture(size); });
+}
+
+QPixmap DrawSign(Sign sign, int size)
+{
+    return Paint64(size, [sign](QPainter &p) {
+        switch (sign) {
+        case Sign::Error: DrawError(p); break;
+        case Sign::Warning: DrawWarning(p); break;
+        case Sign::Information: DrawAbout(p); break;
+        case Sign::Question: DrawQuestion(p); break;
+        }
+    });
+}
+
+QIcon SignIcon(Sign sign)
+{
+    return DrawnIcon([sign](int size) { return DrawSign(sign, size); });
 }
 
 } // namespace Pictures

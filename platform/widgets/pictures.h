@@ -1,6 +1,6 @@
 #pragma once
-// The program's pictures, drawn in code: the six main-window buttons, the tray icon and
-// the about box's picture.
+// The program's pictures, drawn in code: the six main-window buttons, the tray icon, the
+// about box's picture and the message boxes' signs.
 #include <QIcon>
 #include <QPixmap>
 
@@ -29,5 +29,11 @@ QIcon DrawnIcon(std::function<QPixmap(int size)> draw);
 // The program's own picture: a disc over a console, used by the tray and the about box.
 QPixmap ProgramPicture(int size);
 QIcon TrayIcon();
+
+// The signs of the message boxes, for styles that have no picture of the size a screen
+// of high density needs.
+enum class Sign { Error, Warning, Information, Question };
+QPixmap DrawSign(Sign sign, int size);
+QIcon SignIcon(Sign sign);
 
 } // namespace Pictures

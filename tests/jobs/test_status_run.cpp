@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TJobSpec {
+struct TJobTarget {
     QByteArray Target;
     bool Lan = false;
 };
@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<TJobSpec>)
+Q_DECLARE_METATYPE(QList<TJobTarget>)
 
 class TestStatusRun : public QObject {
     Q_OBJECT
@@ -366,40 +366,40 @@ private slots:
     void endOfRun_data()
     {
         QTest::addColumn<bool>("queued");
-        QTest::addColumn<QList<TJobSpec>>("jobs");
+        QTest::addColumn<QList<TJobTarget>>("jobs");
         QTest::addColumn<bool>("ps2");
         QTest::addColumn<bool>("pc");
         QTest::addColumn<QString>("powerOff");
         QTest::addColumn<int>("closes");
         QTest::addColumn<int>("pcOff");
 
-        const TJobSpec lan{"192.168.0.77", true};
-        const TJobSpec local{"hdd1:", false};
+        const TJobTarget lan{"192.168.0.77", true};
+        const TJobTarget local{"hdd1:", false};
         const QString off = QStringLiteral("poweroff\t192.168.0.77");
         QTest::newRow("queue, last over LAN, console off")
-            << true << QList<TJobSpec>{local, lan} << true << false << off << 1 << 0;
+            << true << QList<TJobTarget>{local, lan} << true << false << off << 1 << 0;
         QTest::newRow("queue, last over LAN, both off")
-            << true << QList<TJobSpec>{local, lan} << true << true << off << 0 << 1;
+            << true << QList<TJobTarget>{local, lan} << true << true << off << 0 << 1;
         QTest::newRow("queue, last over LAN, PC off")
-            << true << QList<TJobSpec>{lan} << false << true << QString() << 0 << 1;
+            << true << QList<TJobTarget>{lan} << false << true << QString() << 0 << 1;
         QTest::newRow("queue, last over LAN, nothing")
-            << true << QList<TJobSpec>{lan} << false << false << QString() << 0 << 0;
+            << true << QList<TJobTarget>{lan} << false << false << QString() << 0 << 0;
         QTest::newRow("queue, last local, console off")
-            << true << QList<TJobSpec>{lan, local} << true << false << QString() << 0 << 0;
+            << true << QList<TJobTarget>{lan, local} << true << false << QString() << 0 << 0;
         QTest::newRow("queue, last local, both off")
-            << true << QList<TJobSpec>{lan, local} << true << true << QString() << 0 << 1;
+            << true << QList<TJobTarget>{lan, local} << true << true << QString() << 0 << 1;
         QTest::newRow("at once over LAN, console off")
-            << false << QList<TJobSpec>{lan} << true << false << off << 1 << 0;
+            << false << QList<TJobTarget>{lan} << true << false << off << 1 << 0;
         QTest::newRow("at once over LAN, both off")
-            << false << QList<TJobSpec>{lan} << true << true << off << 0 << 1;
+            << false << QList<TJobTarget>{lan} << true << true << off << 0 << 1;
         QTest::newRow("at once local, console off")
-            << false << QList<TJobSpec>{local} << true << false << QString() << 0 << 0;
+            << false << QList<TJobTarget>{local} << true << false << QString() << 0 << 0;
     }
 
     void endOfRun()
     {
         QFETCH(bool, queued);
-        QFETCH(QList<TJobSpec>, jobs);
+        QFETCH(QList<TJobTarget>, jobs);
         QFETCH(bool, ps2);
         QFETCH(bool, pc);
         QFETCH(QString, powerOff);

@@ -182,7 +182,7 @@ void TestPc2psFrame::target()
         QCOMPARE(program.dialogs.Records().size(), 1);
         QCOMPARE(program.dialogs.Records()[0].kind, Dialogs::Kind::Error);
         // The box names the field by its label.
-        QVERIFY(program.dialogs.Records()[0].text.contains(QLatin1String("PS2 IP Adrdess")));
+        QVERIFY(program.dialogs.Records()[0].text.contains(QLatin1String("PS2 IP Address")));
         return;
     }
     if (error >= 0) {

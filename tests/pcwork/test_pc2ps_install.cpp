@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include "pckit.h"
 #include "platform/trayicon.h"
@@ -66,6 +67,7 @@ private slots:
     void addToJobQueueKeepsTheWindowOpen();
     void addConfirmsInTheWindowWithoutATray_data();
     void addConfirmsInTheWindowWithoutATray();
+    void greyedStartSaysWhy();
     void fullQueueRefusesTheJob();
     void startupWithBlanksStaysOneArgument();
     void flagItemsPerRelease_data();
@@ -449,6 +451,45 @@ void TestPc2psInstall::addConfirmsInTheWindowWithoutATray()
              tray ? QString() : QStringLiteral("Job added to the queue. Jobs waiting: 1"));
     QVERIFY(program.pc->isVisible());
     program.Status().JobCount = 0;
+}
+
+// While a job waits, Start Job is greyed and says why: in its tooltip and, under the
+// mouse, in the window's status line, which says its own news again when the mouse leaves.
+void TestPc2psInstall::greyedStartSaysWhy()
+{
+    TTrayIcon::SetTrayAvailable(false);
+    TPcProgram program;
+    TTrayIcon::SetTrayAvailable(std::nullopt);
+    program.MakeWorld();
+    program.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.pc.get()));
+    TfPC2PS &pc = *program.pc;
+    const QString hint = pc.pb_cdgo->toolTip();
+    Fill(pc, {false, 0, {}, QStringLiteral("Game"), QStringLiteral("SLES_1"), QString()});
+    pc.pb_cdaddjob->click();
+    const QString added = QStringLiteral("Job added to the queue. Jobs waiting: 1");
+    QCOMPARE(pc.l_status->text(), added);
+    QVERIFY(!pc.pb_cdgo->isEnabled());
+
+    const QString why =
+        QStringLiteral("Jobs are waiting in the queue: add this one to the queue, or start the queue");
+    // The mouse as the window system moves it over the window.
+    const auto hover = [&pc](QWidget *control) {
+        QTest::mouseMove(pc.windowHandle(), control->mapTo(&pc, control->rect().center()));
+    };
+    hover(pc.pb_cdgo);
+    QTRY_COMPARE(pc.l_status->text(), why);
+    QTRY_COMPARE(QToolTip::text(), why);
+    hover(pc.pb_cdaddjob);
+    QTRY_COMPARE(pc.l_status->text(), added);
+
+    // Nothing waiting: the button is itself again, with its own hint.
+    program.Status().JobCount = 0;
+    pc.close();
+    program.Show();
+    QVERIFY(pc.pb_cdgo->isEnabled());
+    QCOMPARE(pc.pb_cdgo->toolTip(), hint);
+    QCOMPARE(pc.l_status->text(), QString());
 }
 
 void TestPc2psInstall::fullQueueRefusesTheJob()

@@ -29,6 +29,7 @@ private slots:
     void addsQueueAndDisableTheStartButtons();
     void addConfirmsInTheWindowWithoutATray_data();
     void addConfirmsInTheWindowWithoutATray();
+    void greyedStartSaysWhy();
     void fullQueueRefusesTheAdd();
     void startWithoutSelectionFormsNothing();
     void namesKeepTheirBytes();
@@ -231,7 +232,7 @@ void TestPs2Copy::sameDiskIsRefused()
         const QStringList boxes = world.TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         // Named as the page and its label show it, so it is not taken for the first field.
-        QVERIFY2(boxes[0].contains(QLatin1String("PS2 to PS2, PS2 IP Adrdess")),
+        QVERIFY2(boxes[0].contains(QLatin1String("PS2 to PS2, PS2 IP Address")),
                  qPrintable(boxes[0]));
         QCOMPARE(status.ImmediateJob, QByteArray());
         QVERIFY(window.isVisible());
@@ -324,11 +325,57 @@ void TestPs2Copy::addConfirmsInTheWindowWithoutATray()
     QCOMPARE(world.windows.status.JobCount, 2);
     QCOMPARE(window.l_status->text(),
              tray ? QString() : QStringLiteral("Job added to the queue. Jobs waiting: 2"));
-    // The next showing starts without old news.
+    // The next showing starts without old news: what it says is why Start Job is greyed.
     window.hide();
     window.show();
-    QCOMPARE(window.l_status->text(), QString());
+    QCOMPARE(window.l_status->text(),
+             QStringLiteral("Jobs are waiting in the queue: add this one to the queue, or start the queue"));
     world.windows.status.JobCount = 0;
+}
+
+// While a job waits, both Start Job buttons are greyed and say why: in their tooltips
+// and, under the mouse, in the status line, which gives back its own news after.
+void TestPs2Copy::greyedStartSaysWhy()
+{
+    TTrayIcon::SetTrayAvailable(false);
+    TWorld world;
+    TTrayIcon::SetTrayAvailable(std::nullopt);
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "First", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString hint = window.pb_isogo->toolTip();
+    window.df_iso->SetText(TargetFolder(world));
+    window.pb_readtoc->click();
+    world.Select({"First"});
+    window.pb_isoaddjob->click();
+    const QString added = QStringLiteral("Job added to the queue. Jobs waiting: 1");
+    QCOMPARE(window.l_status->text(), added);
+
+    const QString why =
+        QStringLiteral("Jobs are waiting in the queue: add this one to the queue, or start the queue");
+    const auto hover = [&window](QWidget *control) {
+        QTest::mouseMove(window.windowHandle(), control->mapTo(&window, control->rect().center()));
+    };
+    for (QToolButton *go : {window.pb_isogo, window.pb_ps2ps2go}) {
+        if (go == window.pb_ps2ps2go) {
+            window.pb_switch_ps2->click();
+            world.Select({"First"});
+        }
+        QVERIFY(!go->isEnabled());
+        QCOMPARE(go->toolTip(), why);
+        hover(go);
+        QTRY_COMPARE(window.l_status->text(), why);
+        hover(window.lv_toc);
+        QTRY_COMPARE(window.l_status->text(), added);
+    }
+    world.windows.status.JobCount = 0;
+    window.hide();
+    window.show();
+    window.pb_switch_iso->click();
+    world.Select({"First"});
+    QVERIFY(window.pb_isogo->isEnabled());
+    QCOMPARE(window.pb_isogo->toolTip(), hint);
 }
 
 void TestPs2Copy::fullQueueRefusesTheAdd()

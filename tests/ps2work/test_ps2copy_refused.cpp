@@ -83,6 +83,8 @@ void TestPs2CopyRefused::diskFillingDuringTheCopyIsNamed()
     world.Select({"GAME"});
     const QString told = QStringLiteral("Garvo Client reports an error:\r\rUnknown Error\r"
                                         "garvo: write error: No space left on device");
+    if (!TestEnv::ForkedChildRunsThreads)
+        QSKIP("the copy runs the tool on a thread in a forked child, which ThreadSanitizer cannot follow");
     const auto problem = TestEnv::InFullFolder(folder, 64 * 1024, [] { return true; }, [&] {
         world.dialogs.Clear();
         QTest::mouseClick(window.pb_isogo, Qt::LeftButton);

@@ -2,11 +2,14 @@
 // disk totals, the column captions, an empty disk, a failed reading, the choice of the
 // console disk over LAN or as a local disk, and a run that lets messages through.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
 
 #include "ps2kit.h"
+#include "tests/support/testenv.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::ErrorHeading;
@@ -34,6 +37,8 @@ private slots:
     void lanAddressErrors();
     void entryWithoutColonRunsAnEmptyTarget();
     void selectionEnablesTheActions();
+    void shippedEnglishSpellsTheDesignRight_data();
+    void shippedEnglishSpellsTheDesignRight();
     void runKeepsTheWindowOpenAndRefusesASecondRun();
 };
 
@@ -412,7 +417,7 @@ void TestPs2List::lanAddressErrors()
 
     const QStringList boxes = world.PressAnyway(action);
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes[0].contains(QLatin1String("PS2 IP Adrdess")), qPrintable(boxes[0]));
+    QVERIFY2(boxes[0].contains(QLatin1String("PS2 IP Address")), qPrintable(boxes[0]));
     QCOMPARE(world.RawNames(ConsoleIp), QList<QByteArray>({"Lan Game"}));
     QCOMPARE(world.windows.status.ImmediateJob, QByteArray());
     QCOMPARE(world.windows.status.JobCount, 0);
@@ -467,7 +472,7 @@ void TestPs2List::selectionEnablesTheActions()
     QCOMPARE(window.L_DelImage->text(), QStringLiteral("One"));
     world.SetSelected(world.Row("One"), false);
     world.SetSelected(world.Row("Two"), false);
-    QCOMPARE(window.L_DelImage->text(), QStringLiteral("## No Image seleced ##"));
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("## No Image selected ##"));
     QVERIFY(!window.pb_delete->isEnabled());
 
     window.pb_switch_ps2->click();
@@ -491,6 +496,43 @@ void TestPs2List::selectionEnablesTheActions()
     QVERIFY(window.pb_isoaddjob->isEnabled());
     QVERIFY(!window.pb_isogo->isEnabled());
     world.windows.status.JobCount = 0;
+}
+
+// The language files say the design's words their own way; without a language file the
+// window keeps the design's spelling.
+void TestPs2List::shippedEnglishSpellsTheDesignRight_data()
+{
+    QTest::addColumn<QString>("file");  // a shipped language file; empty for one of no keys
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("noImage");
+    QTest::newRow("English") << "ENGLISH.TESK" << "PS2 IP Address:" << "## No Image selected ##";
+    QTest::newRow("German") << "DEUTSCH.TESK" << "IP-Adresse der PS2:"
+                            << "## Kein Image ausgewählt ##";
+    QTest::newRow("no language texts") << "" << "PS2 IP Adrdess:" << "## No Image seleced ##";
+}
+
+void TestPs2List::shippedEnglishSpellsTheDesignRight()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, address);
+    QFETCH(QString, noImage);
+    QByteArray language("[COMMON]\n");
+    if (!file.isEmpty()) {
+        QFile shipped(QDir(TestEnv::BundleDir()).filePath(file));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        language = shipped.readAll();
+    }
+    TWorld world(language);
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "One", "SLES_100.01"));
+    TfPS2PC &window = world.Open();
+    QCOMPARE(window.l_ps2ip->text(), address);
+    QCOMPARE(window.l_tps2ip->text(), address);
+    window.pb_readtoc->click();
+    window.pb_switch_delete->click();
+    world.Select({"One"});
+    world.SetSelected(world.Row("One"), false);
+    QCOMPARE(window.L_DelImage->text(), noImage);
 }
 
 void TestPs2List::runKeepsTheWindowOpenAndRefusesASecondRun()

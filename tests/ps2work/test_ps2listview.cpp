@@ -137,7 +137,7 @@ void TestPs2ListView::filterDropsHiddenImagesFromTheSelection()
     QTest::keyClicks(window.df_tocfilter, QStringLiteral("x"));
     QCOMPARE(world.Rows(), QStringList());
     QVERIFY(!window.pb_delete->isEnabled());
-    QCOMPARE(window.L_DelImage->text(), QStringLiteral("## No Image seleced ##"));
+    QCOMPARE(window.L_DelImage->text(), QStringLiteral("## No Image selected ##"));
 }
 
 void TestPs2ListView::opensWithTheListOfTheDiskThatAnswered()

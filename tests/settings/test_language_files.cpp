@@ -51,7 +51,7 @@ const TKey keys[] = {
     {"BUTTONS", "pb_isoaddjob", "Add to Job Queue", 0},
     {"BUTTONS", "pb_isogo", "Start Job", 0},
     {"BUTTONS", "pb_start_cdiso", "Start Job", 0},
-    {"LABEL", "l_ps2ip", "PS2 IP Adrdess:", 0},
+    {"LABEL", "l_ps2ip", nullptr, 0},  // ours spelt right; the design keeps "Adrdess"
     {"LABEL", "l_ps2local", "local PS2 Device:", 0},
     {"LABEL", "l_tocfilter", "Filter:", 0},
     {"LABEL", "l_select_local_cd_a", "Select local CD-Device", 0},
@@ -83,7 +83,7 @@ const TKey keys[] = {
     {"BUTTONS", "pb_ps2ps2go", "Start Job", 0},
     {"BUTTONS", "pb_delete", "Delete Images", 0},
     {"BUTTONS", "pb_format", "Format", 0},
-    {"LABEL", "l_tps2ip", "PS2 IP Adrdess:", 0},
+    {"LABEL", "l_tps2ip", nullptr, 0},  // ours spelt right; the design keeps "Adrdess"
     {"LABEL", "l_tps2local", "local PS2 Device:", 0},
     {"LABEL", "l_sel_folder", "Select target Folder:", 0},
     {"LABEL", "l_del_image", "The following Image will be deleted:", 0},
@@ -302,6 +302,24 @@ const TKey keys[] = {
     {"COMMON", "S_QUEUEMINUTES", nullptr, 1},
     {"COMMON", "S_QUEUEHOURS", nullptr, 2},
     {"COMMON", "S_QUEUEUNDERMINUTE", nullptr, 0},
+    // the delete page with no image chosen
+    {"COMMON", "NOIMAGESELECTED", nullptr, 0},
+    // no tool found: which one, where the program looked, where to set it
+    {"COMMON", "TOOLNOTFOUND", nullptr, 1},
+    {"COMMON", "TOOLLOOKEDFOR", nullptr, 0},
+    {"COMMON", "TOOLONPATH", nullptr, 1},
+    {"COMMON", "TOOLSETPATH", nullptr, 2},
+    // why Start Job is greyed while jobs wait
+    {"COMMON", "JOBSWAITING", nullptr, 0},
+    // the status window while nothing runs
+    {"COMMON", "S_IDLE", nullptr, 0},
+    {"COMMON", "S_IDLEQUEUE", nullptr, 1},
+    {"COMMON", "S_IDLEEMPTY", nullptr, 0},
+    // the about box
+    {"ABOUT", "CAPTION", "Info", 0},
+    {"ABOUT", "CREDITS", nullptr, 0},
+    {"ABOUT", "FORUM", nullptr, 0},
+    {"ABOUT", "OK", "OK", 0},
 };
 
 QString Name(const char *text)

@@ -17,6 +17,8 @@ private slots:
     void linksOpenOnClick_data();
     void linksOpenOnClick();
     void nothingOpensUnasked();
+    void linksShowTheFocus_data();
+    void linksShowTheFocus();
     void creditsScrollWhileShown();
     void creditsStartAgainFromBelow();
     void forumLinkBlinksWhileShown();
@@ -98,6 +100,35 @@ void TestAboutBox::nothingOpensUnasked()
                         QPoint(-5, AboutBox->l_forum->height() + 5));
     AboutBox->hide();
     QVERIFY(program.OpenedUrls.isEmpty());
+}
+
+void TestAboutBox::linksShowTheFocus_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("mail") << "l_mail";
+    QTest::newRow("forum") << "l_forum";
+}
+
+// Tab brings a link the focus, and the link shows it: Enter there opens it, not OK.
+void TestAboutBox::linksShowTheFocus()
+{
+    QFETCH(QString, label);
+    TProgram program;
+    program.Start();
+    AboutBox->show();
+    QVERIFY(QTest::qWaitForWindowActive(AboutBox));
+    auto *link = AboutBox->findChild<TLinkLabel *>(label);
+    QVERIFY(link);
+    // The forum link blinks: both of its pictures are taken while it is lit.
+    QTRY_VERIFY(AboutBox->ForumLinkLit());
+    const QImage unfocused = link->grab().toImage();
+    for (int i = 0; i < 4 && !link->hasFocus(); ++i)
+        QTest::keyClick(AboutBox->windowHandle(), Qt::Key_Tab);
+    QVERIFY(link->hasFocus());
+    QTRY_VERIFY(AboutBox->ForumLinkLit());
+    const QImage focused = link->grab().toImage();
+    QVERIFY2(focused != unfocused, "the link looks the same with the focus as without");
+    AboutBox->hide();
 }
 
 void TestAboutBox::creditsScrollWhileShown()

@@ -448,6 +448,8 @@ void TestLogWindow::failedAppendIsToldOnce()
         QVERIFY2(problem.isEmpty(), problem.constData());
         return;
     }
+    if (!TestEnv::ForkedChildRunsThreads)
+        QSKIP("the check runs the tool on a thread in a forked child, which ThreadSanitizer cannot follow");
     const auto problem = TestEnv::InFullFolder(folder, 0, [] { return true; }, check);
     if (!problem && ::geteuid() != 0)
         QSKIP("no file system of its own can be mounted here");

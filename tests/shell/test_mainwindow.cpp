@@ -21,6 +21,7 @@
 #include "client/u_visibleoutput.h"
 #include "platform/widgets/formfill.h"
 #include "tests/support/boxes.h"
+#include "platform/widgets/progressfill.h"
 
 using ShellKit::TProgram;
 
@@ -47,6 +48,7 @@ private slots:
     void restoreWhenIdle_data();
     void restoreWhenIdle();
     void statusItemToggles();
+    void idleStatusSaysNothingRuns();
     void minimizeToTrayAndRestore();
     void buttonsOpenTheirWindows_data();
     void buttonsOpenTheirWindows();
@@ -360,6 +362,30 @@ void TestMainWindow::statusItemToggles()
     fMain->PO_StatusClick();
     QVERIFY(fStatus->isVisible());
     QCOMPARE(fMain->PO_Status->text(), QStringLiteral("Hide Status"));
+}
+
+// "Show Status" while nothing runs: the window says so and what waits in the queue, and
+// Escape puts it away again.
+void TestMainWindow::idleStatusSaysNothingRuns()
+{
+    TProgram program;
+    program.StartAndGreet();
+    fMain->PO_Status->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(fStatus));
+    QCOMPARE(fStatus->p_statustext->Caption(), QStringLiteral("No job is running"));
+    QCOMPARE(fStatus->p_status->Caption(), QStringLiteral("The job queue is empty"));
+    QTest::keyClick(fStatus->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!fStatus->isVisible());
+    QCOMPARE(fMain->PO_Status->text(), QStringLiteral("Show Status"));
+
+    fStatus->JobCount = 2;
+    fMain->PO_Status->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(fStatus));
+    QCOMPARE(fStatus->p_statustext->Caption(), QStringLiteral("No job is running"));
+    QCOMPARE(fStatus->p_status->Caption(), QStringLiteral("Jobs waiting in the queue: 2"));
+    QTest::keyClick(fStatus->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!fStatus->isVisible());
+    fStatus->JobCount = 0;
 }
 
 void TestMainWindow::minimizeToTrayAndRestore()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QLayout>
@@ -13,6 +14,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
@@ -33,6 +35,7 @@
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/flatbutton.h"
 #include "platform/widgets/radiogroup.h"
+#include "tests/support/simworld.h"
 
 using ShellKit::TProgram;
 
@@ -54,6 +57,20 @@ QString CutText(const QWidget *control)
         }
         const QSize need = label->fontMetrics().size(0, text);
         return need.width() > room.width() || need.height() > room.height() ? text : QString();
+    }
+    if (const auto *list = qobject_cast<const QComboBox *>(control)) {
+        // The entry chosen, drawn in the list's field beside its arrow.
+        const QString text = list->currentText();
+        if (text.isEmpty())
+            return QString();
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.frame = list->hasFrame();
+        option.currentText = text;
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, list);
+        return list->fontMetrics().horizontalAdvance(text) > field.width() - 2 ? text : QString();
     }
     if (const auto *button = qobject_cast<const QPushButton *>(control)) {
         // The caption within the button's frame, as the style lays out its contents.
@@ -294,6 +311,51 @@ private slots:
                                 .arg(line)
                                 .arg(need)
                                 .arg(fStatus->p_queue->width())));
+    }
+
+    // The device lists show the whole entry chosen, in every language: a longer label
+    // beside a list must not squeeze it.
+    void deviceListsShowTheWholeEntry_data() { textsFit_data(); }
+    void deviceListsShowTheWholeEntry()
+    {
+        QFETCH(QString, language);
+        TProgram program(true);
+        SimWorld::TBuilder world(program.folder);
+        world.Disk(QStringLiteral("hdd0:"), QStringLiteral("pc"), 953869)
+            .Disk(QStringLiteral("hdd1:"), QStringLiteral("ps2"), 476940)
+            .Drive(QStringLiteral("cd0:"));
+        QVERIFY2(world.Failure().isEmpty(), qPrintable(world.Failure()));
+        program.StartAndGreet();
+        UseLanguage(program, language);
+        const auto choose = [](QComboBox *list, const QString &start) {
+            for (int i = 0; i < list->count(); ++i) {
+                if (list->itemText(i).startsWith(start))
+                    list->setCurrentIndex(i);
+            }
+            QVERIFY2(list->currentText().startsWith(start), qPrintable(list->objectName()));
+        };
+
+        fPS2PC->show();
+        Settle(fPS2PC);
+        fPS2PC->pb_switch_local->click();
+        choose(fPS2PC->cmb_ps2device, QStringLiteral("hdd1:"));
+        fPS2PC->pb_switch_ps2->click();
+        fPS2PC->pb_switch_tlocal->click();
+        choose(fPS2PC->cmb_ps2target, QStringLiteral("hdd1:"));
+        Settle(fPS2PC);
+        QStringList cut = CutOnEveryPage(fPS2PC);
+        fPS2PC->hide();
+
+        fPC2PS->show();
+        Settle(fPC2PS);
+        fPC2PS->pb_switch_local->click();
+        choose(fPC2PS->cmb_ps2device, QStringLiteral("hdd1:"));
+        choose(fPC2PS->cmd_opticaldevice, QStringLiteral("cd0:"));
+        choose(fPC2PS->cmb_local_device_iso, QStringLiteral("cd0:"));
+        Settle(fPC2PS);
+        cut += CutOnEveryPage(fPC2PS);
+        fPC2PS->hide();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     // The captions of the windows are the language's, as their controls' are.

@@ -20,6 +20,21 @@
 
 namespace TestEnv {
 
+// The checks below run in a child forked from this process. ThreadSanitizer cannot follow
+// a child of a process with threads that starts threads itself (a tool run does): a check
+// that runs the tool there is left to the builds without it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool ForkedChildRunsThreads = false;
+#elif defined(__has_feature)
+#    if __has_feature(thread_sanitizer)
+inline constexpr bool ForkedChildRunsThreads = false;
+#    else
+inline constexpr bool ForkedChildRunsThreads = true;
+#    endif
+#else
+inline constexpr bool ForkedChildRunsThreads = true;
+#endif
+
 // While it lives, no file of this process can grow past the given size: the write that
 // would goes wrong as on a full disk.
 class FullDisk {
