@@ -159,6 +159,19 @@ struct TFigures {
     double ReadyRatio() const { return ready / bareReady; }
 };
 
+// The start-up and ready figures of one platform, their names after prefix; true when
+// both ratios meet their target.
+bool PrintTimes(const char *prefix, const TFigures &f)
+{
+    std::printf("%sstartup_ms=%.1f   # baseline: %sbare_startup_ms\n", prefix, f.startup, prefix);
+    std::printf("%sbare_startup_ms=%.1f\n", prefix, f.bareStartup);
+    std::printf("%sstartup_ratio=%.2f   # target <= 1.3\n", prefix, f.StartupRatio());
+    std::printf("%sready_ms=%.1f   # baseline: %sbare_ready_ms\n", prefix, f.ready, prefix);
+    std::printf("%sbare_ready_ms=%.1f\n", prefix, f.bareReady);
+    std::printf("%sready_ratio=%.2f   # target <= 1.3\n", prefix, f.ReadyRatio());
+    return f.StartupRatio() <= 1.3 && f.ReadyRatio() <= 1.3;
+}
+
 // The program, its demo start (withDemo) and the bare program take turns.
 // One start of each first, unmeasured, so that neither pays for a cold cache alone.
 bool Rounds(const std::string &gui, const std::vector<std::string> &env,
@@ -314,29 +327,16 @@ int main(int argc, char **argv)
     if (!ok)
         return 1;
 
-    std::printf("startup_ms=%.1f   # baseline: bare_startup_ms\n", offscreen.startup);
-    std::printf("bare_startup_ms=%.1f\n", offscreen.bareStartup);
-    std::printf("startup_ratio=%.2f   # target <= 1.3\n", offscreen.StartupRatio());
-    std::printf("ready_ms=%.1f   # baseline: bare_ready_ms\n", offscreen.ready);
-    std::printf("bare_ready_ms=%.1f\n", offscreen.bareReady);
-    std::printf("ready_ratio=%.2f   # target <= 1.3\n", offscreen.ReadyRatio());
+    bool met = PrintTimes("", offscreen);
     std::printf("demo_startup_ms=%.1f   # baseline: startup_ms\n", offscreen.demoStartup);
     std::printf("demo_ratio=%.2f   # target <= 1.5\n", offscreen.demoStartup / offscreen.startup);
     std::printf("rss_kb=%.0f   # baseline: bare_rss_kb\n", offscreen.rssKb);
     std::printf("bare_rss_kb=%.0f\n", offscreen.bareRssKb);
     std::printf("rss_ratio=%.2f   # target <= 1.3\n", offscreen.rssKb / offscreen.bareRssKb);
-    bool met = offscreen.StartupRatio() <= 1.3 && offscreen.ReadyRatio() <= 1.3
-               && offscreen.rssKb / offscreen.bareRssKb <= 1.3
-               && offscreen.demoStartup / offscreen.startup <= 1.5;
-    if (onX) {
-        std::printf("xcb_startup_ms=%.1f   # baseline: xcb_bare_startup_ms\n", xcb.startup);
-        std::printf("xcb_bare_startup_ms=%.1f\n", xcb.bareStartup);
-        std::printf("xcb_startup_ratio=%.2f   # target <= 1.3\n", xcb.StartupRatio());
-        std::printf("xcb_ready_ms=%.1f   # baseline: xcb_bare_ready_ms\n", xcb.ready);
-        std::printf("xcb_bare_ready_ms=%.1f\n", xcb.bareReady);
-        std::printf("xcb_ready_ratio=%.2f   # target <= 1.3\n", xcb.ReadyRatio());
-        met = met && xcb.StartupRatio() <= 1.3 && xcb.ReadyRatio() <= 1.3;
-    }
+    met = met && offscreen.rssKb / offscreen.bareRssKb <= 1.3
+          && offscreen.demoStartup / offscreen.startup <= 1.5;
+    if (onX)
+        met = PrintTimes("xcb_", xcb) && met;
     std::printf("targets_met=%s\n", met ? "yes" : "no");
     return 0;
 }

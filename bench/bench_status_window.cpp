@@ -2,7 +2,7 @@
 // at start-up, a job started at once, and the status window shown while the tool runs.
 // Prints, as name=value lines, each with its baseline and target:
 //   status_window_mb_s    progress lines as fast as the pipe takes them (100 MB; 10 MB on
-//                         Windows), WM_STARTJOB until the run has ended (median of 3)
+//                         Windows), WM_STARTJOB until the run has ended (median of 5)
 //   cat_mb_s              Linux: the same tool piped into `cat > /dev/null`
 //   file_mb_s             Windows: the same tool writing the same bytes into a file
 //   status_window_ratio   Linux: status_window_mb_s / cat_mb_s, target >= 0.7
@@ -211,7 +211,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TBench bench;
     const qint64 bytes = (kWindows ? 10'000'000 : 100'000'000) / (brief ? 10 : 1);
-    const int rounds = brief ? 1 : 3;
+    const int rounds = brief ? 1 : 5;
     const QByteArray job = "lines " + QByteArray::number(bytes);
     std::vector<double> window, baseline;
     // One of each first, unmeasured, so that neither pays for a cold cache alone.

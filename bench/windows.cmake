@@ -1,16 +1,8 @@
 # The benchmarks that scripts/bench --windows runs under Wine: each program in one folder
-# with the Qt plugins beside it, where Qt finds them as it does beside garvo_gui.exe.
+# with the Qt plugins beside it.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/bin)
-set(bench_plugins)
-foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
-  list(APPEND bench_plugins ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${plugin})
-  get_filename_component(folder ${plugin} DIRECTORY)
-  add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${plugin}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${folder}
-    COMMAND ${CMAKE_COMMAND} -E copy ${GARVO_QT_WINDOWS}/plugins/${plugin} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${folder}/
-    DEPENDS ${GARVO_QT_WINDOWS}/plugins/${plugin})
-endforeach()
-add_custom_target(bench_plugins ALL DEPENDS ${bench_plugins})
+garvo_plugins_beside(bench_plugins ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+  platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
 
 # runpipe.dll against a file write.
 add_executable(bench_exec_cli ${CMAKE_CURRENT_LIST_DIR}/bench_exec_cli_win32.c)

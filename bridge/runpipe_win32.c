@@ -253,7 +253,8 @@ static void take_read(pipe_reader *pipe, runpipe_output_fn output)
 static void read_what_is_there(pipe_reader *pipe, runpipe_output_fn output)
 {
     while (!pipe->pending && !pipe->closed) {
-        ResetEvent(pipe->overlapped.hEvent);
+        /* ReadFile itself resets the event as the read begins; a ResetEvent of our own
+         * would cost every read another trip to the system (to the server under Wine). */
         if (ReadFile(pipe->handle, pipe->bytes, READ_SIZE, NULL, &pipe->overlapped)
             || GetLastError() == ERROR_MORE_DATA) {
             take_read(pipe, output);

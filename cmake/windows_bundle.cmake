@@ -79,3 +79,19 @@ add_custom_command(OUTPUT ${GARVO_ICON}
           ${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp
   COMMENT "Drawing the program's icon for Windows")
 add_custom_target(garvo_icon DEPENDS ${GARVO_ICON})
+
+# Copies the Qt plugins into a folder of programs, beside them, where Qt finds them as it
+# does beside garvo_gui.exe (Qt under Wine did not take them from QT_PLUGIN_PATH); target
+# names the step that does it.
+function(garvo_plugins_beside target folder)
+  set(copies)
+  foreach(plugin ${ARGN})
+    list(APPEND copies ${folder}/${plugin})
+    get_filename_component(subfolder ${plugin} DIRECTORY)
+    add_custom_command(OUTPUT ${folder}/${plugin}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${subfolder}
+      COMMAND ${CMAKE_COMMAND} -E copy ${GARVO_QT_WINDOWS}/plugins/${plugin} ${folder}/${subfolder}/
+      DEPENDS ${GARVO_QT_WINDOWS}/plugins/${plugin})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${copies})
+endfunction()

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "f_wait.h"
 #include "platform/inifile.h"
@@ -47,12 +48,6 @@ constexpr int DefaultResultHoldMs = 4000;
 // tool printing one endless line costs no more per chunk than any other.
 constexpr qsizetype MaxPendingLine = 4096;
 
-int ResultHoldFromEnvironment()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("GARVO_RESULT_MS", &ok);
-    return ok && ms >= 0 ? ms : DefaultResultHoldMs;
-}
 
 int ToFill(long long number)
 {
@@ -69,8 +64,8 @@ TfStatus::TfStatus(QWidget *parent)
       pb_stop(new QPushButton(this)),
       pb_log(new QPushButton(this)),
       p_queue(new TProgressFill(this)),
-      ResultHoldMs(ResultHoldFromEnvironment()),
-      resultTimer_(new QTimer(this))
+      ResultHoldMs(DefaultResultHoldMs),
+      resultTimer_(new TClockTimer(this))
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
@@ -114,8 +109,7 @@ TfStatus::TfStatus(QWidget *parent)
     p_queue->SetGradient(Look::Navy(), Look::Green());
     p_queue->hide();
 
-    resultTimer_->setSingleShot(true);
-    connect(resultTimer_, &QTimer::timeout, this, &TfStatus::HideResult);
+    connect(resultTimer_, &TClockTimer::Timeout, this, &TfStatus::HideResult);
 
     // Leaving the program stops the run first: no job starts after it and no tool is
     // left behind.
@@ -256,7 +250,7 @@ void TfStatus::BeginRun()
 {
     running_ = true;
     stopAsked_ = false;
-    resultTimer_->stop();
+    resultTimer_->Stop();
     showingResult_ = false;
 
     WaitingForDisc = false;
@@ -506,9 +500,10 @@ void TfStatus::ID_CDEventsAfterArrival()
     // finds the same drive.
     if (!WaitingForDisc || probing_)
         return;
-    // The drive settles; the windows stay alive meanwhile.
+    // A disc just put in is not readable at once: the drive takes half a second to
+    // settle, while the windows stay alive.
     probing_ = true;
-    Msg::Pause(500);
+    Clock::Pause(500);
     probing_ = false;
     if (!WaitingForDisc)
         return;

@@ -18,7 +18,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
 class QShowEvent;
-class QTimer;
+class TClockTimer;
 class TProgressFill;
 class TTesk;
 class TTrayIcon;
@@ -83,7 +83,7 @@ public:
     // MayQuit was answered with Yes: the program closes once the run has ended.
     bool QuitsAfterRun() const { return quitAfterRun_; }
     // How long the window shows a run's result before it hides (a click hides it at
-    // once); 0 hides it as the run ends. GARVO_RESULT_MS overrides the default.
+    // once); 0 hides it as the run ends. The hold is timed on the clock (platform/clock.h).
     int ResultHoldMs;
     // The result of a run is on show.
     bool ShowingResult() const { return showingResult_; }
@@ -173,7 +173,7 @@ private:
     bool dragged_ = false;
     QPoint dragOffset_;
     bool showingResult_ = false;
-    QTimer *const resultTimer_;
+    TClockTimer *const resultTimer_;
 
 public:
     // The language in use: the main window, handed over when the windows are made.

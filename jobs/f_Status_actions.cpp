@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "f_wait.h"
 #include "platform/messages.h"
@@ -90,12 +90,12 @@ void TfStatus::ShowResult(const QString &result, bool failed, bool done)
     p_status->SetValue(done ? 100 : 0);
     if (isVisible())
         raise();
-    resultTimer_->start(ResultHoldMs);
+    resultTimer_->Start(ResultHoldMs);
 }
 
 void TfStatus::HideResult()
 {
-    resultTimer_->stop();
+    resultTimer_->Stop();
     showingResult_ = false;
     p_statustext->SetCaption(QStringLiteral("No Status"));
     p_status->SetValue(0);

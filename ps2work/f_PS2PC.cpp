@@ -289,18 +289,18 @@ bool TfPS2PC::event(QEvent *e)
     return QDialog::event(e);
 }
 
+// Neither handler turns the event loop: the run's own loop takes up events between
+// batches of output.
 void TfPS2PC::WMProgress()
 {
     // The listing is read line by line as it arrives; it stays in ToolOutput meanwhile.
     if (reading_)
         reading_->ReadArrived();
-    Msg::ProcessMessages();
 }
 
 void TfPS2PC::WMTransfer()
 {
     ToolOutputText::Clear();
-    Msg::ProcessMessages();
 }
 
 QString TfPS2PC::Text(int number) const

@@ -51,7 +51,6 @@ public:
     const Target &target() const { return target_; }
     bool console() const { return target_.kind == TargetKind::Console; }
     bool formatted() const { return formatted_; }
-    bool poweredOn() const { return powered_; }
     uint64_t capacityMb() const { return capacityMb_; }
 
     void SetFormatted(bool formatted) { formatted_ = formatted; }

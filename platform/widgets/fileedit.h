@@ -109,14 +109,11 @@ public:
     QString Filter() const { return filter_; }
     void SetFilter(const QString &filter) { filter_ = filter; }
     // A save dialog instead of an open dialog.
-    bool SaveDialog() const { return save_; }
     void SetSaveDialog(bool save) { save_ = save; }
     // Save dialog: the suffix given to a name without one, with or without its dot.
-    QString DefaultExt() const { return defaultExt_; }
     void SetDefaultExt(const QString &ext);
     // The open dialog lets the user choose several files. One chosen file becomes the
     // text as before; several are handed on by FilesChosen and leave the text alone.
-    bool MultiSelect() const { return multi_; }
     void SetMultiSelect(bool multi) { multi_ = multi; }
 
     bool Browse() override;

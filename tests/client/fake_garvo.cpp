@@ -4,6 +4,7 @@
 //   zero        writes "x", a zero byte, "y" and a line feed
 //   bytes N     writes N bytes of the pattern "0123456789" in one burst
 //   sleep MS    prints nothing for MS milliseconds, then ends with 0
+//   started MS  writes "started" and a line feed at once, then as sleep MS
 //   waitfor F   prints nothing until the file F exists, then ends with 0; after a minute
 //               without it, ends with 3
 //   lines N     writes the lines "line 1" to "line N", each ended by a line feed
@@ -38,7 +39,11 @@ int main(int argc, char **argv)
             std::fputc('0' + int(i % 10), stdout);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "sleep") == 0) {
+    if (argc == 3 && (std::strcmp(argv[1], "sleep") == 0 || std::strcmp(argv[1], "started") == 0)) {
+        if (argv[1][1] == 't') {
+            std::fputs("started\n", stdout);
+            std::fflush(stdout);
+        }
         const long ms = std::atol(argv[2]);
         timespec pause{ms / 1000, (ms % 1000) * 1000000L};
         while (nanosleep(&pause, &pause) != 0) {

@@ -6,7 +6,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "test_tesk_support.h"
+#include "tests/support/teskkit.h"
 #include "tests/support/testenv.h"
 #include "client/u_address.h"
 #include "client/u_commands.h"

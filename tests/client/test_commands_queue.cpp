@@ -7,7 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "tests/jobs/comparejobs.h"
-#include "test_tesk_support.h"
+#include "tests/support/teskkit.h"
 #include "platform/trayicon.h"
 #include "client/u_commands.h"
 #include "jobs/u_jobs.h"

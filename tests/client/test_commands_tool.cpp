@@ -6,7 +6,7 @@
 
 #include "platform/dialogs.h"
 #include "tests/support/simworld.h"
-#include "test_tesk_support.h"
+#include "tests/support/teskkit.h"
 #include "tests/support/testenv.h"
 #include "client/u_commands.h"
 #include "jobs/u_jobs.h"

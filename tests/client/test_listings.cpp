@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/dialogs.h"
-#include "listings_support.h"
+#include "tests/support/listingskit.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
 #include "client/u_listings.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/dialogs.h"
-#include "listings_support.h"
+#include "tests/support/listingskit.h"
 #include "tests/support/simworld.h"
 #include "tests/support/testenv.h"
 #include "client/u_disklistings.h"

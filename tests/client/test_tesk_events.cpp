@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "platform/dialogs.h"
-#include "test_tesk_support.h"
+#include "tests/support/teskkit.h"
 #include "tests/support/testenv.h"
 #include "client/u_tesk.h"
 #include "client/u_toolrun.h"

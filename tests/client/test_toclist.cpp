@@ -4,7 +4,7 @@
 #include <QItemSelectionModel>
 #include <QTest>
 
-#include "listings_support.h"
+#include "tests/support/listingskit.h"
 #include "client/u_tocmodel.h"
 
 namespace {

@@ -7,11 +7,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "test_tesk_support.h"
+#include "tests/support/teskkit.h"
 #include "tests/support/testenv.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
@@ -251,16 +250,20 @@ void TestToolLog::runGoesToTheLogItsHostHands()
 void TestToolLog::stoppedRunSaysSo()
 {
     Dialogs::Recorder recorder;
-    QTimer::singleShot(300, [] { ToolRun::Stop(); });
+    // Stopped once the tool has said it started, however slowly it comes to that.
+    const QMetaObject::Connection stop = connect(&TToolLog::Session(), &TToolLog::OutputAdded,
+                                                 this, [] { ToolRun::Stop(); });
     auto tesk = TTesk::Create(ConsoleIp, true, nullptr, 0, folder_, &host_);
-    tesk->Run("sleep 5000");
+    tesk->Run("started 60000");
+    disconnect(stop);
     QVERIFY(tesk->Stopped);
     QVERIFY(recorder.Records().isEmpty());
     QVERIFY(Newest().Finished);
     // The same words on every system, whatever status the stop left: the fake tool
     // catches no signal, and on Windows none reaches it.
     QCOMPARE(Newest().Message, QStringLiteral("stopped by the user\rOperation were interrupted"));
-    QVERIFY(Newest().DurationMs < 5000);
+    QVERIFY(Newest().DurationMs < 60000);
+    QCOMPARE(OutputOf(Newest()), QByteArray("started\n"));
 }
 
 // A real run with 10 MB of output: the run keeps only its newest part, whole lines from

@@ -8,7 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "test_tesk_support.h"
+#include "tests/support/teskkit.h"
 #include "tests/support/testenv.h"
 #include "client/u_tesk.h"
 #include "jobs/u_jobs.h"

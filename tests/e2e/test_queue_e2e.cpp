@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 
 #include "tests/jobs/comparejobs.h"
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "jobs/u_queuefile.h"
 
 class TestQueueEndToEnd : public QObject {

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "jobs/u_queuefile.h"
 
 class TestQueueRestart : public QObject {

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 
 #include "comparejobs.h"
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 namespace {
 

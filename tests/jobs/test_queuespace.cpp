@@ -5,7 +5,7 @@
 
 #include "client/u_disklistings.h"
 #include "client/u_toollog.h"
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "client/u_clock.h"
 #include "client/u_toolpath.h"
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 #include "client/u_toolpath.h"
 
 namespace {
@@ -301,15 +301,19 @@ private slots:
         CheckIdle();
     }
 
-    // Left alone, the result goes by itself; a new run takes the window over at once.
+    // Left alone, the result goes by itself when its time is over; a new run takes the
+    // window over at once.
     void theResultGoesByItself()
     {
-        Status().ResultHoldMs = 50;
+        Status().ResultHoldMs = 4000;
         Status().StatusText = QStringLiteral("First");
         QueueExtract("192.168.0.10", true, "One", QString(), false);
         JobKit::DeliverPosted();
         QVERIFY(Status().ShowingResult());
-        QTRY_VERIFY(!Status().isVisible());
+        fx_.clock->Advance(3999);
+        QVERIFY(Status().isVisible());
+        fx_.clock->Advance(1);
+        QVERIFY(!Status().isVisible());
         CheckIdle();
 
         Status().ResultHoldMs = 600000;

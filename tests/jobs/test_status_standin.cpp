@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "comparejobs.h"
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 #include "client/u_toolrun.h"
 
 namespace {

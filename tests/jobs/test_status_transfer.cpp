@@ -2,7 +2,7 @@
 #include <QTest>
 #include <climits>
 
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 class TestStatusTransfer : public QObject {
     Q_OBJECT

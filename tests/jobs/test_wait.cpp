@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "jobkit.h"
+#include "tests/support/jobkit.h"
 
 namespace {
 
@@ -289,6 +289,8 @@ private slots:
 
         QCOMPARE(waiting, (QList<bool>{true, true, false}));
         QCOMPARE(shown, (QList<bool>{true, true, false}));
+        // Each disc was given the drive's half second to settle before it was read.
+        QCOMPARE(fx_.clock->Pauses(), (QList<int>{500, 500, 500}));
         QCOMPARE(Msg::BeepCount(), beeps + 2);
         QVERIFY(Status().ExpectedStartup.isEmpty());
         QCOMPARE(Status().JobLines(), QStringList{"(1/1) Install Game A"});

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "client/u_toollog.h"
-#include "pckit.h"
+#include "tests/support/pckit.h"
 #include "platform/widgets/flatbutton.h"
 
 using PcKit::BoxTexts;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "platform/cdevents.h"
-#include "pckit.h"
+#include "tests/support/pckit.h"
 #include "platform/widgets/flatbutton.h"
 
 using JobKit::DeliverPosted;

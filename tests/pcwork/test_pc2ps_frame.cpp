@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "pckit.h"
+#include "tests/support/pckit.h"
 #include "platform/widgets/flatbutton.h"
 
 using PcKit::BoxTexts;

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QToolTip>
 
-#include "pckit.h"
+#include "tests/support/pckit.h"
 #include "platform/trayicon.h"
 #include "platform/widgets/checkgroup.h"
 #include "platform/widgets/flatbutton.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 
-#include "pckit.h"
+#include "tests/support/pckit.h"
 #include "client/u_toollog.h"
 #include "pcwork/u_imagebatch.h"
 #include "platform/widgets/checkgroup.h"

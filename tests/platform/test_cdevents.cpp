@@ -221,7 +221,9 @@ void TestCDEvents::simulatedDrivesReportDiscs()
     events.Stop();
     QVERIFY(!events.WatchesSimulatedDrives());
     PutDisc(world, QStringLiteral("cd1"), "/images/again.iso");
-    QTest::qWait(200);
+    // A look at the drives asked for now finds no watcher left to report it.
+    events.PollNow();
+    QCoreApplication::processEvents();
     QCOMPARE(arrived.count(), 2);
 }
 

@@ -8,7 +8,7 @@
 
 #include <QLabel>
 
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 #include "platform/trayicon.h"
 #include "tests/support/writefailure.h"
 

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 #include "tests/support/writefailure.h"
 
 using Ps2Kit::ConsoleIp;

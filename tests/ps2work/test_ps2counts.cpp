@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::TWorld;

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QFile>
 
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::ErrorHeading;

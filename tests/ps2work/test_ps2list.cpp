@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 #include "tests/support/testenv.h"
 
 using Ps2Kit::ConsoleIp;

@@ -1,7 +1,7 @@
 // "Print Imagelist" of the PS2 window: the report takes its rows from the list as it
 // stands, reads the disk first only when the list is empty, and is not made for an
 // empty disk. The preview is replaced by a hook that reads the report's rows.
-#include "ps2kit.h"
+#include "tests/support/ps2kit.h"
 
 using Ps2Kit::ConsoleIp;
 using Ps2Kit::TWorld;

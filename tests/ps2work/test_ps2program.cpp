@@ -6,10 +6,10 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "ps2work/f_PS2PC.h"
 #include "jobs/f_Status.h"
-#include "tests/shell/shellkit.h"
+#include "tests/support/shellkit.h"
 #include "platform/widgets/fileedit.h"
 
 class TestPs2Program : public QObject {

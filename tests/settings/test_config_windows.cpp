@@ -7,7 +7,7 @@
 #include "settings/f_config.h"
 #include "jobs/f_jobqueue.h"
 #include "platform/inifile.h"
-#include "tests/shell/shellkit.h"
+#include "tests/support/shellkit.h"
 #include "settings/u_settings.h"
 #include "platform/widgets/radiogroup.h"
 

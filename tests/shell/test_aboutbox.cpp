@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 
 using ShellKit::TProgram;
 

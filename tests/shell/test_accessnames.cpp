@@ -16,7 +16,7 @@
 #include "settings/f_config.h"
 #include "jobs/f_jobqueue.h"
 #include "jobs/f_wait.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "settings/u_language.h"
 #include "platform/widgets/fileedit.h"
 

@@ -11,10 +11,10 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "pcwork/f_PC2PS.h"
 #include "jobs/f_jobqueue.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "jobs/u_queuefile.h"
 #ifdef Q_OS_WIN
 #include "tests/support/writefailure_win32.h"

@@ -11,7 +11,7 @@
 #include "pcwork/f_PC2PS_pictures.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/flatbutton.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 
 using ShellKit::TProgram;
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 
 class TestKeyboard : public QObject {
     Q_OBJECT

@@ -17,7 +17,7 @@
 #include "platform/paths.h"
 #include "platform/plainfile.h"
 #include "platform/trayicon.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "client/u_tesk.h"
 #include "client/u_toollog.h"
 #include "platform/widgets/fileedit.h"

@@ -8,7 +8,7 @@
 
 #include "settings/f_config.h"
 #include "jobs/f_jobqueue.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "shell/u_about.h"
 
 using ShellKit::TProgram;

@@ -15,7 +15,7 @@
 #include "jobs/f_jobqueue.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "platform/trayicon.h"
 #include "client/u_tesk.h"
 #include "client/u_visibleoutput.h"

@@ -7,7 +7,7 @@
 
 #include "shell/f_Main.h"
 #include "jobs/f_Status.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "shell/u_startup.h"
 
 namespace {

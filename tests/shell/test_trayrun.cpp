@@ -17,7 +17,7 @@
 #include "jobs/f_wait.h"
 #include "platform/messages.h"
 #include "platform/notices.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "tests/support/simworld.h"
 #include "platform/trayicon.h"
 #include "client/u_visibleoutput.h"

@@ -17,7 +17,7 @@
 #include "pcwork/f_PC2PS.h"
 #include "ps2work/f_PS2PC.h"
 #include "settings/f_config.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 
 using ShellKit::TProgram;
 

@@ -8,7 +8,7 @@
 #include "ps2work/f_PS2PC.h"
 #include "settings/f_config.h"
 #include "jobs/f_jobqueue.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 
 using ShellKit::TProgram;
 

@@ -14,7 +14,7 @@
 #include "settings/f_config.h"
 #include "jobs/f_jobqueue.h"
 #include "jobs/f_wait.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "client/u_visibleoutput.h"
 #include "platform/widgets/formfill.h"
 

@@ -16,7 +16,7 @@
 #include "platform/widgets/progressfill.h"
 #include "ps2work/f_PS2PC.h"
 #include "settings/f_config.h"
-#include "shellkit.h"
+#include "tests/support/shellkit.h"
 #include "tests/support/simworld.h"
 
 using ShellKit::TProgram;

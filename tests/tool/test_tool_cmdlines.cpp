@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "bridge/runpipe.h"
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

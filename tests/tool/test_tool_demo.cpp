@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

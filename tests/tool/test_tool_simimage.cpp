@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

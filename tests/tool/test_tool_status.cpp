@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 using namespace ToolKit;
 

@@ -24,6 +24,7 @@
 #include "tests/support/boxes.h"
 #include "platform/dialogs.h"
 #include "jobs/f_Status.h"
+#include "platform/clock.h"
 #include "client/u_toollog.h"
 #include "jobs/f_jobqueue.h"
 #include "jobs/f_wait.h"
@@ -220,6 +221,8 @@ struct TJobWindows {
         : language(languageFile), wait(&status), queue(&status, &main), waits(wait)
     {
         status.Main = &main;
+        // The result hides as a run ends; tests of its hold give it one of their own.
+        status.ResultHoldMs = 0;
         status.SetMainWindow(&main, main.tray);
         status.SetWaitWindow(&wait);
         status.SetLanguage(&language.holder);
@@ -247,6 +250,8 @@ struct TJobWindows {
 // What each window test stands on: the recorders that keep power-offs and message boxes
 // off the desktop, the program folder, then the windows; taken down in reverse.
 struct TJobFixture {
+    // Time the windows wait for passes when the test moves it on.
+    std::unique_ptr<TTestClock> clock;
     std::unique_ptr<Shutdown::Recorder> shutdown;
     std::unique_ptr<Dialogs::Recorder> dialogs;
     std::unique_ptr<TestEnv::ProgramFolder> folder;
@@ -255,6 +260,7 @@ struct TJobFixture {
     // All but the windows, so that a test can prepare the folder before they read it.
     void OpenFolder(bool withTool = true)
     {
+        clock = std::make_unique<TTestClock>();
         shutdown = std::make_unique<Shutdown::Recorder>();
         dialogs = std::make_unique<Dialogs::Recorder>();
         folder = std::make_unique<TestEnv::ProgramFolder>(withTool);
@@ -266,6 +272,7 @@ struct TJobFixture {
         folder.reset();
         dialogs.reset();
         shutdown.reset();
+        clock.reset();
     }
 };
 

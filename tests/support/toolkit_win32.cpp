@@ -1,6 +1,6 @@
 // Running the tool on Windows: arguments through QProcess (quoted by the C runtime's
 // rules), output and error merged, no signals.
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

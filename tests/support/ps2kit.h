@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "tests/support/boxes.h"
 #include "platform/dialogs.h"
 #include "ps2work/f_PS2PC.h"

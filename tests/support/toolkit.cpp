@@ -1,4 +1,4 @@
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "tests/jobs/jobkit.h"
+#include "tests/support/jobkit.h"
 #include "tests/support/boxes.h"
 #include "platform/dialogs.h"
 #include "pcwork/f_PC2PS.h"

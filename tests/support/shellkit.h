@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "jobs/f_Status.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/f_Main.h"
 #include "platform/shutdown.h"
@@ -56,6 +58,8 @@ public:
     void Start()
     {
         CreateWindows();
+        // The result hides as a run ends, as the user's click would take it away.
+        fStatus->ResultHoldMs = 0;
         QVERIFY(fMain);
         fMain->show();
     }
@@ -66,6 +70,8 @@ public:
         QTRY_VERIFY(fMain->Notices != nullptr);
     }
 
+    // Time the windows wait for passes when the test moves it on; it outlives them.
+    TTestClock clock;
     TestEnv::ProgramFolder folder;
     Dialogs::Recorder dialogs;
     Shutdown::Recorder shutdown;

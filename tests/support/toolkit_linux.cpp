@@ -1,5 +1,5 @@
 // Running the tool on POSIX: exact argument bytes, one pipe for output and error.
-#include "toolkit.h"
+#include "tests/support/toolkit.h"
 
 #include <QFile>
 
