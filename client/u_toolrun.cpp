@@ -17,8 +17,9 @@ namespace ToolRun {
 
 namespace {
 
-// What the worker may hold ahead of the GUI thread; beyond it the worker waits, and the
-// tool with it, as it would on a full pipe.
+// What the worker may hold that the GUI thread has not taken yet (besides the batch the
+// GUI thread is handing on); beyond it the worker waits, and the tool with it, as it
+// would on a full pipe.
 constexpr qsizetype MaxQueued = qsizetype(1) << 20;
 // How long chunks are delivered back to back before pending events get their turn.
 constexpr qint64 SliceMs = 20;

@@ -37,6 +37,8 @@ constexpr int ClientHeight = 55;
 constexpr int BarHeight = 25;
 // Between the two bars, and above the queue's bar below them.
 constexpr int BarGap = ClientHeight - 2 * BarHeight;
+// Two lines: the job's number and the bytes, then the time left.
+constexpr int QueueBarHeight = 34;
 // The Stop button stands at the right of the job's line; the bars leave it room.
 constexpr int ButtonWidth = 56;
 constexpr int BarWidth = ClientWidth - ButtonWidth;
@@ -105,7 +107,9 @@ TfStatus::TfStatus(QWidget *parent)
     connect(pb_stop, &QPushButton::clicked, this, &TfStatus::pb_stopClick);
 
     p_queue->setObjectName(QStringLiteral("p_queue"));
-    p_queue->setGeometry(0, ClientHeight + BarGap, ClientWidth, BarHeight);
+    // Room for its two lines in whatever font the system gives.
+    p_queue->setGeometry(0, ClientHeight + BarGap, ClientWidth,
+                         std::max(QueueBarHeight, 2 * p_queue->fontMetrics().lineSpacing() + 4));
     p_queue->SetGradient(Look::Navy(), Look::Green());
     p_queue->hide();
 

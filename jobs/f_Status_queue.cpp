@@ -4,6 +4,7 @@
 #include "f_Status.h"
 
 #include <QLocale>
+#include <utility>
 
 #include "platform/trayicon.h"
 #include "platform/widgets/progressfill.h"
@@ -11,16 +12,15 @@
 
 namespace {
 
-// The window's design height, and what the queue's bar adds below it.
+// The window's design height; the queue's bar stands below it.
 constexpr int DesignHeight = 55;
-constexpr int QueueBarRoom = 30;
 
 } // namespace
 
 void TfStatus::ShowQueueBar(bool shown)
 {
     p_queue->setVisible(shown);
-    setFixedSize(width(), DesignHeight + (shown ? QueueBarRoom : 0));
+    setFixedSize(width(), shown ? p_queue->geometry().bottom() + 1 : DesignHeight);
 }
 
 void TfStatus::BeginQueueLine(int jobs)
@@ -73,8 +73,13 @@ void TfStatus::ShowQueueLine()
 {
     if (!queueLine_)
         return;
-    const QString line = QueueLine(queue_, LanguageQueueTexts(), QLocale::system());
-    p_queue->SetCaption(line);
+    TQueueParts parts = QueueParts(queue_, LanguageQueueTexts(), QLocale::system());
+    const QString line = QueueLine(parts);
+    // The time left on a line of its own: the whole line of a long queue would not fit
+    // the bar in every language and font.
+    const QString timeLeft = std::exchange(parts.TimeLeft, QString());
+    p_queue->SetCaption(QueueLine(parts)
+                        + (timeLeft.isEmpty() ? QString() : QLatin1Char('\n') + timeLeft));
     const qint64 total = queue_.TotalBytes();
     p_queue->SetValue(total > 0 ? int(queue_.DoneBytes() * 100 / total) : 0);
     if (tray_)

@@ -128,19 +128,35 @@ QString TimeLeftText(qint64 seconds, const TQueueTexts &texts)
                             {QString::number(minutes / 60), QString::number(minutes % 60)});
 }
 
-QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts, const QLocale &locale)
+TQueueParts QueueParts(const TQueueProgress &progress, const TQueueTexts &texts,
+                       const QLocale &locale)
 {
-    QStringList parts;
-    parts << FillPlaceholders(
+    TQueueParts parts;
+    parts.Job = FillPlaceholders(
         texts.Job,
         {QString::number(std::max(progress.Job(), 1)), QString::number(progress.Jobs())});
     const qint64 total = progress.TotalBytes();
     if (total > 0) {
-        parts << Sizes::Part(progress.DoneBytes(), total, texts.Part, locale,
-                             Sizes::LanguageUnits());
+        parts.Bytes =
+            Sizes::Part(progress.DoneBytes(), total, texts.Part, locale, Sizes::LanguageUnits());
         const qint64 seconds = progress.SecondsLeft();
         if (seconds >= 0 && progress.DoneBytes() < total)
-            parts << TimeLeftText(seconds, texts);
+            parts.TimeLeft = TimeLeftText(seconds, texts);
     }
-    return parts.join(Separator);
+    return parts;
+}
+
+QString QueueLine(const TQueueParts &parts)
+{
+    QStringList told;
+    for (const QString *part : {&parts.Job, &parts.Bytes, &parts.TimeLeft}) {
+        if (!part->isEmpty())
+            told << *part;
+    }
+    return told.join(Separator);
+}
+
+QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts, const QLocale &locale)
+{
+    return QueueLine(QueueParts(progress, texts, locale));
 }

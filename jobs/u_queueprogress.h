@@ -59,8 +59,17 @@ struct TQueueTexts {
 // The texts of the language in use.
 TQueueTexts LanguageQueueTexts();
 
-// The line: the job's number, the bytes when any job's size is known, the time left
-// once a rate has been measured and bytes are left.
+// The parts of the line: the job's number, the bytes when any job's size is known, the
+// time left once a rate has been measured and bytes are left; empty where not told.
+struct TQueueParts {
+    QString Job;
+    QString Bytes;
+    QString TimeLeft;
+};
+TQueueParts QueueParts(const TQueueProgress &progress, const TQueueTexts &texts,
+                       const QLocale &locale);
+// The parts told, joined: "Job 2 of 5 · 14.2 of 31.0 GB · about 12 min left".
+QString QueueLine(const TQueueParts &parts);
 QString QueueLine(const TQueueProgress &progress, const TQueueTexts &texts, const QLocale &locale);
 // "about 12 min left", "about 1 h 5 min left", "less than a minute left".
 QString TimeLeftText(qint64 seconds, const TQueueTexts &texts);

@@ -28,7 +28,7 @@ signals:
 private:
     friend class TTestClock;
     QTimer real_;
-    TTestClock *test_ = nullptr;  // the test clock it waits on
+    TTestClock *test_ = nullptr; // the test clock it waits on
     qint64 due_ = 0;
 };
 

@@ -80,15 +80,16 @@ void TProgressFill::paintEvent(QPaintEvent *)
     }
 
     // The caption in two colours, each readable on the part it stands over.
+    const int lines = caption_.contains(QLatin1Char('\n')) ? 0 : Qt::TextSingleLine;
     const QRect empty(area.left() + filled, area.top(), area.width() - filled, area.height());
     painter.save();
     painter.setClipRect(empty);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    painter.drawText(area, Qt::AlignCenter | lines, caption_);
     painter.restore();
     if (filled > 0) {
         painter.setClipRect(fill);
         painter.setPen(ContrastTo(Mix(from_, to_)));
-        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+        painter.drawText(area, Qt::AlignCenter | lines, caption_);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A bar with a caption over a gradient fill that grows from 0 to its full scale.
+// A bar with a caption over a gradient fill that grows from 0 to its full scale. A caption
+// with a line feed stands on two lines, both centred.
 #include <QColor>
 #include <QString>
 #include <QWidget>

@@ -35,13 +35,14 @@ class TestStatusQueueLine : public QObject {
         JobKit::QueueInstall(Status(), *fx_.folder, JobKit::ConsoleIp, true, source, name, startup,
                              QStringLiteral("Transfer ") + QString::fromLatin1(name));
     }
-    // The captions of p_queue as each chunk of output found them, repeats folded.
-    QStringList QueueLines() const
+    // What p_queue showed (or the tray's hint said) as each chunk of output found it,
+    // repeats folded.
+    QStringList Lines(QString JobKit::TTransferSeen::*shown) const
     {
         QStringList lines;
         for (const JobKit::TTransferSeen &seen : fx_.windows->status.Seen) {
-            if (lines.isEmpty() || lines.last() != seen.Queue)
-                lines << seen.Queue;
+            if (lines.isEmpty() || lines.last() != seen.*shown)
+                lines << seen.*shown;
         }
         return lines;
     }
@@ -86,16 +87,21 @@ private slots:
         JobKit::DeliverPosted();
         QTRY_VERIFY(!Status().Running());
 
-        QCOMPARE(
-            QueueLines(),
-            (QStringList{QStringLiteral("Job 1 of 3 · 50 of 400 MB"),
-                         QStringLiteral("Job 2 of 3 · 100 of 400 MB · about 3 min left"),
-                         QStringLiteral("Job 3 of 3 · 250 of 400 MB · less than a minute left")}));
-        for (const JobKit::TTransferSeen &seen : Status().Seen) {
-            QCOMPARE(seen.TrayHint, seen.Queue);
-            // Below the job's own two bars.
-            QCOMPARE(seen.Size, QSize(367, 85));
-        }
+        const QStringList lines = {
+            QStringLiteral("Job 1 of 3 · 50 of 400 MB"),
+            QStringLiteral("Job 2 of 3 · 100 of 400 MB · about 3 min left"),
+            QStringLiteral("Job 3 of 3 · 250 of 400 MB · less than a minute left")};
+        QCOMPARE(Lines(&JobKit::TTransferSeen::TrayHint), lines);
+        // The bar below the job's own two gives the time left a line of its own.
+        QStringList bar = lines;
+        for (QString &line : bar)
+            line.replace(QStringLiteral(" · about"), QStringLiteral("\nabout"))
+                .replace(QStringLiteral(" · less"), QStringLiteral("\nless"));
+        QCOMPARE(Lines(&JobKit::TTransferSeen::Queue), bar);
+        const QRect queueBar = Status().p_queue->geometry();
+        QVERIFY(queueBar.top() > Status().p_status->geometry().bottom());
+        for (const JobKit::TTransferSeen &seen : Status().Seen)
+            QCOMPARE(seen.Size, QSize(367, queueBar.bottom() + 1));
         // Gone with the run; the hint is the program's again.
         QVERIFY(!Status().p_queue->isVisible());
         QCOMPARE(Status().size(), QSize(367, 55));

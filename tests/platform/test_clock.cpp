@@ -71,7 +71,8 @@ private slots:
         timer.Start(500);
         bool handled = false;
         QObject receiver;
-        QMetaObject::invokeMethod(&receiver, [&] { handled = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&] { handled = true; }, Qt::QueuedConnection);
         Clock::Pause(500);
         QVERIFY(handled);
         QCOMPARE(timeouts.count(), 1);
@@ -101,7 +102,7 @@ private slots:
             TClockTimer timer;
             timer.Start(100);
         }
-        clock.Advance(200);  // nothing left to time out, and nothing dangling
+        clock.Advance(200); // nothing left to time out, and nothing dangling
         QCOMPARE(clock.Now(), 200);
     }
 };

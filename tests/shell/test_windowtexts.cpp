@@ -295,22 +295,25 @@ private slots:
             if (window != fMain)
                 window->hide();
         }
-        // The status window's queue bar draws its line in the room it has: a long one of
-        // a long queue fits it whole.
+        // The status window's queue bar draws its two lines in the room it has: those of a
+        // long queue fit it whole.
         const TIniFile file(fMain->LanguageFile);
         const auto text = [&](const char *key) {
             return file.ReadString(QStringLiteral("COMMON"), QLatin1String(key), QString());
         };
-        const QString line = FillPlaceholders(text("S_QUEUEJOB"), {"12", "99"})
+        const QString caption = FillPlaceholders(text("S_QUEUEJOB"), {"12", "99"})
             + QStringLiteral(" · ")
             + FillPlaceholders(text("S_QUEUEPART"), {"123.4", "999.9 " + text("S_GB")})
-            + QStringLiteral(" · ") + FillPlaceholders(text("S_QUEUEHOURS"), {"23", "59"});
-        const int need = fStatus->p_queue->fontMetrics().horizontalAdvance(line);
-        QVERIFY2(need <= fStatus->p_queue->width(),
-                 qPrintable(QStringLiteral("p_queue: %1 (%2 in %3)")
-                                .arg(line)
-                                .arg(need)
-                                .arg(fStatus->p_queue->width())));
+            + QLatin1Char('\n') + FillPlaceholders(text("S_QUEUEHOURS"), {"23", "59"});
+        const TProgressFill *bar = fStatus->p_queue;
+        const QSize need = bar->fontMetrics().size(0, caption);
+        QVERIFY2(need.width() <= bar->width() && need.height() <= bar->height(),
+                 qPrintable(QStringLiteral("p_queue: %1 (%2x%3 in %4x%5)")
+                                .arg(caption)
+                                .arg(need.width())
+                                .arg(need.height())
+                                .arg(bar->width())
+                                .arg(bar->height())));
     }
 
     // The device lists show the whole entry chosen, in every language: a longer label
