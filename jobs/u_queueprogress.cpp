@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "client/u_clock.h"
+#include "platform/clock.h"
 #include "client/u_commands.h"
 #include "client/u_sizes.h"
 #include "client/u_visibleoutput.h"

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include <QElapsedTimer>
+
 #include "messages.h"
 
 TClockTimer::TClockTimer(QObject *parent) : QObject(parent)
@@ -35,6 +37,18 @@ bool TClockTimer::IsActive() const
 }
 
 namespace Clock {
+
+qint64 NowMs()
+{
+    if (const TTestClock *clock = TTestClock::Active())
+        return clock->Now();
+    static const QElapsedTimer steady = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return steady.elapsed();
+}
 
 void Pause(int ms)
 {

@@ -34,6 +34,10 @@ private:
 
 namespace Clock {
 
+// Milliseconds of a steady clock, only differences meaning anything; on a test clock, its
+// time.
+qint64 NowMs();
+
 // Pauses ms while messages go on being handled (Msg::Pause); on a test clock, handles
 // what is pending once and moves its time on by ms.
 void Pause(int ms);

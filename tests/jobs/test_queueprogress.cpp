@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "client/u_clock.h"
+#include "platform/clock.h"
 #include "client/u_sizes.h"
 #include "jobs/u_queueprogress.h"
 
@@ -17,7 +17,6 @@ constexpr qint64 GiB = Sizes::GiB;
 class TestQueueProgress : public QObject {
     Q_OBJECT
 
-    qint64 now_ = 0;
 
     QString Line(const TQueueProgress &progress)
     {
@@ -25,27 +24,26 @@ class TestQueueProgress : public QObject {
     }
 
 private slots:
-    void init() { now_ = 100000; }
 
     // 31 GB in five jobs, one of unknown size. Two minutes into the run 2 GB are done;
     // the rest follows at that rate; neither the unknown job's time nor a skipped job
     // counts towards it.
     void aRunOfFiveJobs()
     {
-        const Clock::Override clock([this] { return now_; });
+        TTestClock clock;
         TQueueProgress progress;
         progress.Begin({4 * GiB, 10 * GiB, -1, 8 * GiB, 9 * GiB});
         QCOMPARE(Line(progress), QStringLiteral("Job 1 of 5 · 0.0 of 31.0 GB"));
 
         progress.StartJob(1);
-        now_ += 60000;
+        clock.Advance(60000);
         progress.Percent(25);
         QCOMPARE(Line(progress), QStringLiteral("Job 1 of 5 · 1.0 of 31.0 GB · about 30 min left"));
-        now_ += 60000;
+        clock.Advance(60000);
         progress.Percent(50);
         // 2 GB in 2 minutes: 29 GB take 29 minutes.
         QCOMPARE(Line(progress), QStringLiteral("Job 1 of 5 · 2.0 of 31.0 GB · about 29 min left"));
-        now_ += 120000;
+        clock.Advance(120000);
         progress.EndJob(true);
 
         // Its disc wait aborted, job 2 is skipped: its bytes are behind, none copied.
@@ -54,7 +52,7 @@ private slots:
 
         // The job of unknown size: its hour changes neither the bytes nor the rate.
         progress.StartJob(3);
-        now_ += 3600000;
+        clock.Advance(3600000);
         progress.Percent(90);
         QCOMPARE(Line(progress),
                  QStringLiteral("Job 3 of 5 · 14.0 of 31.0 GB · about 17 min left"));
@@ -62,7 +60,7 @@ private slots:
 
         // A job that fails halfway leaves the rest of its bytes behind, uncopied.
         progress.StartJob(4);
-        now_ += 120000;
+        clock.Advance(120000);
         progress.Percent(50);
         progress.EndJob(false);
         QCOMPARE(progress.DoneBytes(), 22 * GiB);
@@ -73,14 +71,14 @@ private slots:
     // Until two seconds have been measured, and while nothing is copied, no time is told.
     void noRateYet()
     {
-        const Clock::Override clock([this] { return now_; });
+        TTestClock clock;
         TQueueProgress progress;
         progress.Begin({400 * MiB});
         progress.StartJob(1);
-        now_ += 1999;
+        clock.Advance(1999);
         progress.Percent(3);
         QCOMPARE(Line(progress), QStringLiteral("Job 1 of 1 · 12 of 400 MB"));
-        now_ += 1;
+        clock.Advance(1);
         QCOMPARE(Line(progress), QStringLiteral("Job 1 of 1 · 12 of 400 MB · about 1 min left"));
         progress.Percent(100);
         QCOMPARE(Line(progress), QStringLiteral("Job 1 of 1 · 400 of 400 MB"));
@@ -89,11 +87,11 @@ private slots:
     // A queue of jobs none of whose sizes is known counts jobs only.
     void sizesUnknown()
     {
-        const Clock::Override clock([this] { return now_; });
+        TTestClock clock;
         TQueueProgress progress;
         progress.Begin({-1, -1});
         progress.StartJob(2);
-        now_ += 60000;
+        clock.Advance(60000);
         progress.Percent(50);
         QCOMPARE(Line(progress), QStringLiteral("Job 2 of 2"));
     }

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTest>
 
-#include "client/u_clock.h"
 #include "client/u_toolpath.h"
 #include "tests/support/jobkit.h"
 
@@ -19,7 +18,6 @@ class TestStatusQueueLine : public QObject {
     Q_OBJECT
 
     JobKit::TJobFixture fx_;
-    qint64 now_ = 0;
 
     JobKit::TRecordingStatus &Status() { return fx_.windows->status; }
 
@@ -60,7 +58,6 @@ private slots:
         QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("GARVO_FAKE_DISC", "\"SLES_200.02\" \"DISC\"");
         fx_.OpenWindows();
-        now_ = 1000000;
     }
     void cleanup()
     {
@@ -74,8 +71,7 @@ private slots:
     // minute does not count. Job 3 at half way: 150 MB left at 250 MB a minute.
     void theLineFollowsTheQueue()
     {
-        const Clock::Override clock([this] { return now_; });
-        Status().OnTransfer = [this] { now_ += 60000; };
+        Status().OnTransfer = [this] { fx_.clock->Advance(60000); };
         Queue(JobKit::ImageSource(Image(QStringLiteral("a.iso"), 100 * MiB)), "A", "SLES_200.01");
         Queue("cd0:", "Disc", "SLES_200.02");
         Queue(JobKit::ImageSource(Image(QStringLiteral("b.iso"), 300 * MiB)), "B", "SLES_200.03");

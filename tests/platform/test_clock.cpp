@@ -9,6 +9,15 @@ class TestClock : public QObject {
     Q_OBJECT
 
 private slots:
+    // What is measured by the clock, a queue's rate, measures the test clock's time.
+    void theTimeIsTheTestClocksWhileOneLives()
+    {
+        TTestClock clock;
+        const qint64 start = Clock::NowMs();
+        clock.Advance(90000);
+        QCOMPARE(Clock::NowMs() - start, qint64(90000));
+    }
+
     void timersFallDueAsTimeMovesOn()
     {
         TTestClock clock;
