@@ -51,6 +51,14 @@ QString ToolProgram(const QByteArray &toolFolder)
     return QString::fromLocal8Bit(toolFolder) + ToolPath::FileName();
 }
 
+// What a stop leaves when it ends the tool from outside: runpipe's 143 on Windows, where
+// the tool gets no signal to say "interrupted" itself; SIGTERM's 143 or SIGKILL's 137 on
+// POSIX for a tool that does not catch it.
+bool EndedByTheStop(int status)
+{
+    return status == 143 || status == 137;
+}
+
 // The error box's button that opens the log at the run.
 QString DetailsCaption()
 {
@@ -342,10 +350,13 @@ bool TTesk::Run(const QByteArray &arguments)
                                   OutputWindow != nullptr, &Stopped);
     }
     LastStatus = status;
-    QString message = ExitStatusMessage(status, Target, Subject, Lan);
+    // A tool the stop ended was interrupted, as one that tells it itself says.
+    const bool interrupted = Stopped && EndedByTheStop(status);
+    QString message = ExitStatusMessage(interrupted ? 109 : status, Target, Subject, Lan);
     const bool unknown = status != 0 && message == QLatin1String("Unknown Error");
     // "Unknown Error" alone hides whether the tool ran at all.
-    if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder)); !cause.isEmpty())
+    if (const QString cause = ExitStatusCause(status, ToolProgram(ToolFolder));
+        !cause.isEmpty() && !interrupted)
         message += QLatin1Char('\r') + cause;
     // Nor does it say what went wrong; the tool's own last words may ("write error: No
     // space left on device"). The log keeps them in the output already.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "client/u_visibleoutput.h"
 #include "settings/u_language.h"
 #include "platform/widgets/fileedit.h"
+#include "platform/widgets/look.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TfLog::TfLog(TToolLog &log, QWidget *parent)
     df_log->setObjectName(QStringLiteral("df_log"));
     df_log->setReadOnly(true);
     df_log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    df_log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    df_log->setFont(Look::FixedFont());
 
     const struct {
         QPushButton *button;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFont>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +27,7 @@
 #include "client/u_toollog.h"
 #include "client/u_toolrun.h"
 #include "client/u_visibleoutput.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/progressfill.h"
 
 namespace {
@@ -50,9 +50,6 @@ constexpr int DefaultResultHoldMs = 4000;
 // tool printing one endless line costs no more per chunk than any other.
 constexpr qsizetype MaxPendingLine = 4096;
 
-const QColor Navy(0x00, 0x00, 0x80);
-const QColor SkyBlue(0x87, 0xCE, 0xEB);
-const QColor Green(0x00, 0x80, 0x00);
 
 int ToFill(long long number)
 {
@@ -74,7 +71,7 @@ TfStatus::TfStatus(QWidget *parent)
 {
     setObjectName(QStringLiteral("fStatus"));
     setWindowTitle(QStringLiteral("Garvo Status"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(Look::PlainWindowFont());
     // Closing only hides this window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(ClientWidth, ClientHeight);
@@ -83,13 +80,13 @@ TfStatus::TfStatus(QWidget *parent)
     p_statustext->setObjectName(QStringLiteral("p_statustext"));
     p_statustext->setGeometry(0, 0, BarWidth, BarHeight);
     p_statustext->SetCaption(QStringLiteral("No Status"));
-    p_statustext->SetGradient(Navy, SkyBlue);
+    p_statustext->SetGradient(Look::Navy(), Look::SkyBlue());
     p_statustext->SetValue(100);
 
     p_status->setObjectName(QStringLiteral("p_status"));
     p_status->setGeometry(0, ClientHeight - BarHeight, BarWidth, BarHeight);
     p_status->SetCaption(QStringLiteral("0%"));
-    p_status->SetGradient(SkyBlue, Green);
+    p_status->SetGradient(Look::SkyBlue(), Look::Green());
     p_status->SetValue(0);
 
     pb_log->setObjectName(QStringLiteral("pb_log"));
@@ -113,7 +110,7 @@ TfStatus::TfStatus(QWidget *parent)
     // Room for its two lines in whatever font the system gives.
     p_queue->setGeometry(0, ClientHeight + BarGap, ClientWidth,
                          std::max(QueueBarHeight, 2 * p_queue->fontMetrics().lineSpacing() + 4));
-    p_queue->SetGradient(Navy, Green);
+    p_queue->SetGradient(Look::Navy(), Look::Green());
     p_queue->hide();
 
     connect(resultTimer_, &TClockTimer::Timeout, this, &TfStatus::HideResult);

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -22,6 +21,7 @@
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "settings/u_language.h"
+#include "platform/widgets/look.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
 {
     setObjectName(QStringLiteral("fJobQueue"));
     setWindowTitle(QStringLiteral("Morvane's GUI [Job Queue]"));
-    QFont font(QStringLiteral("Tahoma"), 8);
-    font.setBold(true);
-    setFont(font);
+    setFont(Look::WindowFont());
     resize(475, 373);
 
     BuildList();
@@ -73,9 +71,7 @@ TfJobQueue::TfJobQueue(TfStatus *status, QWidget *parent)
 void TfJobQueue::BuildList()
 {
     lv_job->setObjectName(QStringLiteral("lv_job"));
-    QFont listFont(QStringLiteral("MS Sans Serif"), 8);
-    listFont.setBold(true);
-    lv_job->setFont(listFont);
+    lv_job->setFont(Look::Font(Look::Face::MsSansSerif, 8, true));
     lv_job->setColumnCount(2);
     lv_job->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Jobname")});
     lv_job->header()->setStretchLastSection(false);

@@ -1,7 +1,6 @@
 #include "f_wait.h"
 
 #include <QCloseEvent>
-#include <QFont>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +10,7 @@
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "settings/u_language.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/progressfill.h"
 
 namespace {
@@ -19,10 +19,6 @@ constexpr int ClientWidth = 447;
 constexpr int ClientHeight = 69;
 constexpr int BarHeight = 25;
 constexpr int ButtonHeight = 22;
-
-const QColor Navy(0x00, 0x00, 0x80);
-const QColor SkyBlue(0x87, 0xCE, 0xEB);
-const QColor Green(0x00, 0x80, 0x00);
 
 } // namespace
 
@@ -35,7 +31,7 @@ TfWait::TfWait(TfStatus *status)
 {
     setObjectName(QStringLiteral("fWait"));
     setWindowTitle(QStringLiteral("Garvo is waiting"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(Look::PlainWindowFont());
     // Closing only hides this window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(ClientWidth, ClientHeight);
@@ -43,13 +39,13 @@ TfWait::TfWait(TfStatus *status)
     p_status->setObjectName(QStringLiteral("p_status"));
     p_status->setGeometry(0, 0, ClientWidth, BarHeight);
     p_status->SetCaption(QStringLiteral("Waiting for CD/DVD"));
-    p_status->SetGradient(SkyBlue, Green);
+    p_status->SetGradient(Look::SkyBlue(), Look::Green());
     p_status->SetValue(100);
 
     p_waitingfor->setObjectName(QStringLiteral("p_waitingfor"));
     p_waitingfor->setGeometry(0, BarHeight, ClientWidth, BarHeight);
     p_waitingfor->SetCaption(QStringLiteral("Startup: %s  Name: %s"));
-    p_waitingfor->SetGradient(Navy, SkyBlue);
+    p_waitingfor->SetGradient(Look::Navy(), Look::SkyBlue());
     p_waitingfor->SetValue(100);
 
     pb_waitabort->setObjectName(QStringLiteral("pb_waitabort"));

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -39,7 +38,7 @@
 #include "platform/widgets/flatbutton.h"
 #include "platform/widgets/formfill.h"
 #include "platform/widgets/radiogroup.h"
-#include "platform/widgets/windowfont.h"
+#include "platform/widgets/look.h"
 #include "platform/windowfit.h"
 #include "client/u_commands.h"
 #include "platform/widgets/statustips.h"
@@ -50,9 +49,6 @@ namespace {
 // this client area.
 constexpr int ClientWidth = 532;
 constexpr int ClientHeight = 343;
-
-const QColor FillFrom(78, 134, 212);
-constexpr int FillSteps = 72;
 
 // A tray notice shown while the tool answers a query.
 constexpr int NoticeTimeout = 1000;
@@ -75,7 +71,7 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      Gradient(new TFormFill(WithWindowFont(this))),
+      Gradient(new TFormFill(Look::WithWindowFont(this))),
       ModeButtons(new QWidget(this)),
       pb_dvd(new TFlatButton(ModeButtons)),
       pb_iso(new TFlatButton(ModeButtons)),
@@ -129,8 +125,7 @@ TfPC2PS::TfPC2PS(QWidget *parent)
     resize(ClientWidth, ClientHeight);
 
     Gradient->setObjectName(QStringLiteral("LMDFormFill1"));
-    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
-                              FillSteps);
+    Look::SetGradient(Gradient);
 
     BuildFrame();
     BuildDvdTab();

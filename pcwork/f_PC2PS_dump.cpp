@@ -10,6 +10,7 @@
 #include "f_PC2PS_pictures.h"
 #include "jobs/u_jobs.h"
 #include "platform/messages.h"
+#include "platform/nativepath.h"
 #include "platform/paths.h"
 #include "client/u_commands.h"
 #include "client/u_tesk.h"
@@ -85,7 +86,7 @@ void TfPC2PS::pb_start_cdisoClick()
     // anything off after the copy.
     Jobs()->PowerOffConsole = false;
     Jobs()->ShutdownPc = false;
-    tool->DumpDisc(source, path.toLocal8Bit());
+    tool->DumpDisc(source, NativePath::Of(path).toLocal8Bit());
     tool.reset();
     close();
 }

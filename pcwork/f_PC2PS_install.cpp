@@ -13,6 +13,7 @@
 #include "f_PC2PS_pictures.h"
 #include "jobs/u_jobs.h"
 #include "platform/messages.h"
+#include "platform/nativepath.h"
 #include "platform/paths.h"
 #include "platform/trayicon.h"
 #include "client/u_commands.h"
@@ -295,7 +296,7 @@ void TfPC2PS::pb_isogoClick()
                      install))
         return;
     // One argument for the tool whatever the path holds; a plain path is just "path".
-    install.File = path.toLocal8Bit();
+    install.File = NativePath::Of(path).toLocal8Bit();
     install.Source = QuoteArgument(install.File);
     HandOver(install);
 }

@@ -3,13 +3,13 @@
 #include "f_PC2PS.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <algorithm>
 
 #include "platform/dialogs.h"
+#include "platform/nativepath.h"
 #include "jobs/u_jobs.h"
 #include "client/u_commands.h"
 #include "u_imagebatch.h"
@@ -81,7 +81,7 @@ struct TfPC2PS::TBatch {
 
     void Skip(const QString &path, const QString &reason)
     {
-        Skipped << VisibleText(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + reason;
+        Skipped << VisibleText(NativePath::Of(path)) + QStringLiteral(": ") + reason;
     }
     int Read() const { return int(Games.size()); }
     // The games to queue, in the order read.
@@ -178,7 +178,8 @@ void TfPC2PS::ReadImages(const QStringList &files, TBatch &batch, QProgressDialo
 
 void TfPC2PS::ReadImage(const QString &path, TBatch &batch)
 {
-    const QByteArray source = path.toLocal8Bit();
+    // A file of a dropped or chosen folder has Qt's "/" after the folder.
+    const QByteArray source = NativePath::Of(path).toLocal8Bit();
     auto tool = TTesk::Create(QByteArray(), false, nullptr, 0, ToolPath::Folder(), Jobs());
     tool->ReportErrors = false;
     QByteArray startup;
@@ -216,7 +217,7 @@ void TfPC2PS::ReadImage(const QString &path, TBatch &batch)
     const TJobEffect effect = Effect(install);
     const TDuplicate twice = FindDuplicate(effect, batch.Disk.get(), batch.Queued);
     if (twice)
-        batch.TwiceText << QDir::toNativeSeparators(path) + QStringLiteral(": ")
+        batch.TwiceText << NativePath::Of(path) + QStringLiteral(": ")
                 + DuplicateText(twice);
     batch.Games.append({install, bool(twice)});
     batch.Queued << effect;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/widgets/look.h"
 #include "platform/widgets/pictures.h"
 
 namespace PcPictures {
@@ -40,7 +41,7 @@ void File(QPainter &p, const QRectF &r)
     p.drawPath(page);
     p.drawLine(QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold));
     p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
-    p.setFont(QFont(QStringLiteral("Sans"), 5, QFont::Bold));
+    p.setFont(Look::Font(Look::Face::Tahoma, 5, true));
     p.drawText(r.adjusted(1, fold, -1, -1), Qt::AlignCenter, QStringLiteral("ISO"));
 }
 

@@ -1,5 +1,7 @@
 #include "dropfiles.h"
 
+#include "nativepath.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -16,7 +18,7 @@ QString LocalPath(QUrl url)
     // Some file managers name this computer as "localhost", which a local path leaves out.
     if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         url.setHost(QString());
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    return url.isLocalFile() ? NativePath::Of(url.toLocalFile()) : QString();
 }
 
 // Takes the drags of files meant for one window from the window and from every field on

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace DropFiles {
 
-// The local files and folders a drag carries, in its order; nothing for other data.
+// The local files and folders a drag carries, in its order and in the system's
+// separators; nothing for other data.
 QStringList LocalPaths(const QMimeData *data);
 
 // The action a drop of files is taken with: a copy, else a link; never a move, after

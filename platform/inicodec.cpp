@@ -1,5 +1,7 @@
 #include "inicodec.h"
 
+#include <QStringDecoder>
+
 namespace IniCodec {
 
 namespace {
@@ -183,7 +185,15 @@ QString DecodeUtf8Cut(QByteArrayView bytes)
         }
         break;
     }
-    return QString::fromUtf8(bytes.first(stop));
+    return DecodeUtf8(bytes.first(stop));
+}
+
+QString DecodeUtf8(QByteArrayView bytes)
+{
+    // QString::fromUtf8 drops a U+FEFF at the start as a byte order mark; inside a file
+    // it is a character of the text, which Windows keeps.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace IniCodec

@@ -36,6 +36,8 @@ bool Encode1252(QStringView text, QByteArray &bytes);
 bool IsValidUtf8(QByteArrayView bytes);
 // Strict UTF-8, with an incomplete sequence at the end (left by a cut) dropped.
 QString DecodeUtf8Cut(QByteArrayView bytes);
+// UTF-8 with every character kept, a U+FEFF at the start too.
+QString DecodeUtf8(QByteArrayView bytes);
 
 // The blanks of the platform's profile calls: what isspace() knows, and ^Z (a DOS end of
 // file, found in files from old media).

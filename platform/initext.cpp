@@ -2,6 +2,7 @@
 
 #include <QOperatingSystemVersion>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -203,6 +204,19 @@ QByteArray DefaultLineEnd()
         : QByteArrayLiteral("\n");
 }
 
+// Windows' own calls write a file without a byte order mark in the code page; a file
+// of ASCII alone is written on there as they would write it. Elsewhere such a file is
+// UTF-8, as every text file around it.
+bool BareFilesInCodePage()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 bool IsUtf16(Encoding encoding)
 {
     return encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
@@ -215,8 +229,8 @@ QString DecodeText(const QByteArray &bytes)
     const Encoding encoding = Detect(bytes);
     const QByteArrayView body = QByteArrayView(bytes).sliced(Mark(encoding).size());
     if (IsUtf16(encoding))
-        return QString::fromUtf8(Utf16ToUtf8(body, encoding == Encoding::Utf16Be));
-    return IsValidUtf8(body) ? QString::fromUtf8(body) : Decode1252(body);
+        return DecodeUtf8(Utf16ToUtf8(body, encoding == Encoding::Utf16Be));
+    return IsValidUtf8(body) ? DecodeUtf8(body) : Decode1252(body);
 }
 
 TIniText::TIniText(const QByteArray &bytes)
@@ -229,7 +243,8 @@ TIniText::TIniText(const QByteArray &bytes)
                             0);
         return;
     }
-    utf8_ = IsValidUtf8(QByteArrayView(bytes).sliced(start));
+    const QByteArrayView body = QByteArrayView(bytes).sliced(start);
+    utf8_ = IsValidUtf8(body) && !(BareFilesInCodePage() && IsAscii(body));
     lines_ = SplitLines(bytes, start);
 }
 
@@ -371,6 +386,8 @@ void TIniText::MoveToUtf8()
     for (const Line &line : lines_)
         moved += Decode1252(line.bytes).toUtf8() + line.end;
     *this = TIniText(moved);
+    // Also where every line was ASCII, which on Windows would count as the code page.
+    utf8_ = true;
 }
 
 // New lines take the file's first line end.

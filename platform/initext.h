@@ -17,7 +17,8 @@
 // - a value is cut after 2047 bytes (2047 UTF-16 units in a file with a byte order mark)
 //   and then loses one pair of surrounding single or double quotes.
 // Texts of a file without a byte order mark are UTF-8 when the whole file is valid
-// UTF-8, else Windows-1252.
+// UTF-8, else Windows-1252. On Windows a file of ASCII alone counts as Windows-1252, so
+// that new letters go into it as the system's own calls would write them.
 //
 // Writing one key keeps every other line as it was and creates the section when
 // missing. New lines take the file's first line end. A value that the reader would trim

@@ -34,7 +34,7 @@
 #include "client/u_visibleoutput.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/flatbutton.h"
-#include "platform/widgets/windowfont.h"
+#include "platform/widgets/look.h"
 #include "platform/windowfit.h"
 #include "platform/widgets/statustips.h"
 
@@ -61,7 +61,7 @@ TfPS2PC::TfPS2PC(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      p_ip(Make<QWidget>(WithWindowFont(this), "p_ip")),
+      p_ip(Make<QWidget>(Look::WithWindowFont(this), "p_ip")),
       l_ps2ip(Make<QLabel>(p_ip, "l_ps2ip")),
       df_ps2ip(Make<QLineEdit>(p_ip, "df_ps2ip")),
       l_ps2local(Make<QLabel>(p_ip, "l_ps2local")),

@@ -11,7 +11,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "platform/paths.h"
+#include "platform/nativepath.h"
 #include "platform/plainfile.h"
 #include "client/u_address.h"
 #include "client/u_commands.h"
@@ -146,7 +146,7 @@ void TfPS2PC::pb_isogoClick()
         df_iso->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QByteArray file = df_iso->Text().toLocal8Bit() + Paths::Separator().toLocal8Bit()
+    const QByteArray file = NativePath::FolderPrefix(df_iso->Text()).toLocal8Bit()
         + FileName(RawImageName(image)) + ".iso";
     if (!FolderTakesTheCopy(file) || !MayReplace(file))
         return;

@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +20,7 @@
 
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/flatbutton.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/pictures.h"
 #include "client/u_tocmodel.h"
 #include "settings/u_settings.h"
@@ -189,10 +189,7 @@ void TfPS2PC::BuildList()
     filter->addWidget(l_tocfilter);
     filter->addWidget(df_tocfilter, 1);
 
-    QFont listFont(QStringLiteral("MS Sans Serif"), 8);
-    listFont.setStyleHint(QFont::SansSerif);
-    listFont.setBold(false);  // not the window's bold
-    lv_toc->setFont(listFont);
+    lv_toc->setFont(Look::Font(Look::Face::MsSansSerif, 8, false));  // not the window's bold
     lv_toc->setModel(TocModel);
     lv_toc->setRootIsDecorated(false);
     lv_toc->setItemsExpandable(false);

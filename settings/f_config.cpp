@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include "client/u_toolpath.h"
 #include "platform/widgets/fileedit.h"
 #include "platform/widgets/formfill.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/radiogroup.h"
 
 namespace {
@@ -40,8 +40,6 @@ constexpr int CheckRow = 20;
 constexpr int LanguageWidth = 104;
 constexpr int ReleaseLeft = 128;
 
-const QColor FillFrom(78, 134, 212);
-constexpr int FillSteps = 72;
 
 const QString LanguageSuffix = QStringLiteral(".TESK");
 
@@ -109,12 +107,9 @@ TfConfig::TfConfig(QWidget *parent)
 {
     setObjectName(QStringLiteral("fConfig"));
     setWindowTitle(QStringLiteral("Morvane's GUI [Preferences]"));
-    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(Look::WindowFont());
     setFixedSize(ClientWidth, ClientHeight);
-    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
-                              FillSteps);
+    Look::SetGradient(Gradient);
     BuildControls();
     // Sized for the font and the language names before the first placing, which
     // centres by the size.

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
@@ -31,6 +30,7 @@
 #include "u_windows.h"
 #include "platform/widgets/flatbutton.h"
 #include "platform/widgets/formfill.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/pictures.h"
 
 namespace {
@@ -43,15 +43,6 @@ constexpr int GlyphSize = 36;  // leaves room for a caption of two lines
 
 // Delphi's $FFDFDD is blue FF, green DF, red DD.
 const QColor Background(0xDD, 0xDF, 0xFF);
-const QColor FillFrom(78, 134, 212);
-constexpr int FillSteps = 72;
-
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Tahoma"), 8, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);  // where Tahoma is missing
-    return font;
-}
 
 // Every modal window opens through here. The tray menu stays usable while a modal
 // window runs, so a second request for the same window only brings it to the front:
@@ -123,7 +114,7 @@ TfMain::TfMain(QWidget *parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(WindowFont());
+    setFont(Look::WindowFont());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Background);
     setPalette(palette);
@@ -137,8 +128,7 @@ TfMain::TfMain(QWidget *parent)
     });
 
     Gradient->setObjectName(QStringLiteral("LMDFormFill1"));
-    Gradient->SetGradient(FillFrom, QApplication::palette().color(QPalette::ToolTipBase),
-                              FillSteps);
+    Look::SetGradient(Gradient);
 
     BuildButtons();
     BuildTray();

@@ -22,6 +22,7 @@
 #include "platform/widgets/pictures.h"
 #include "platform/initext.h"
 #include "settings/u_language.h"
+#include "platform/widgets/look.h"
 
 namespace {
 
@@ -219,9 +220,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     l_title->setObjectName(QStringLiteral("l_title"));
     l_title->setText(QStringLiteral("Garvo GUI 2.1"));
-    QFont titleFont(QStringLiteral("Tahoma"), 18, QFont::Bold);
-    titleFont.setStyleHint(QFont::SansSerif);
-    l_title->setFont(titleFont);
+    l_title->setFont(Look::Font(Look::Face::Tahoma, 18, true));
     SetTextColour(l_title, TitleBlue);
     l_title->setAlignment(Qt::AlignCenter);
     l_title->setGeometry(80, 10, 200, 65);

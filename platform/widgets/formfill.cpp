@@ -1,5 +1,7 @@
 #include "formfill.h"
 
+#include "look.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,7 +9,7 @@
 #include <algorithm>
 
 TFormFill::TFormFill(QWidget *parent)
-    : QWidget(parent), from_(QColor(78, 134, 212)), to_(palette().color(QPalette::ToolTipBase))
+    : QWidget(parent), from_(Look::FillFrom()), to_(palette().color(QPalette::ToolTipBase))
 {
     // A background only: clicks go to what lies on top of it.
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,7 @@
 #include "progressfill.h"
 
+#include "look.h"
+
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,7 +25,7 @@ QColor Mix(const QColor &a, const QColor &b)
 } // namespace
 
 TProgressFill::TProgressFill(QWidget *parent)
-    : QWidget(parent), from_(QColor(135, 206, 235)), to_(QColor(0, 128, 0))
+    : QWidget(parent), from_(Look::SkyBlue()), to_(Look::Green())
 {
     setMinimumHeight(fontMetrics().height() + 4);
     resize(369, 25);

@@ -259,8 +259,9 @@ void TestToolLog::stoppedRunSaysSo()
     QVERIFY(tesk->Stopped);
     QVERIFY(recorder.Records().isEmpty());
     QVERIFY(Newest().Finished);
-    QVERIFY2(Newest().Message.startsWith(QStringLiteral("stopped by the user")),
-             qPrintable(Newest().Message));
+    // The same words on every system, whatever status the stop left: the fake tool
+    // catches no signal, and on Windows none reaches it.
+    QCOMPARE(Newest().Message, QStringLiteral("stopped by the user\rOperation were interrupted"));
     QVERIFY(Newest().DurationMs < 60000);
     QCOMPARE(OutputOf(Newest()), QByteArray("started\n"));
 }

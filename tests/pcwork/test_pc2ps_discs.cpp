@@ -324,7 +324,7 @@ void TestPc2psDiscs::dumpArguments()
     program.pc->pb_start_cdiso->click();
 
     QCOMPARE(program.Status().ImmediateJob,
-             expected.replace("%1", program.folder.Folder().toLocal8Bit()));
+             expected.replace("%1", QDir::toNativeSeparators(program.folder.Folder()).toLocal8Bit()));
     QCOMPARE(program.Status().StatusText, statusText);
     QCOMPARE(program.Status().Target, QByteArray());
     QVERIFY(program.Status().Lan);

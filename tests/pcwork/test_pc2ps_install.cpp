@@ -2,6 +2,7 @@
 // once or in the pending list, and what is refused.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QKeyEvent>
@@ -151,7 +152,7 @@ void TestPc2psInstall::startJob()
 
     iso ? program.pc->pb_isogo->click() : program.pc->pb_cdgo->click();
     const TfStatus &status = program.Status();
-    QCOMPARE(status.ImmediateJob, expected.replace("%1", path.toLocal8Bit()));
+    QCOMPARE(status.ImmediateJob, expected.replace("%1", QDir::toNativeSeparators(path).toLocal8Bit()));
     QCOMPARE(status.StatusText, statusText);
     QCOMPARE(status.Target, QByteArray("192.168.0.10"));
     QVERIFY(status.Lan);
@@ -411,7 +412,7 @@ void TestPc2psInstall::addToJobQueueKeepsTheWindowOpen()
     pc.pb_isoaddjob->click();
     QCOMPARE(status.JobCount, 2);
     QCOMPARE(status.Jobs[2].StartupId, QByteArray());
-    QCOMPARE(status.Jobs[2].Source, QuoteArgument(path.toLocal8Bit()));
+    QCOMPARE(status.Jobs[2].Source, QuoteArgument(QDir::toNativeSeparators(path).toLocal8Bit()));
     QCOMPARE(status.Jobs[2].JobName, QStringLiteral("Transfer QUEUED to PS2"));
     QVERIFY(!status.PowerOffConsole);
     QCOMPARE(program.windows->main.tray->LastBalloon().text,
@@ -541,7 +542,7 @@ void TestPc2psInstall::startupWithBlanksStaysOneArgument()
     Fill(*program.pc, {true, 1, {}, QStringLiteral("Elf Game"), startup, path});
     program.pc->pb_isogo->click();
     QCOMPARE(program.Status().ImmediateJob,
-             "inject_cd 192.168.0.10 \"Elf Game\" " + QuoteArgument(path.toLocal8Bit())
+             "inject_cd 192.168.0.10 \"Elf Game\" " + QuoteArgument(QDir::toNativeSeparators(path).toLocal8Bit())
                  + " \"SLES_1 +8\" ");
     DeliverPosted();
     QCOMPARE(JobKit::ConsoleImages(program.folder, "192.168.0.10"), QStringList());

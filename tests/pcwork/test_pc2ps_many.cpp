@@ -81,12 +81,12 @@ private slots:
         QCOMPARE(Status().JobCount, 12);
         const TTesk_Job &second = Status().Jobs[12];
         QCOMPARE(second.ExecuteString, "inject_cd 192.168.0.10 \"T (2)\" \""
-                                           + chosen.last().toLocal8Bit() + "\" SLUS_200.02 +1");
+                                           + Native(chosen.last()).toLocal8Bit() + "\" SLUS_200.02 +1");
         QCOMPARE(second.JobName, QStringLiteral("Transfer T (2) to PS2"));
         QCOMPARE(second.Target, QByteArray("192.168.0.10"));
         QVERIFY(second.Lan);
         QVERIFY(second.StartupId.isEmpty());
-        QCOMPARE(second.Source, "\"" + chosen.last().toLocal8Bit() + "\"");
+        QCOMPARE(second.Source, "\"" + Native(chosen.last()).toLocal8Bit() + "\"");
         // One box for it all; the file field is left as it was.
         QCOMPARE(p_->dialogs.Records().size(), 1);
         QCOMPARE(p_->dialogs.Records().first().kind, Dialogs::Kind::Warning);

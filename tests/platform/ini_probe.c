@@ -2,8 +2,10 @@
  * our reader. Reads one request per line from the file named by the first argument:
  *   R <file> <section> <key>            GetPrivateProfileStringA, buffer of 2048
  *   W <file> <section> <key> <value>    WritePrivateProfileStringA
+ *   U <file> <section> <key>            GetPrivateProfileStringW, names and answer in UTF-8
  * every field in hexadecimal. Answers one line each on standard output: "R -" for a
- * missing key (the default came back), "R <value in hex>", or "W 1" / "W 0".
+ * missing key (the default came back), "R <value in hex>", "W 1" / "W 0", or the same
+ * as R with "U".
  */
 #include <windows.h>
 
@@ -14,6 +16,24 @@
 
 /* A default no file of the comparison holds. */
 static const char missing[] = "\x7f<missing>\x7f";
+
+static void wide(const char *utf8, WCHAR *out)
+{
+    if (!MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out, FIELD_MAX))
+        out[0] = 0;
+}
+
+static void answer(char kind, const char *value, DWORD n)
+{
+    if (n == sizeof missing - 1 && memcmp(value, missing, n) == 0) {
+        printf("%c -\n", kind);
+        return;
+    }
+    printf("%c ", kind);
+    for (DWORD i = 0; i < n; ++i)
+        printf("%02x", (unsigned char)value[i]);
+    printf("\n");
+}
 
 static int unhex(const char *text, char *out)
 {
@@ -56,14 +76,19 @@ int main(int argc, char **argv)
             char buffer[2048];
             DWORD n = GetPrivateProfileStringA(field[1], field[2], missing, buffer,
                                                sizeof buffer, field[0]);
-            if (n == sizeof missing - 1 && memcmp(buffer, missing, n) == 0) {
-                printf("R -\n");
-            } else {
-                printf("R ");
-                for (DWORD i = 0; i < n; ++i)
-                    printf("%02x", (unsigned char)buffer[i]);
-                printf("\n");
-            }
+            answer('R', buffer, n);
+        } else if (line[0] == 'U' && count == 4) {
+            static WCHAR names[4][FIELD_MAX];
+            static WCHAR value[2048];
+            static char utf8[4 * 2048];
+            for (int i = 0; i < 3; ++i)
+                wide(field[i], names[i]);
+            wide(missing, names[3]);
+            DWORD n = GetPrivateProfileStringW(names[1], names[2], names[3], value, 2048,
+                                               names[0]);
+            int bytes = WideCharToMultiByte(CP_UTF8, 0, value, (int)n, utf8, sizeof utf8,
+                                            NULL, NULL);
+            answer('U', utf8, bytes > 0 ? (DWORD)bytes : 0);
         } else if (line[0] == 'W' && count == 5) {
             printf("W %d\n", WritePrivateProfileStringA(field[1], field[2], field[3], field[0]) ? 1 : 0);
         } else {

@@ -63,6 +63,8 @@ private slots:
     void utf16FileKeepsEveryUnit();
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
+    void newLettersTakeTheFilesEncoding_data();
+    void newLettersTakeTheFilesEncoding();
     void refusedWriteLeavesFile_data();
     void refusedWriteLeavesFile();
     void unwritablePlaceLeavesOldFile();
@@ -370,6 +372,52 @@ void TestIniFile::writtenValuesReadBack()
     QCOMPARE(ini.ReadString("COMMON", "AFTER", "<default>"), QStringLiteral("kept"));
     QVERIFY(ini.WriteString("COMMON", "ISOPATH", value));   // the same again changes nothing
     QCOMPARE(ini.ReadSectionLines("COMMON").size(), 2);
+}
+
+// A file without a byte order mark takes new letters in its own encoding: one of ASCII
+// alone is in the code page on Windows (as its own calls write it) and UTF-8 elsewhere;
+// a letter the code page has no place for moves the whole file to UTF-8.
+void TestIniFile::newLettersTakeTheFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");   // "<none>": no file
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("onWindows");
+    QTest::addColumn<QByteArray>("elsewhere");
+    const QString spiele = QString::fromUtf8("C:\\Spiele \u00fc\\");
+    const QByteArray ascii("[COMMON]\r\nIP=1\r\n");
+    QTest::newRow("ASCII file, a code-page letter")
+        << ascii << spiele << QByteArray(ascii + "ISOPATH=C:\\Spiele \xFC\\\r\n")
+        << QByteArray(ascii + "ISOPATH=C:\\Spiele \xC3\xBC\\\r\n");
+    QTest::newRow("no file, a code-page letter")
+        << QByteArray("<none>") << spiele
+        << QByteArray("[COMMON]\r\nISOPATH=C:\\Spiele \xFC\\\r\n")
+        << QByteArray("[COMMON]\nISOPATH=C:\\Spiele \xC3\xBC\\\n");
+    QTest::newRow("ASCII file, a letter beyond the code page")
+        << ascii << QString::fromUtf8("\u65e5\u672c")
+        << QByteArray(ascii + "ISOPATH=\xE6\x97\xA5\xE6\x9C\xAC\r\n")
+        << QByteArray(ascii + "ISOPATH=\xE6\x97\xA5\xE6\x9C\xAC\r\n");
+    const QByteArray utf8("[COMMON]\r\nLANG=FRAN\xC3\x87" "AIS\r\n");
+    QTest::newRow("UTF-8 file stays UTF-8")
+        << utf8 << spiele << QByteArray(utf8 + "ISOPATH=C:\\Spiele \xC3\xBC\\\r\n")
+        << QByteArray(utf8 + "ISOPATH=C:\\Spiele \xC3\xBC\\\r\n");
+}
+
+void TestIniFile::newLettersTakeTheFilesEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, onWindows);
+    QFETCH(QByteArray, elsewhere);
+    if (before != "<none>")
+        QVERIFY(WriteBytes(Path("t.ini"), before));
+    TIniFile ini(Path("t.ini"));
+    QVERIFY(ini.WriteString("COMMON", "ISOPATH", value));
+#ifdef Q_OS_WIN
+    QCOMPARE(ReadBytes(Path("t.ini")), onWindows);
+#else
+    QCOMPARE(ReadBytes(Path("t.ini")), elsewhere);
+#endif
+    QCOMPARE(TIniFile(Path("t.ini")).ReadString("COMMON", "ISOPATH", "<missing>"), value);
 }
 
 void TestIniFile::refusedWriteLeavesFile_data()

@@ -5,7 +5,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/inifile.h"
+#include "platform/initext.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -187,6 +187,97 @@ QByteArray Ours(const TIniText &text, bool wide, const Lookup &lookup)
     return (wide ? QString::fromUtf8(*value).toLatin1() : *value).toHex();
 }
 
+// A folder for the files and Wine's prefix, and the probe that answers requests about
+// them. GARVO_KEEP_WINE_FILES keeps the files and requests for a look at a difference.
+class TProbe {
+public:
+    TProbe() { dir_.setAutoRemove(false); }
+    ~TProbe()
+    {
+        if (qEnvironmentVariableIsSet("GARVO_KEEP_WINE_FILES")) {
+            qInfo("files kept in %s", qPrintable(dir_.path()));
+            return;
+        }
+        // Wine leaves files without the right to write in its prefix.
+        QDirIterator all(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System
+                                          | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (all.hasNext())
+            QFile::setPermissions(all.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(dir_.path()).removeRecursively();
+    }
+    TProbe(const TProbe &) = delete;
+    TProbe &operator=(const TProbe &) = delete;
+
+    // Empty when the probe can run here, else why not.
+    QString Missing() const
+    {
+        if (runner_.isEmpty())
+            return QStringLiteral("wine is not installed");
+        if (!QFile::exists(probe_))
+            return QStringLiteral("the cross-built probe is missing");
+        if (!dir_.isValid() || !QDir(dir_.path()).mkpath(QStringLiteral("prefix")))
+            return QStringLiteral("no temporary folder");
+        return QString();
+    }
+    QString Path(const QString &name) const { return dir_.filePath(name); }
+
+    // The probe's answer lines to the requests, in order; false with why when it failed.
+    bool Ask(const QByteArray &requests, QList<QByteArray> &answers, QString &why) const
+    {
+        const QString requestFile = Path(QStringLiteral("requests.txt"));
+        QFile out(requestFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(requests) != requests.size()) {
+            why = QStringLiteral("the requests could not be written");
+            return false;
+        }
+        out.close();
+        QProcess run;
+        if (runner_ == QLatin1String("native")) {
+            run.start(probe_, {WindowsPath(requestFile)});
+        } else {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("WINEPREFIX"), Path(QStringLiteral("prefix")));
+            env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+            env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+            env.remove(QStringLiteral("DISPLAY"));
+            run.setProcessEnvironment(env);
+            run.start(runner_, {probe_, WindowsPath(requestFile)});
+        }
+        if (!run.waitForStarted()) {
+            why = QStringLiteral("wine did not start");
+            return false;
+        }
+        if (!run.waitForFinished(240000)) {
+            run.kill();
+            run.waitForFinished();
+            why = QStringLiteral("wine did not answer in four minutes");
+            return false;
+        }
+        if (run.exitCode() != 0) {
+            why = QStringLiteral("the probe ended with %1").arg(run.exitCode());
+            return false;
+        }
+        answers.clear();
+        for (const QByteArray &line : run.readAllStandardOutput().split('\n')) {
+            const QByteArray answer = line.trimmed();   // the probe's output has CR LF lines
+            if (!answer.isEmpty())
+                answers.append(answer);
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString runner_ = ProbeRunner();
+    QString probe_ = qEnvironmentVariable("GARVO_INI_PROBE");
+};
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestIniFileWine : public QObject {
@@ -194,34 +285,18 @@ class TestIniFileWine : public QObject {
 
 private slots:
     void sameAnswersAsWindows();
+    void markAtTheStartOfANameOrValueIsKept();
+    void codePageLettersGoInAsWindowsWritesThem();
 };
 
 void TestIniFileWine::sameAnswersAsWindows()
 {
-    const QString wine = ProbeRunner();
-    const QString probe = qEnvironmentVariable("GARVO_INI_PROBE");
-    if (wine.isEmpty())
-        QSKIP("wine is not installed");
-    QVERIFY2(QFile::exists(probe), "the cross-built probe is missing");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    // GARVO_KEEP_WINE_FILES keeps the files and requests for a look at a difference.
-    const bool keep = qEnvironmentVariableIsSet("GARVO_KEEP_WINE_FILES");
-    dir.setAutoRemove(false);
-    const auto cleanUp = qScopeGuard([&] {
-        if (keep) {
-            qInfo("files kept in %s", qPrintable(dir.path()));
-            return;
-        }
-        // Wine leaves files without the right to write in its prefix.
-        QDirIterator all(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System
-                                         | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (all.hasNext())
-            QFile::setPermissions(all.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir(dir.path()).removeRecursively();
-    });
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("prefix")));
-
+    const TProbe probe;
+    if (const QString missing = probe.Missing(); !missing.isEmpty()) {
+        if (ProbeRunner().isEmpty())
+            QSKIP(qPrintable(missing));
+        QFAIL(qPrintable(missing));
+    }
     Dice dice(20261222);
     Dice encodings(20261226);
     QByteArray requests;
@@ -230,13 +305,11 @@ void TestIniFileWine::sameAnswersAsWindows()
     QList<QString> lookupKinds;         // "read", "ours written", "wine written"
     int writes = 0;
     for (int n = 0; n < 600; ++n) {
-        const QString name = dir.filePath(QStringLiteral("f%1.ini").arg(n, 4, 10, QLatin1Char('0')));
+        const QString name = probe.Path(QStringLiteral("f%1.ini").arg(n, 4, 10, QLatin1Char('0')));
         bool emptyName = false;
         const QByteArray bytes = File(dice, encodings, emptyName);
         const bool wide = IniCodec::Detect(bytes) != IniCodec::Encoding::Bytes;
-        QFile out(name);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
-        out.close();
+        QVERIFY(WriteFile(name, bytes));
 
         QList<QPair<QByteArray, QByteArray>> asks;
         for (const QByteArray &section : {QByteArray("COMMON"), QByteArray(), QByteArray("S")})
@@ -285,38 +358,14 @@ void TestIniFileWine::sameAnswersAsWindows()
             }
         }
     }
-    const QString requestFile = dir.filePath(QStringLiteral("requests.txt"));
-    {
-        QFile out(requestFile);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(requests) == requests.size());
-    }
-
-    QProcess run;
-    if (wine == QLatin1String("native")) {
-        run.start(probe, {WindowsPath(requestFile)});
-    } else {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WINEPREFIX"), dir.filePath(QStringLiteral("prefix")));
-        env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-        env.remove(QStringLiteral("DISPLAY"));
-        run.setProcessEnvironment(env);
-        run.start(wine, {probe, WindowsPath(requestFile)});
-    }
-    QVERIFY2(run.waitForStarted(), "wine did not start");
-    if (!run.waitForFinished(240000)) {
-        run.kill();
-        run.waitForFinished();
-        QFAIL("wine did not answer in four minutes");
-    }
-    QCOMPARE(run.exitCode(), 0);
-    const QList<QByteArray> answers = run.readAllStandardOutput().split('\n');
+    QList<QByteArray> answers;
+    QString why;
+    QVERIFY2(probe.Ask(requests, answers, why), qPrintable(why));
 
     int at = 0;   // index into lookups
     int compared = 0;
     QByteArray lastWine;   // Windows' answer on Wine's own written copy
-    for (const QByteArray &line : answers) {
-        const QByteArray answer = line.trimmed();   // the probe's output has CR LF lines
+    for (const QByteArray &answer : answers) {
         if (answer.startsWith("W ")) {
             QCOMPARE(answer, QByteArray("W 1"));
             continue;
@@ -346,6 +395,105 @@ void TestIniFileWine::sameAnswersAsWindows()
     }
     QCOMPARE(at, lookups.size());
     qInfo("%d answers compared, %d writes", compared, writes);
+}
+
+// A U+FEFF at the start of a value or key of a Unicode file is a character of the text,
+// which Windows' wide call hands out; only the file's own first one is its mark.
+void TestIniFileWine::markAtTheStartOfANameOrValueIsKept()
+{
+    const TProbe probe;
+    if (const QString missing = probe.Missing(); !missing.isEmpty()) {
+        if (ProbeRunner().isEmpty())
+            QSKIP(qPrintable(missing));
+        QFAIL(qPrintable(missing));
+    }
+    const auto utf16 = [](const QString &text) {
+        return QByteArray("\xFF\xFE") + IniCodec::Utf8ToUtf16(text.toUtf8(), false);
+    };
+    const auto utf8 = [](const QString &text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); };
+    const QString lines = QStringLiteral(
+        "[S]\r\nk=\uFEFFx\r\nq=\"\uFEFFquoted\"\r\nonly=\uFEFF\r\n\uFEFFkey=1\r\nmid=a\uFEFFb\r\n");
+    const struct {
+        QString key;
+        QString value;
+    } asks[] = {
+        {QStringLiteral("k"), QStringLiteral("\uFEFFx")},
+        {QStringLiteral("q"), QStringLiteral("\uFEFFquoted")},
+        {QStringLiteral("only"), QStringLiteral("\uFEFF")},
+        {QStringLiteral("\uFEFFkey"), QStringLiteral("1")},
+        {QStringLiteral("mid"), QStringLiteral("a\uFEFFb")},
+    };
+    QByteArray requests;
+    QList<QPair<QString, QString>> expected;   // what we read, and where
+    for (const QByteArray &bytes : {utf16(lines), utf8(lines)}) {
+        const QString file = probe.Path(QStringLiteral("mark%1.ini").arg(expected.size()));
+        QVERIFY(WriteFile(file, bytes));
+        const TIniText text(bytes);
+        for (const auto &ask : asks) {
+            QCOMPARE(text.ReadString(QStringLiteral("S"), ask.key, QStringLiteral("<missing>")), ask.value);
+            requests += Request('U', file, {"S", ask.key.toUtf8()});
+            expected.append({ask.value, QFileInfo(file).fileName() + QLatin1Char(' ') + ask.key});
+        }
+        // The key as the list of a section gives it, which the language files are read by.
+        QCOMPARE(text.ReadSectionLines(QStringLiteral("S")).at(3).first, QStringLiteral("\uFEFFkey"));
+    }
+    QList<QByteArray> answers;
+    QString why;
+    QVERIFY2(probe.Ask(requests, answers, why), qPrintable(why));
+    QCOMPARE(answers.size(), expected.size());
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        QVERIFY2(answers[i] == "U " + expected[i].first.toUtf8().toHex(),
+                 qPrintable(expected[i].second + QStringLiteral(": Windows ")
+                            + QString::fromLatin1(answers[i])));
+}
+
+// On Windows a settings file of ASCII alone is in the code page: a new letter goes in as
+// Windows' own call writes it, and letters another program writes later in the code page
+// read back beside it.
+void TestIniFileWine::codePageLettersGoInAsWindowsWritesThem()
+{
+#ifndef Q_OS_WIN
+    QSKIP("elsewhere a file of ASCII alone is UTF-8, as the text files around it");
+#endif
+    const TProbe probe;
+    if (const QString missing = probe.Missing(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
+    const QString value = QString::fromUtf8("C:\\Spiele \u00fc\\");
+    const QByteArray codePage("C:\\Spiele \xFC\\");
+    const QByteArray other("FRAN\xC7" "AIS");
+    const struct {
+        const char *name;
+        const char *before;   // nullptr: no file
+    } cases[] = {
+        {"ascii", "[COMMON]\r\nIP=10.0.0.1\r\n"},
+        {"none", nullptr},
+        {"empty", ""},
+        {"codepage", "[COMMON]\r\nTITLE=Gr\xF6\xDF" "e\r\n"},
+    };
+    QByteArray requests;
+    QList<QByteArray> expected;
+    for (const auto &c : cases) {
+        const QString ours = probe.Path(QLatin1String(c.name) + QStringLiteral(".ours.ini"));
+        const QString wine = probe.Path(QLatin1String(c.name) + QStringLiteral(".wine.ini"));
+        if (c.before)
+            QVERIFY(WriteFile(ours, c.before) && WriteFile(wine, c.before));
+        QVERIFY(TIniFile(ours).WriteString(QStringLiteral("COMMON"), QStringLiteral("ISOPATH"), value));
+        requests += Request('W', wine, {"COMMON", "ISOPATH", codePage});
+        requests += Request('R', wine, {"COMMON", "ISOPATH"});
+        requests += Request('R', ours, {"COMMON", "ISOPATH"});
+        requests += Request('W', ours, {"COMMON", "LANG", other});
+        expected << "W 1" << "R " + codePage.toHex() << "R " + codePage.toHex() << "W 1";
+    }
+    QList<QByteArray> answers;
+    QString why;
+    QVERIFY2(probe.Ask(requests, answers, why), qPrintable(why));
+    QCOMPARE(answers, expected);
+    for (const auto &c : cases) {
+        const TIniFile ours(probe.Path(QLatin1String(c.name) + QStringLiteral(".ours.ini")));
+        QCOMPARE(ours.ReadString(QStringLiteral("COMMON"), QStringLiteral("ISOPATH"), QString()), value);
+        QCOMPARE(ours.ReadString(QStringLiteral("COMMON"), QStringLiteral("LANG"), QString()),
+                 QString::fromUtf8("FRAN\u00c7AIS"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniFileWine)

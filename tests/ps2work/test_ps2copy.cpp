@@ -20,6 +20,8 @@ class TestPs2Copy : public QObject {
 
 private slots:
     void imageFileAtOnce();
+    void folderTypedWithSeparatorsAtItsEnd_data();
+    void folderTypedWithSeparatorsAtItsEnd();
     void betweenDisks_data();
     void betweenDisks();
     void sameDiskIsRefused_data();
@@ -98,6 +100,33 @@ void TestPs2Copy::imageFileAtOnce()
     QVERIFY(world.dialogs.Records().isEmpty());
     QCOMPARE(FileBytes(QString::fromLocal8Bit(file)), FileBytes(world.Image()));
     QCOMPARE(world.shutdown.Calls(), 0);
+}
+
+// However the folder was typed, one separator parts it from the file's name.
+void TestPs2Copy::folderTypedWithSeparatorsAtItsEnd_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("none") << QString();
+    QTest::newRow("one") << QStringLiteral("/");
+    QTest::newRow("two") << QStringLiteral("//");
+}
+
+void TestPs2Copy::folderTypedWithSeparatorsAtItsEnd()
+{
+    QFETCH(QString, end);
+    TWorld world;
+    QVERIFY(world.Tool({"sim_console", "192.168.0.10"}));
+    QVERIFY(world.Inject(ConsoleIp, "Space Demo", "SLES_501.23"));
+    TfPS2PC &window = world.Open();
+    const QString folder = TargetFolder(world);
+    window.df_iso->SetText(folder + end);
+    window.pb_readtoc->click();
+    world.Select({"Space Demo"});
+    window.pb_isoaddjob->click();
+
+    QCOMPARE(world.windows.status.JobCount, 1);
+    QCOMPARE(world.windows.status.Jobs[1].ExecuteString,
+             "extract 192.168.0.10 \"Space Demo\" \"" + folder.toLocal8Bit() + "/Space Demo.iso\"");
 }
 
 void TestPs2Copy::betweenDisks_data()

@@ -21,7 +21,10 @@
 #include "ps2work/f_PS2PC.h"
 #include "jobs/f_Status.h"
 #include "settings/f_config.h"
+#include "jobs/f_Log.h"
 #include "jobs/f_jobqueue.h"
+#include "client/u_toollog.h"
+#include "client/u_toolrun.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/shutdown.h"
@@ -140,7 +143,24 @@ int main(int argc, char **argv)
         fJobQueue->show();
         fJobQueue->pb_jobgo->click();
     });
-    Then(20000, [&dialogs] {
+    // Once the queue has run: its log, then the main window in German, whose captions
+    // are the longest.
+    auto *ended = new QTimer(qApp);
+    QObject::connect(ended, &QTimer::timeout, [ended] {
+        if (ToolRun::InProgress() || !fStatus->isHidden())
+            return;
+        ended->stop();
+        TToolLog::Session().RequestShow(0);
+        QTimer::singleShot(800, qApp, [] {
+            Shoot(fLog, "log-window");
+            fLog->close();
+            fMain->LanguageFile = Paths::LanguageFolder() + QStringLiteral("DEUTSCH.TESK");
+            emit fConfig->LanguageSaved();
+            QTimer::singleShot(800, qApp, [] { Shoot(fMain, "main-window-de"); });
+        });
+    });
+    Then(11000, [ended] { ended->start(100); });
+    Then(30000, [&dialogs] {
         for (const QString &text : TestEnv::BoxTexts(dialogs))
             std::fprintf(stderr, "box: %s\n", qPrintable(text));
         QCoreApplication::exit(0);

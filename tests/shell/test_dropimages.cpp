@@ -16,6 +16,9 @@
 #include "jobs/f_jobqueue.h"
 #include "tests/support/shellkit.h"
 #include "jobs/u_queuefile.h"
+#ifdef Q_OS_WIN
+#include "tests/support/writefailure_win32.h"
+#endif
 
 using ShellKit::TProgram;
 
@@ -45,6 +48,29 @@ struct TDrag {
     Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     // What the source proposes: a file manager moves within one disk unless told not to.
     Qt::DropAction proposed = Qt::MoveAction;
+};
+
+// A file that is there but cannot be read, whoever runs the test: on Windows one that
+// another program holds open sharing nothing, elsewhere a link to nothing.
+class TUnreadable {
+public:
+    explicit TUnreadable(const QString &path)
+    {
+#ifdef Q_OS_WIN
+        if (TestEnv::WriteAll(path, "held"))
+            held_ = std::make_unique<TestEnv::HeldOpen>(path);
+        made_ = held_ && held_->Held();
+#else
+        made_ = QFile::link(path + QStringLiteral(".nowhere"), path);
+#endif
+    }
+    bool Made() const { return made_; }
+
+private:
+    bool made_ = false;
+#ifdef Q_OS_WIN
+    std::unique_ptr<TestEnv::HeldOpen> held_;
+#endif
 };
 
 // Drags the data over the spot and lets go there, as the window system delivers it: to
@@ -176,6 +202,11 @@ private slots:
         QList<TTesk_Job> saved;
         QVERIFY(QueueFile::Decode(TestEnv::ReadAll(QueueFile::Path()), saved));
         QCOMPARE(saved.size(), 2);
+        // The images as the system writes their paths, in the queue and for the tool.
+        const QByteArray second = Native(QDir(folder).filePath("Game 2.ISO")).toLocal8Bit();
+        QCOMPARE(saved.first().Source, '"' + second + '"');
+        QVERIFY2(saved.first().ExecuteString.contains(' ' + saved.first().Source + ' '),
+                 saved.first().ExecuteString.constData());
         if (window == QLatin1String("job queue window"))
             QCOMPARE(fJobQueue->lv_job->topLevelItemCount(), 2);
     }
@@ -256,7 +287,8 @@ private slots:
         const QString text = p_->folder.Path("letter.txt");
         QVERIFY(TestEnv::WriteAll(text, "Dear console,\n"));
         const QString gone = p_->folder.Path("gone.iso");
-        QVERIFY(QFile::link(p_->folder.Path("nowhere.iso"), gone));  // unreadable, even as root
+        const TUnreadable unreadable(gone);
+        QVERIFY(unreadable.Made());
         const QString empty = p_->folder.Path("empty");
         QVERIFY(QDir().mkpath(empty));
 
@@ -308,8 +340,10 @@ private slots:
         QVERIFY(QDir(p_->folder.Folder()).mkpath("mixed"));
         Image("mixed/Game 2.iso", "SLES_500.02", "GAME_TWO");
         Image(QStringLiteral("mixed/G\u00e4me 10.iso"), "SLES_500.10", "GAME_TEN");
-        const QByteArray folder = QUrl::fromLocalFile(p_->folder.Path("mixed")).toEncoded(
-            QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        // The folder as a URL's path: "/C:/Users/..." on Windows, where the desktop sends
+        // "file:///C:/Users/...".
+        const QByteArray folder =
+            QUrl::fromLocalFile(p_->folder.Path("mixed")).path(QUrl::FullyEncoded).toLatin1();
         QMimeData data;
         data.setData(QString::fromLatin1(format), list.replace("%1", folder));
         if (format != "text/uri-list")
